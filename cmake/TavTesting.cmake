@@ -1,0 +1,56 @@
+# Copyright (C) 2026 Brenmark Ltd.
+# SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Test)
+
+set(TAV_TEST_SUPPORT_DIR ${PROJECT_SOURCE_DIR}/tests/support)
+
+# tav_add_test(<module> <Class> [LIBS ...] [SOURCES ...] [GUI] [X11] [DBUS] [TIMEOUT s])
+#
+# Builds tests/<module>/Test<Class>.cpp into test_<module>_<class>, linked with the module's
+# library, Qt Test and tav_testsupport. GUI tests run on the offscreen platform, X11 tests on a
+# private X server and DBUS tests on a private session bus; none touches the developer's desktop.
+function(tav_add_test module class)
+    cmake_parse_arguments(ARG "GUI;X11;DBUS" "TIMEOUT" "LIBS;SOURCES" ${ARGN})
+    string(REPLACE "/" "_" moduleId "${module}")
+    string(TOLOWER "${class}" classLower)
+    set(target test_${moduleId}_${classLower})
+
+    add_executable(${target} Test${class}.cpp ${ARG_SOURCES})
+    set(moduleTarget tav_${moduleId})
+    if(NOT TARGET ${moduleTarget})
+        set(moduleTarget "")
+    endif()
+    target_link_libraries(${target} PRIVATE tav_common ${moduleTarget} tav_testsupport Qt5::Test ${ARG_LIBS})
+    target_compile_definitions(${target} PRIVATE
+        TAV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        TAV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+
+    set(command $<TARGET_FILE:${target}>)
+    set(labels ${moduleId})
+    set(environment "TAV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    if(ARG_X11)
+        set(command ${TAV_TEST_SUPPORT_DIR}/run-x11 ${command})
+        list(APPEND labels x11)
+        list(APPEND environment "QT_QPA_PLATFORM=xcb")
+    elseif(ARG_GUI)
+        list(APPEND labels gui)
+        list(APPEND environment "QT_QPA_PLATFORM=offscreen")
+    else()
+        list(APPEND environment "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(ARG_DBUS)
+        set(command ${TAV_TEST_SUPPORT_DIR}/run-dbus ${command})
+        list(APPEND labels dbus)
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+
+    add_test(NAME ${target} COMMAND ${command})
+    set_tests_properties(${target} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${labels}"
+        ENVIRONMENT "${environment}")
+endfunction()

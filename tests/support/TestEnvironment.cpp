@@ -1,0 +1,73 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace
+{
+const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+} // namespace
+
+TestEnvironment::TestEnvironment()
+{
+    if (!m_dir.isValid()) {
+        return;
+    }
+    QDir dir(m_dir.path());
+    for (const char* sub : {"home", "config", "data", "cache", "runtime"}) {
+        dir.mkpath(QString::fromLatin1(sub));
+    }
+    // The runtime folder must be private, as the session's own is.
+    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool TestEnvironment::isValid() const
+{
+    return m_dir.isValid();
+}
+
+QString TestEnvironment::root() const
+{
+    return m_dir.path();
+}
+
+QString TestEnvironment::home() const
+{
+    return m_dir.filePath(QStringLiteral("home"));
+}
+
+QString TestEnvironment::configHome() const
+{
+    return m_dir.filePath(QStringLiteral("config"));
+}
+
+QString TestEnvironment::dataHome() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
+QString TestEnvironment::runtimeDir() const
+{
+    return m_dir.filePath(QStringLiteral("runtime"));
+}
+
+void TestEnvironment::applyToProcess() const
+{
+    const QProcessEnvironment env = processEnvironment();
+    for (const char* name : kVariables) {
+        qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
+    }
+}
+
+QProcessEnvironment TestEnvironment::processEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    return env;
+}
