@@ -17,6 +17,7 @@
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/RunInfo.h"
 #include "support/TestEnvironment.h"
+#include "support/TestEventLoop.h"
 
 Q_DECLARE_METATYPE(FakeCcAppServices::EngineCheck)
 
@@ -68,11 +69,7 @@ struct Run
     /** Runs the event loop until the shutdown manager quits it; false when it never does. */
     bool loopQuits()
     {
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(2); });
-        guard.start(20000);
-        return QApplication::exec() == 0 && shutdownManager->isQuitDone();
+        return TestEventLoop::runUntilQuit() && shutdownManager->isQuitDone();
     }
 
     QList<QByteArray> storage;

@@ -7,16 +7,13 @@
 #include "FakeCcAppServices.h"
 #include "client/CcAppDelayedShutdownManager.h"
 #include "client/QtAppDelayedShutdownManager.h"
+#include "support/TestEventLoop.h"
 
 namespace
 {
 bool loopQuits(const QtAppDelayedShutdownManager& manager)
 {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(2); });
-    guard.start(20000);
-    return QApplication::exec() == 0 && manager.isQuitDone();
+    return TestEventLoop::runUntilQuit() && manager.isQuitDone();
 }
 } // namespace
 

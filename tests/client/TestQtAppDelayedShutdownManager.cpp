@@ -6,17 +6,13 @@
 #include <QTimer>
 
 #include "client/QtAppDelayedShutdownManager.h"
+#include "support/TestEventLoop.h"
 
 namespace
 {
-// Runs the event loop until it is quit; false when nothing quits it.
 bool loopQuits(const QtAppDelayedShutdownManager& manager)
 {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(2); });
-    guard.start(20000);
-    return QCoreApplication::exec() == 0 && manager.isQuitDone();
+    return TestEventLoop::runUntilQuit() && manager.isQuitDone();
 }
 } // namespace
 
