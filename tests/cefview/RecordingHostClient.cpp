@@ -93,8 +93,9 @@ void RecordingHostClient::OnLoadStart(std::shared_ptr<WBA::Browser>, std::shared
 }
 
 void RecordingHostClient::OnLoadEnd(
-    std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame> frame, std::int32_t httpStatus)
+    std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame, std::int32_t httpStatus)
 {
+    loadedBrowser = browser;
     if (frame->IsMain()) {
         record(QStringLiteral("end %1").arg(httpStatus));
     }

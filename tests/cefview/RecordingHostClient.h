@@ -53,6 +53,8 @@ public:
     /** The events recorded for main frames, in order. */
     QStringList events;
     std::vector<std::shared_ptr<WBA::Browser>> browsers;
+    /** The browser of the latest load end. */
+    std::shared_ptr<WBA::Browser> loadedBrowser;
     /** Stored into the popup's client out-parameter when set. */
     std::shared_ptr<WBA::Client> popupClient;
     bool cancelPopups = false;

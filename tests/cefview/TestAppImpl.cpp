@@ -3,49 +3,10 @@
 #include <QTest>
 
 #include "cefview/AppImpl.h"
-#include "wba/ProxySettings.h"
+#include "cefview/FakeHostApp.h"
 
 namespace
 {
-
-/** The host's application object with the proxy answer a test sets; null proxy settings when told. */
-class ProxyAnswerApp : public WBA::App, public WBA::ProxySettings
-{
-public:
-    bool noSettings = false;
-    bool answer = true;
-    WBA::ProxyMode mode = WBA::ProxyMode::Direct;
-    std::wstring server;
-
-    std::shared_ptr<WBA::JsObject> GetExternalJsObject(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>) override
-    {
-        return nullptr;
-    }
-    bool OnProcessMessageReceived(
-        std::shared_ptr<WBA::Browser>, WBA::ProcessId, std::shared_ptr<WBA::ProcessMessage>) override
-    {
-        return false;
-    }
-    bool OnBeforeNavigation(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, std::shared_ptr<WBA::Request>) override
-    {
-        return false;
-    }
-    std::shared_ptr<WBA::ProxySettings> GetProxySettings() override
-    {
-        if (noSettings) {
-            return nullptr;
-        }
-        return std::shared_ptr<WBA::ProxySettings>(this, [](WBA::ProxySettings*) {});
-    }
-    bool Get(WBA::ProxyMode& outMode, std::wstring& outServer) override
-    {
-        outMode = mode;
-        outServer = server;
-        return answer;
-    }
-};
 
 QString switchesOf(const CefCommandLine& commandLine)
 {
@@ -94,11 +55,11 @@ void TestAppImpl::testProxySwitches()
     QFETCH(int, mode);
     QFETCH(QString, server);
     QFETCH(QString, switches);
-    auto app = std::make_shared<ProxyAnswerApp>();
-    app->noSettings = noSettings;
-    app->answer = answer;
-    app->mode = static_cast<WBA::ProxyMode>(mode);
-    app->server = server.toStdWString();
+    auto app = std::make_shared<FakeHostApp>();
+    app->noProxySettings = noSettings;
+    app->proxyAnswer = answer;
+    app->proxyMode = static_cast<WBA::ProxyMode>(mode);
+    app->proxyServer = server.toStdWString();
     CefRefPtr<WBA::AppImpl> adapter = new WBA::AppImpl(app, {});
     CefRefPtr<CefCommandLine> commandLine = CefCommandLine::CreateCommandLine();
     adapter->OnBeforeCommandLineProcessing(CefString(), commandLine);

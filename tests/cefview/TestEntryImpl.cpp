@@ -3,10 +3,11 @@
 #include <atomic>
 
 #include <QApplication>
-#include <QLibrary>
 #include <QTest>
 #include <QThread>
 
+#include "cefview/CefviewModule.h"
+#include "cefview/FakeHostApp.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
 #include "wba/App.h"
@@ -23,39 +24,6 @@
 
 namespace
 {
-
-/** The host's application object: a fixed proxy instruction. */
-class ProxyApp : public WBA::App, public WBA::ProxySettings
-{
-public:
-    std::wstring server;
-
-    std::shared_ptr<WBA::JsObject> GetExternalJsObject(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>) override
-    {
-        return nullptr;
-    }
-    bool OnProcessMessageReceived(
-        std::shared_ptr<WBA::Browser>, WBA::ProcessId, std::shared_ptr<WBA::ProcessMessage>) override
-    {
-        return false;
-    }
-    bool OnBeforeNavigation(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, std::shared_ptr<WBA::Request>) override
-    {
-        return false;
-    }
-    std::shared_ptr<WBA::ProxySettings> GetProxySettings() override
-    {
-        return std::shared_ptr<WBA::ProxySettings>(this, [](WBA::ProxySettings*) {});
-    }
-    bool Get(WBA::ProxyMode& mode, std::wstring& proxyServer) override
-    {
-        mode = WBA::ProxyMode::FixedServer;
-        proxyServer = server;
-        return true;
-    }
-};
 
 class ForeignMainArgs : public WBA::MainArgs
 {
@@ -108,17 +76,6 @@ public:
     }
 };
 
-WBA::Entry* loadEntry()
-{
-    // Bound as tavdesk binds it: by absolute path from the program folder, never unloaded.
-    static QLibrary adapter(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
-    if (!adapter.load()) {
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
-    return entry ? entry(WBA::InterfaceVersion) : nullptr;
-}
-
 } // namespace
 
 /**
@@ -147,17 +104,18 @@ private slots:
 
 private:
     WBA::Entry* m_entry = nullptr;
-    std::shared_ptr<ProxyApp> m_app = std::make_shared<ProxyApp>();
+    std::shared_ptr<FakeHostApp> m_app = std::make_shared<FakeHostApp>();
     TestHttpServer m_proxy;
     bool m_initialized = false;
 };
 
 void TestEntryImpl::initTestCase()
 {
-    m_entry = loadEntry();
+    m_entry = CefviewModule::entry();
     QVERIFY(m_entry);
     QVERIFY(m_proxy.start());
-    m_app->server = QStringLiteral("127.0.0.1:%1").arg(m_proxy.port()).toStdWString();
+    m_app->proxyMode = WBA::ProxyMode::FixedServer;
+    m_app->proxyServer = QStringLiteral("127.0.0.1:%1").arg(m_proxy.port()).toStdWString();
 }
 
 void TestEntryImpl::cleanupTestCase()
@@ -209,7 +167,7 @@ void TestEntryImpl::testSecondInitializeKeepsSettings()
 void TestEntryImpl::testPortZeroGivesNoUrl()
 {
     // A second entry keeps its own settings; the engine itself runs once per process.
-    WBA::Entry* second = loadEntry();
+    WBA::Entry* second = CefviewModule::entry();
     QVERIFY(second && second != m_entry);
     const auto settings = second->CreateSettings();
     settings->SetRemoteDebuggingPort(0);

@@ -1,0 +1,18 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "cefview/CefviewModule.h"
+
+#include <QLibrary>
+
+#include "wba/Entry.h"
+
+WBA::Entry* CefviewModule::entry()
+{
+    static QLibrary adapter(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
+    if (!adapter.load()) {
+        qWarning("cannot load the adapter: %s", qUtf8Printable(adapter.errorString()));
+        return nullptr;
+    }
+    const auto function = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
+    return function ? function(WBA::InterfaceVersion) : nullptr;
+}
