@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
-#include <QTcpServer>
 #include <QTest>
 #include <QWidget>
 
@@ -46,13 +45,6 @@ range.setEnd(document.getElementById('selectedLink').firstChild, 8);
 window.getSelection().removeAllRanges();
 window.getSelection().addRange(range);
 </script></body></html>)";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -155,7 +147,7 @@ void TestClientImpl::testPageLoadEventsInOrder()
 
 void TestClientImpl::testRefusedPortGivesLoadError()
 {
-    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/page").arg(freePort()));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/page").arg(TestHttpServer::unusedPort()));
     const auto client = open(refused);
     QVERIFY(client->waitFor(QStringLiteral("error -102 %1 text").arg(refused.toString())));
     QVERIFY(client->events.filter(QStringLiteral("end")).isEmpty());

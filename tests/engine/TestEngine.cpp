@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <QApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
@@ -136,13 +135,6 @@ private:
     std::function<void()> m_work;
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 /** The engine library on its own: start, threads, browsers and their events, stop. */
@@ -181,7 +173,7 @@ void TestEngine::initTestCase()
     QVERIFY(m_server.start());
     QVERIFY(!CefPostTask(TID_UI, new FunctionTask([]() {})));
     CefSettings settings;
-    m_debugPort = freePort();
+    m_debugPort = TestHttpServer::unusedPort();
     settings.remote_debugging_port = m_debugPort;
     settings.log_severity = LOGSEVERITY_DISABLE;
     QCOMPARE(CefExecuteProcess(CefMainArgs(), nullptr, nullptr), -1);
@@ -290,7 +282,7 @@ void TestEngine::testHttpStatusOfPage()
 
 void TestEngine::testRefusedPortIsLoadError()
 {
-    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/page").arg(freePort()));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/page").arg(TestHttpServer::unusedPort()));
     CefRefPtr<RecordingClient> client = openBrowser(refused);
     QVERIFY(client->waitFor(QStringLiteral("error %1 %2 text").arg(ERR_CONNECTION_REFUSED).arg(refused.toString())));
     QVERIFY(!client->events.filter(QStringLiteral("end")).size());

@@ -40,6 +40,13 @@ TestHttpServer::TestHttpServer(QObject* parent)
 
 TestHttpServer::~TestHttpServer() = default;
 
+quint16 TestHttpServer::unusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
 bool TestHttpServer::start()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);

@@ -44,6 +44,9 @@ public:
     explicit TestHttpServer(QObject* parent = nullptr);
     ~TestHttpServer() override;
 
+    /** A loopback port on which nothing listened a moment ago: connections to it are refused. */
+    static quint16 unusedPort();
+
     bool start();
     quint16 port() const;
     /** http://127.0.0.1:<port><path> */
