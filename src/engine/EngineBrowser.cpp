@@ -267,12 +267,7 @@ void EngineBrowser::destroy()
         m_view->setBrowser(nullptr);
         m_view->hide();
     }
-    if (CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler()) {
-        handler->OnBeforeClose(this);
-    }
-    if (Engine* engine = Engine::instance()) {
-        engine->removeBrowser(this);
-    }
+    finish();
     delete m_view.data();
 }
 
@@ -284,16 +279,30 @@ void EngineBrowser::viewDestroyed()
     }
     const CefRefPtr<EngineBrowser> self = this;
     m_state = State::Closed;
+    if (m_page) {
+        m_page->setBrowser(nullptr);
+    }
+    finish();
+}
+
+void EngineBrowser::finish()
+{
     if (CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler()) {
         handler->OnBeforeClose(this);
     }
     if (Engine* engine = Engine::instance()) {
         engine->removeBrowser(this);
     }
+    // A closed browser has no more events; the application may still hold the browser, and its
+    // client must not be kept alive by it.
+    m_client = nullptr;
 }
 
 void EngineBrowser::frameLoadStarted(QWebFrame* frame)
 {
+    if (!isOpen()) {
+        return;
+    }
     if (CefRefPtr<CefLoadHandler> handler = m_client->GetLoadHandler()) {
         handler->OnLoadStart(this, this->frame(frame));
     }
@@ -301,6 +310,9 @@ void EngineBrowser::frameLoadStarted(QWebFrame* frame)
 
 void EngineBrowser::frameLoadFinished(QWebFrame* frame, bool ok)
 {
+    if (!isOpen()) {
+        return;
+    }
     CefRefPtr<CefLoadHandler> handler = m_client->GetLoadHandler();
     Engine* engine = Engine::instance();
     if (!handler || !engine) {
@@ -328,7 +340,7 @@ void EngineBrowser::frameLoadFinished(QWebFrame* frame, bool ok)
 
 void EngineBrowser::contextMenuRequested(QContextMenuEvent* event)
 {
-    if (!m_page || !m_view) {
+    if (!isOpen() || !m_page || !m_view) {
         return;
     }
     if (m_page->swallowContextMenuEvent(event)) {
@@ -357,7 +369,7 @@ void EngineBrowser::contextMenuRequested(QContextMenuEvent* event)
 
 bool EngineBrowser::dragEntered(const QMimeData* data)
 {
-    CefRefPtr<CefDragHandler> handler = m_client->GetDragHandler();
+    CefRefPtr<CefDragHandler> handler = isOpen() ? m_client->GetDragHandler() : nullptr;
     if (!handler || !data) {
         return false;
     }
@@ -368,7 +380,7 @@ bool EngineBrowser::dragEntered(const QMimeData* data)
 void EngineBrowser::geolocationRequested(QWebFrame* frame)
 {
     static int lastRequestId = 0;
-    CefRefPtr<CefGeolocationHandler> handler = m_client->GetGeolocationHandler();
+    CefRefPtr<CefGeolocationHandler> handler = isOpen() ? m_client->GetGeolocationHandler() : nullptr;
     CefRefPtr<EngineGeolocationCallback> callback = new EngineGeolocationCallback(frame);
     if (!handler
         || !handler->OnRequestGeolocationPermission(
@@ -380,7 +392,7 @@ void EngineBrowser::geolocationRequested(QWebFrame* frame)
 bool EngineBrowser::openPopup(EnginePage* popup, QWebFrame* openerFrame, const QUrl& url)
 {
     Engine* engine = Engine::instance();
-    if (!engine) {
+    if (!engine || !isOpen()) {
         return false;
     }
     CefWindowInfo windowInfo;

@@ -72,6 +72,8 @@ private:
     void attach(EnginePage* page, const CefWindowInfo& windowInfo);
     void hookFrame(QWebFrame* frame);
     void viewDestroyed();
+    /** Last steps of a closing browser: OnBeforeClose, then the engine and the client let go. */
+    void finish();
 
     const int m_id;
     CefRefPtr<CefClient> m_client;

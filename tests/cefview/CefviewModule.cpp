@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/CefviewModule.h"
 
+#include <vector>
+
 #include <QLibrary>
 
 #include "wba/Entry.h"
@@ -14,5 +16,11 @@ WBA::Entry* CefviewModule::entry()
         return nullptr;
     }
     const auto function = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
-    return function ? function(WBA::InterfaceVersion) : nullptr;
+    WBA::Entry* entry = function ? function(WBA::InterfaceVersion) : nullptr;
+    // Entries live until the process ends, as in the host; kept here, they are not lost.
+    static auto* entries = new std::vector<WBA::Entry*>();
+    if (entry) {
+        entries->push_back(entry);
+    }
+    return entry;
 }

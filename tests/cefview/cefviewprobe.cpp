@@ -29,5 +29,7 @@ int main(int argc, char** argv)
     if (!entry) {
         return 3;
     }
-    return entry(version) ? 0 : 1;
+    // The entry lives until the process ends, as in tavdesk.
+    static WBA::Entry* bound = entry(version);
+    return bound ? 0 : 1;
 }
