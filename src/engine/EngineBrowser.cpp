@@ -72,13 +72,12 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     auto* view = new EngineView(parent);
     if (!parent && windowInfo.parent_window) {
         // A window of another toolkit or process: embed the view's native window into it.
-        QWindow* foreign = QWindow::fromWinId(static_cast<WId>(windowInfo.parent_window));
-        if (foreign) {
-            static_cast<QObject*>(foreign)->setParent(view);
+        m_foreignParent = QWindow::fromWinId(static_cast<WId>(windowInfo.parent_window));
+        if (m_foreignParent) {
             view->setWindowFlags(Qt::FramelessWindowHint);
             view->setAttribute(Qt::WA_NativeWindow);
             view->winId();
-            view->windowHandle()->setParent(foreign);
+            view->windowHandle()->setParent(m_foreignParent);
         }
     }
     page->setParent(view);
@@ -268,7 +267,13 @@ void EngineBrowser::destroy()
         m_view->hide();
     }
     finish();
+    if (m_view && m_foreignParent && m_view->windowHandle()) {
+        // The view's window goes first, on its own, so that the foreign window's stand-in does
+        // not take it along.
+        m_view->windowHandle()->setParent(nullptr);
+    }
     delete m_view.data();
+    delete m_foreignParent.data();
 }
 
 void EngineBrowser::viewDestroyed()
@@ -283,6 +288,9 @@ void EngineBrowser::viewDestroyed()
         m_page->setBrowser(nullptr);
     }
     finish();
+    if (m_foreignParent) {
+        m_foreignParent->deleteLater();
+    }
 }
 
 void EngineBrowser::finish()

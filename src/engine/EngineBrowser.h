@@ -18,6 +18,7 @@ class EngineView;
 class QContextMenuEvent;
 class QMimeData;
 class QWebFrame;
+class QWindow;
 
 /**
  * One browser of the engine: a web view placed as the window info says, whose page events go to
@@ -82,4 +83,6 @@ private:
     State m_state = State::Open;
     QPointer<EngineView> m_view;
     QPointer<EnginePage> m_page;
+    // Stands for the parent window when that is no widget of this process.
+    QPointer<QWindow> m_foreignParent;
 };
