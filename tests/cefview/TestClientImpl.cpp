@@ -142,6 +142,8 @@ void TestClientImpl::testPageLoadEventsInOrder()
     QCOMPARE(
         client->events, QStringList({QStringLiteral("created"), QStringLiteral("start"), QStringLiteral("end 200")}));
     QCOMPARE(client->wrongThreadCalls, 0);
+    // Without a product version from the host, the engine's own token from its resource pack.
+    QVERIFY(m_server.requests().last().headers.value("user-agent").contains(" Chrome/51.0.2704.0 "));
     QCOMPARE(client->getterCalls,
         QStringList({QStringLiteral("GetRequestHandler"), QStringLiteral("GetLifeSpanHandler"),
             QStringLiteral("GetLoadHandler"), QStringLiteral("GetDragHandler"), QStringLiteral("GetContextMenuHandler"),
