@@ -8,7 +8,15 @@
 
 namespace
 {
+
 constexpr qint64 lengthSize = 4;
+
+QString decode(const QByteArray& body)
+{
+    // QString::fromUtf8(QByteArray) would stop at the first zero byte.
+    return QString::fromUtf8(body.constData(), body.size());
+}
+
 } // namespace
 
 TasksProcessorLocalServerConnection::TasksProcessorLocalServerConnection(QLocalSocket* socket, QObject* parent)
@@ -28,7 +36,7 @@ QString TasksProcessorLocalServerConnection::readMessage()
     if (readFrame(body) != FrameRead::Complete) {
         return {};
     }
-    return QString::fromUtf8(body);
+    return decode(body);
 }
 
 QString TasksProcessorLocalServerConnection::waitForMessage(int msecs)
@@ -44,7 +52,7 @@ QString TasksProcessorLocalServerConnection::waitForMessage(int msecs)
         FrameRead read;
         while ((read = readFrame(body)) == FrameRead::Complete) {
             if (!body.isEmpty()) {
-                return QString::fromUtf8(body);
+                return decode(body);
             }
         }
         if (read == FrameRead::Refused || !m_socket || !m_socket->waitForReadyRead(msecs)) {

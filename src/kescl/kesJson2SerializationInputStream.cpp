@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/kesJson2SerializationInputStream.h"
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 namespace
 {
 
-struct ParseLimit
+struct ParseState
 {
     std::size_t depthLeft = kesJson2SerializationInputStream::maxNestingDepth;
-    bool exceeded = false;
+    bool tooDeep = false;
+    bool numberOutOfRange = false;
 };
 
 // picojson's own context builds members in place, so a value cut off half-way stays behind
@@ -20,9 +22,9 @@ struct ParseLimit
 class BoundedParseContext
 {
 public:
-    BoundedParseContext(picojson::value* out, ParseLimit* limit)
+    BoundedParseContext(picojson::value* out, ParseState* state)
         : m_out(out)
-        , m_limit(limit)
+        , m_state(state)
     {
     }
     BoundedParseContext(const BoundedParseContext&) = delete;
@@ -40,6 +42,12 @@ public:
     }
     bool set_number(double f)
     {
+        // A number too large for a double (1e999) would make picojson throw out of the parser;
+        // picojson ignores what this returns, so the parse is stopped through the state.
+        if (!std::isfinite(f)) {
+            m_state->numberOutOfRange = true;
+            return false;
+        }
         *m_out = picojson::value(f);
         return true;
     }
@@ -104,8 +112,8 @@ private:
     template <typename Iter>
     bool parseComplete(picojson::input<Iter>& in, picojson::value& item)
     {
-        BoundedParseContext context(&item, m_limit);
-        if (!picojson::_parse(context, in)) {
+        BoundedParseContext context(&item, m_state);
+        if (!picojson::_parse(context, in) || m_state->numberOutOfRange) {
             return false;
         }
         // A number has no closing mark: one that runs into the end of the text may be cut short.
@@ -115,20 +123,20 @@ private:
     }
     bool enter()
     {
-        if (m_limit->depthLeft == 0) {
-            m_limit->exceeded = true;
+        if (m_state->depthLeft == 0) {
+            m_state->tooDeep = true;
             return false;
         }
-        --m_limit->depthLeft;
+        --m_state->depthLeft;
         return true;
     }
     void leave()
     {
-        ++m_limit->depthLeft;
+        ++m_state->depthLeft;
     }
 
     picojson::value* m_out;
-    ParseLimit* m_limit;
+    ParseState* m_state;
 };
 
 } // namespace
@@ -230,16 +238,16 @@ bool kesJson2SerializationInputStream::bind(std::istream* stream)
     if (!buffer) {
         return false;
     }
-    ParseLimit limit;
-    BoundedParseContext context(&m_value, &limit);
+    ParseState state;
+    BoundedParseContext context(&m_value, &state);
     std::string error;
     picojson::_parse(context, std::istreambuf_iterator<char>(buffer), std::istreambuf_iterator<char>(), &error);
-    if (limit.exceeded) {
+    if (state.tooDeep) {
         // Nothing of a text that deep is trusted, not even the members before the deep part.
         m_value = picojson::value();
         return false;
     }
-    return error.empty();
+    return error.empty() && !state.numberOutOfRange;
 }
 
 const picojson::value& kesJson2SerializationInputStream::value() const

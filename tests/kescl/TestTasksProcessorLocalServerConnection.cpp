@@ -247,6 +247,8 @@ void TestTasksProcessorLocalServerConnection::testDelivery_data()
     addPeerRows("empty frame ends the pass", {frame("") + frame("after"), frame("next")}, {0, 2}, {"after", "next"});
     const QString text = QStringLiteral("Gr\u00fc\u00dfe aus \u6771\u4eac \U0001F35C");
     addPeerRows("characters outside ASCII", {frame(text.toUtf8())}, {1}, {text});
+    addPeerRows("zero bytes inside", {frame(QByteArray("a\0b\0", 4)) + frame(QByteArray(3, '\0'))}, {2},
+        {QString::fromUtf8("a\0b\0", 4), QString(3, QChar(0))});
 }
 
 void TestTasksProcessorLocalServerConnection::testDelivery()

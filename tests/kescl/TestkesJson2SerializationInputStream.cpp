@@ -333,6 +333,8 @@ void TestkesJson2SerializationInputStream::testMemberCountsOnlyWhenComplete_data
         << std::string(R"({"a":"1","n":30)") << QStringList {"a"} << QStringList {"n"};
     QTest::addRow("number ended by a blank")
         << std::string(R"({"a":"1","n":30 )") << QStringList {"a", "n"} << QStringList {};
+    QTest::addRow("number out of range") << std::string(R"({"a":"1","n":1e999,"b":"2"})") << QStringList {"a"}
+                                         << QStringList {"n", "b"};
     QTest::addRow("syntax error after a member")
         << std::string(R"({"a":"1","b":tru})") << QStringList {"a"} << QStringList {"b"};
 }
@@ -364,6 +366,8 @@ void TestkesJson2SerializationInputStream::testRecordFromCutText_data()
     QTest::addRow("whole") << task << true;
     QTest::addRow("closing brace missing") << task.substr(0, task.size() - 1) << true;
     QTest::addRow("cut inside the last text") << task.substr(0, task.size() - 5) << false;
+    QTest::addRow("number too large for a double first") << R"({"n":1e999,)" + task.substr(1) << false;
+    QTest::addRow("number too large for a double last") << task.substr(0, task.size() - 1) + R"(,"n":-1e999})" << true;
     QTest::addRow("empty text") << std::string() << false;
     QTest::addRow("not JSON") << std::string("type=create_process") << false;
 }
