@@ -6,6 +6,7 @@ namespace
 {
 const QString kName = QStringLiteral("Name");
 const QString kValue = QStringLiteral("Value");
+const QString kWhereName = QStringLiteral("Name = :Name");
 } // namespace
 
 SqlSettingsTable::SqlSettingsTable(const QSharedPointer<AbstractSqlDatabaseManager>& manager)
@@ -20,7 +21,7 @@ SqlSettingsTable::SqlSettingsTable(const QSharedPointer<AbstractSqlDatabaseManag
 QString SqlSettingsTable::value(const QString& name) const
 {
     // Names come from web pages: they travel bound, never as part of the statement.
-    SqlTableQueryResult result = select(kValue, kName + QStringLiteral(" = :") + kName, {{kName, name}});
+    SqlTableQueryResult result = select(kValue, kWhereName, {{kName, name}});
     if (!result.ok || !result.query.next()) {
         return QString();
     }

@@ -110,12 +110,12 @@ bool SqlTable::save(const Values& values) const
 
 SqlTableQueryResult SqlTable::select(const QString& columns, const QString& where, const Values& boundValues) const
 {
-    QString sql = QStringLiteral("SELECT %2 FROM %1").arg(m_tableName, columns);
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_tableName;
     if (!where.isEmpty()) {
-        sql = QStringLiteral("%1 WHERE %2").arg(sql, where);
+        sql += QStringLiteral(" WHERE ") + where;
     }
-    SqlTableQueryResult result;
-    result.query = m_manager->createQuery(sql);
+    // Made with its query at once: a default-made query would look up Qt's default connection.
+    SqlTableQueryResult result {m_manager->createQuery(sql), QSqlRecord(), false};
     bindValues(result.query, boundValues);
     result.ok = result.query.exec();
     if (result.ok) {
