@@ -94,16 +94,6 @@ QSqlDatabase& SqlDatabaseManager::database()
     return m_database;
 }
 
-QString SqlDatabaseManager::filePath() const
-{
-    return m_filePath;
-}
-
-QString SqlDatabaseManager::connectionName() const
-{
-    return m_connectionName;
-}
-
 QString SqlDatabaseManager::registryName() const
 {
     return m_connectionName.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : m_connectionName;

@@ -29,9 +29,6 @@ public:
     QSqlQuery createQuery(const QString& sql = QString()) override;
     QSqlDatabase& database() override;
 
-    QString filePath() const;
-    QString connectionName() const;
-
 private:
     QString registryName() const;
 

@@ -46,11 +46,6 @@ void SqlTable::setColumns(const QVector<SqlTableColumn>& columns)
     m_columns = columns;
 }
 
-QSharedPointer<AbstractSqlDatabaseManager> SqlTable::manager() const
-{
-    return m_manager;
-}
-
 bool SqlTable::create() const
 {
     QStringList definitions;

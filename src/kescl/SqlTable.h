@@ -32,7 +32,6 @@ public:
     QString tableName() const;
     QVector<SqlTableColumn> columns() const;
     void setColumns(const QVector<SqlTableColumn>& columns);
-    QSharedPointer<AbstractSqlDatabaseManager> manager() const;
 
     /** Creates the table unless it exists. */
     bool create() const;
