@@ -32,10 +32,11 @@ QString percentEncoded(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// Internet Explorer's per-user settings of the Internet zone (the registry key HKEY_CURRENT_USER
-// "Software\Microsoft\Windows\CurrentVersion\Internet Settings\Zones\3") stand in a settings file laid
-// out as Qt lays out our own key: $XDG_CONFIG_HOME/Microsoft/Windows.conf (~/.config/Microsoft/Windows.conf),
-// group "CurrentVersion/Internet Settings/Zones/3". Its value "1400" is the zone's scripting policy.
+// Internet Explorer's per-user settings of the Internet zone live, in place of the registry key
+// HKEY_CURRENT_USER "Software\Microsoft\Windows\CurrentVersion\Internet Settings\Zones\3", in a settings
+// file laid out as Qt lays out our own key: $XDG_CONFIG_HOME/Microsoft/Windows.conf (by default
+// ~/.config/Microsoft/Windows.conf), group "CurrentVersion/Internet Settings/Zones/3". Its value "1400"
+// is the zone's scripting policy.
 uint internetZoneScriptingPolicy()
 {
     QSettings zone(
