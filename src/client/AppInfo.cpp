@@ -18,6 +18,7 @@
 #include "client/AppSettings.h"
 #include "client/InternetExplorerVersion.h"
 #include "platform/AbstractAppAutorunManager.h"
+#include "wba/EngineInfo.h"
 
 namespace
 {
@@ -119,9 +120,9 @@ QString webUiBaseUrl()
     return kServiceUrl + kStartPath;
 }
 
-QUrl webUiStartUrl(const std::wstring& engineShortName)
+QUrl webUiStartUrl(const WBA::EngineInfo& engine)
 {
-    const bool unsupported = isIeEngine(engineShortName) && !isInternetExplorerUsable();
+    const bool unsupported = isIeEngine(engine) && !isInternetExplorerUsable();
     QUrl url(unsupported ? kServiceUrl + kUnsupportedPath : webUiBaseUrl());
     QString query = url.query(QUrl::FullyEncoded);
     if (!query.isEmpty()) {
@@ -171,9 +172,9 @@ bool isInternetExplorerUsable(const QString& ieVersion)
     return internetZoneScriptingPolicy() == 0;
 }
 
-bool isIeEngine(const std::wstring& engineShortName)
+bool isIeEngine(const WBA::EngineInfo& engine)
 {
-    return engineShortName == L"IE";
+    return engine.shortName == L"IE";
 }
 
 bool secureSettingsFile()

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include <QString>
 #include <QUrl>
 
 class AbstractAppAutorunManager;
+
+namespace WBA
+{
+struct EngineInfo;
+} // namespace WBA
 
 // What tavdesk says about itself and keeps per user in its settings. Each call opens a fresh
 // settings object, so a value written anywhere in the program is seen at once; any thread.
@@ -40,7 +44,7 @@ QString webUiBaseUrl();
  * The address the main window's browser starts with: the web UI's, or the service's page for an
  * unusable Internet Explorer; with "uuid=" and the installation id added to its query.
  */
-QUrl webUiStartUrl(const std::wstring& engineShortName);
+QUrl webUiStartUrl(const WBA::EngineInfo& engine);
 /** The query every service request carries, without the leading "?". */
 QString serverGetParameters();
 
@@ -48,8 +52,8 @@ QString serverGetParameters();
 bool isInternetExplorerUsable();
 /** Whether Internet Explorer of ieVersion can: version 11 or later, scripting not switched off. */
 bool isInternetExplorerUsable(const QString& ieVersion);
-/** Whether the browser engine of this short name is Internet Explorer. */
-bool isIeEngine(const std::wstring& engineShortName);
+/** Whether the bound browser engine is Internet Explorer. */
+bool isIeEngine(const WBA::EngineInfo& engine);
 
 /**
  * Makes the settings file readable and writable by its owner alone, creating it empty when it

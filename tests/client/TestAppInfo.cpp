@@ -13,6 +13,7 @@
 
 #include "client/AppInfo.h"
 #include "support/TestEnvironment.h"
+#include "wba/EngineInfo.h"
 
 namespace
 {
@@ -150,7 +151,9 @@ void TestAppInfo::testWebUiStartUrl()
     settings.setValue(QStringLiteral("webUiUrl"), webUiUrl);
     settings.setValue(QStringLiteral("uuid"), uuid);
     settings.sync();
-    const QUrl url = webUiStartUrl(engine.toStdWString());
+    WBA::EngineInfo info;
+    info.shortName = engine.toStdWString();
+    const QUrl url = webUiStartUrl(info);
     QVERIFY(url.isValid());
     QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
 }
@@ -248,7 +251,9 @@ void TestAppInfo::testIsIeEngine()
 {
     QFETCH(QString, shortName);
     QFETCH(bool, ie);
-    QCOMPARE(isIeEngine(shortName.toStdWString()), ie);
+    WBA::EngineInfo info;
+    info.shortName = shortName.toStdWString();
+    QCOMPARE(isIeEngine(info), ie);
 }
 
 void TestAppInfo::testJsCallsLogFileNameOnlyInTestMode()
