@@ -46,7 +46,8 @@ QString VersionBlockFiles::dir() const
     return m_dir.path();
 }
 
-QString VersionBlockFiles::make(Container container, const QByteArray& block, const QString& name)
+QString VersionBlockFiles::make(
+    Container container, const QByteArray& block, const QString& name, const QString& elfFormat)
 {
     const QString blockFile = m_dir.filePath(QStringLiteral("block%1.bin").arg(++m_serial));
     QDir().mkpath(QFileInfo(m_dir.filePath(name)).absolutePath());
@@ -56,7 +57,7 @@ QString VersionBlockFiles::make(Container container, const QByteArray& block, co
     if (container == Container::Elf) {
         // The block becomes the data section of an object file, renamed to the version section.
         return run(QStringLiteral("objcopy"),
-            {QStringLiteral("-I"), QStringLiteral("binary"), QStringLiteral("-O"), QStringLiteral("elf64-x86-64"),
+            {QStringLiteral("-I"), QStringLiteral("binary"), QStringLiteral("-O"), elfFormat,
                 QStringLiteral("--rename-section"), QStringLiteral(".data=.versioninfo"), blockFile,
                 m_dir.filePath(name)},
             m_dir.filePath(name));

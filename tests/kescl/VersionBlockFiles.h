@@ -27,8 +27,12 @@ public:
     static QString missingTool(Container container);
 
     QString dir() const;
-    /** A file of the container type holding the block; empty on failure (the reason is logged). */
-    QString make(Container container, const QByteArray& block, const QString& name);
+    /**
+     * A file of the container type holding the block; empty on failure (the reason is logged).
+     * elfFormat names the ELF class and byte order as objcopy does.
+     */
+    QString make(Container container, const QByteArray& block, const QString& name,
+        const QString& elfFormat = QStringLiteral("elf64-x86-64"));
     /** A Windows executable built from resource-script text. */
     QString makePeFromScript(const QString& script, const QString& name);
 
