@@ -7,6 +7,7 @@
 #include "VersionBlockFiles.h"
 #include "kescl/VersionInfoWriter.h"
 #include "kescl/WinBinaryFileVersionInfo.h"
+#include "kescl/kesJson2Serialization.h"
 
 namespace
 {
@@ -88,6 +89,9 @@ private slots:
     void testLoadReplacesEarlierFile();
     void testTruncatedBlocksLoadSafely();
     void testEveryDeliverableAnswersItsProductVersion();
+    void testSerializedForm();
+    void testDeserializesSerializedForm();
+    void testDeserializeNeedsEveryKey();
 
 private:
     QString make(Container container, const QByteArray& block);
@@ -378,6 +382,37 @@ void TestWinBinaryFileVersionInfo::testEveryDeliverableAnswersItsProductVersion(
                 qPrintable(entry.fileName() + QStringLiteral(" has no tav_add_version_block()")));
         }
     }
+}
+
+void TestWinBinaryFileVersionInfo::testSerializedForm()
+{
+    WinBinaryFileVersionInfo info(make(Container::Elf, englishWriter().toBlock()).toStdWString());
+    info.numericProductVersion.fromString("11.0.9600.0");
+    QCOMPARE(QString::fromStdString(serializeToJsonText(info)),
+        QStringLiteral(R"({"CompanyName":"Brenmark Ltd.","FileDescription":"Tavora desktop",)"
+                       R"("FileVersion":"0.1.0.29","FileVersionDigit":"0.1.0.29","InternalName":"tavdesk",)"
+                       R"("LegalCopyright":"(C) Brenmark","OriginalFilename":"tavdesk","ProductName":"Tavora",)"
+                       R"("ProductVersion":"0.1.0.29","ProductVersionDigit":"11.0.9600","SpecialBuild":"nightly"})"));
+}
+
+void TestWinBinaryFileVersionInfo::testDeserializesSerializedForm()
+{
+    WinBinaryFileVersionInfo original(make(Container::Elf, englishWriter().toBlock()).toStdWString());
+    WinBinaryFileVersionInfo copy;
+    QVERIFY(deserializeFromJsonText(copy, serializeToJsonText(original)));
+    QCOMPARE(textsOf(copy), textsOf(original));
+    QCOMPARE(copy.numericProductVersion.toString(), std::string("0.1.0.29"));
+    QCOMPARE(copy.numericFileVersion.compare(original.numericFileVersion, false), 0);
+}
+
+void TestWinBinaryFileVersionInfo::testDeserializeNeedsEveryKey()
+{
+    WinBinaryFileVersionInfo info;
+    const std::string text = R"({"ProductName":"Tavora","ProductVersion":"0.1.0.29","ProductVersionDigit":"0.1.0.29"})";
+    QVERIFY(!deserializeFromJsonText(info, text));
+    QCOMPARE(info.productName, std::string("Tavora"));
+    // The numbers are taken only from a complete record.
+    QVERIFY(info.numericProductVersion.empty());
 }
 
 QTEST_GUILESS_MAIN(TestWinBinaryFileVersionInfo)
