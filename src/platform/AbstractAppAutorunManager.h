@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
 /**
  * Switches the program's start at log-on on and off. Short-lived: made for one question or
  * change and dropped; the platform's own record is the only state.
@@ -10,6 +15,12 @@ class AbstractAppAutorunManager
 {
 public:
     virtual ~AbstractAppAutorunManager();
+
+    /**
+     * The per-user manager of this platform for the entry named valueName that runs command
+     * (program first, then its arguments).
+     */
+    static std::unique_ptr<AbstractAppAutorunManager> create(const QString& valueName, const QStringList& command);
 
     /** Whether start at log-on can be used here at all. */
     virtual bool isSupported() const;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QTest>
 
@@ -28,6 +29,52 @@ public:
         stream.writer()->writeString("a", "1");
         return false;
     }
+};
+
+// A record with a list, written and read through the io stream the way records do it.
+class FileList : public kesSerializable
+{
+public:
+    bool serialize(kesSerializationIoStream& stream, unsigned int flags) override
+    {
+        if (!serializeStringValue(stream, "version", version)) {
+            return false;
+        }
+        if (stream.reader()) {
+            names.clear();
+            for (const auto& item : stream.childStreams("files")) {
+                Name name;
+                if (!name.serialize(*item, flags)) {
+                    return false;
+                }
+                names.push_back(name.name);
+            }
+            return true;
+        }
+        for (auto& text : names) {
+            Name name;
+            name.name = text;
+            const auto item = stream.childStream("files", true);
+            if (!item || !name.serialize(*item, flags)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string version;
+    std::vector<std::string> names;
+
+private:
+    class Name : public kesSerializable
+    {
+    public:
+        bool serialize(kesSerializationIoStream& stream, unsigned int /*flags*/) override
+        {
+            return serializeStringValue(stream, "name", name);
+        }
+        std::string name;
+    };
 };
 
 void writeItem(kesSerializationOutputStream& writer, const std::string& key, bool arrayItem, const std::string& x)
@@ -58,6 +105,8 @@ private slots:
     void testTypedWrites();
     void testEnumValueMissingFromTable();
     void testFailedRecordLeavesPartialText();
+    void testListThroughIoStream_data();
+    void testListThroughIoStream();
 };
 
 void TestkesJson2SerializationOutputStream::testMembersInByteOrder()
@@ -258,6 +307,35 @@ void TestkesJson2SerializationOutputStream::testFailedRecordLeavesPartialText()
     QVERIFY(!serializeToJsonStream(record, text));
     QCOMPARE(text.str(), std::string(R"({"a":"1"})"));
     QCOMPARE(serializeToJsonText(record), std::string());
+}
+
+void TestkesJson2SerializationOutputStream::testListThroughIoStream_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<std::string>("json");
+
+    QTest::addRow("none") << QStringList {} << std::string(R"({"version":"3"})");
+    QTest::addRow("one") << QStringList {"a"} << std::string(R"({"files":{"name":"a"},"version":"3"})");
+    QTest::addRow("two") << QStringList {"a", "b"}
+                         << std::string(R"({"files":[{"name":"a"},{"name":"b"}],"version":"3"})");
+}
+
+void TestkesJson2SerializationOutputStream::testListThroughIoStream()
+{
+    QFETCH(QStringList, names);
+    QFETCH(std::string, json);
+
+    FileList list;
+    list.version = "3";
+    for (const auto& name : names) {
+        list.names.push_back(name.toStdString());
+    }
+    QCOMPARE(serializeToJsonText(list), json);
+
+    FileList read;
+    QVERIFY(deserializeFromJsonText(read, json));
+    QCOMPARE(read.version, list.version);
+    QCOMPARE(read.names, list.names);
 }
 
 QTEST_APPLESS_MAIN(TestkesJson2SerializationOutputStream)

@@ -45,7 +45,12 @@ QString quoteArgument(const QString& argument)
 QString DesktopEntryExec::format(const QStringList& command)
 {
     QStringList quoted;
-    quoted.reserve(command.size());
+    quoted.reserve(command.size() + 1);
+    // GLib checks that the program exists before it turns "%%" back into "%", so a program
+    // path holding "%" would never start there; env starts it instead, with the same arguments.
+    if (!command.isEmpty() && command.first().contains(QLatin1Char('%'))) {
+        quoted << QStringLiteral("/usr/bin/env");
+    }
     for (const QString& argument : command) {
         quoted << quoteArgument(argument);
     }

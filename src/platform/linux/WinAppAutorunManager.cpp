@@ -44,6 +44,12 @@ std::unique_ptr<AbstractAppAutorunManager> WinAppAutorunManager::create(
     return std::make_unique<WinAppAutorunManager>(valueName, command, true);
 }
 
+std::unique_ptr<AbstractAppAutorunManager> AbstractAppAutorunManager::create(
+    const QString& valueName, const QStringList& command)
+{
+    return WinAppAutorunManager::create(valueName, command);
+}
+
 bool WinAppAutorunManager::setEnabled(bool enabled)
 {
     if (m_entryPath.isEmpty()) {

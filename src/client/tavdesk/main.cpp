@@ -1,0 +1,55 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QSharedPointer>
+
+#include "client/AbstractCcAppMainWindowManager.h"
+#include "client/AppInfo.h"
+#include "client/AppQApplication.h"
+#include "client/CcApp.h"
+#include "client/CcAppServices.h"
+#include "client/QtAppDelayedShutdownManager.h"
+#include "client/RunInfo.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_BEARER_POLL_TIMEOUT", "600000");
+    CcAppServices services;
+    AppQApplication app(argc, argv);
+    // All settings live under Brenmark/Tavora, and windows without a title of their own show it.
+    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
+
+    auto crashHandler = services.installCrashHandler();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    auto com = services.initializeCom();
+
+    auto runInfo = QSharedPointer<RunInfo>::create();
+    auto shutdownManager = QSharedPointer<QtAppDelayedShutdownManager>::create();
+    if (installUuid().isEmpty()) {
+        createInstallUuid();
+        runInfo->setFirstRun();
+    }
+    auto mainWindowManager = services.createMainWindowManager();
+
+    auto ccApp = std::make_unique<CcApp>(argc, argv, runInfo, shutdownManager, mainWindowManager, services);
+    ccApp->setComInitializer(com.get());
+    ccApp->start();
+    QApplication::exec();
+
+    const int exitCode = ccApp->finishAfterLoop();
+    const CcApp::RestartPlan restart = ccApp->planRestart();
+    ccApp->teardown();
+    if (restart.due) {
+        CcApp::restartSelf(restart.hidden, restart.passArguments);
+    }
+    ccApp.reset();
+    mainWindowManager.reset();
+    shutdownManager.reset();
+    runInfo.reset();
+
+    com.reset();
+    crashHandler.reset();
+    return exitCode;
+}

@@ -1,0 +1,182 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "support/TestEnvironment.h"
+
+namespace
+{
+struct Result
+{
+    int exitCode = -1;
+    QString errorOutput;
+};
+} // namespace
+
+/** The tavdesk program itself, run as a child process in a scratch profile. */
+class TestTavdesk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testInstallRegistersAutostartThatRunsTheProgram();
+    void testInstallSwitchSequence_data();
+    void testInstallSwitchSequence();
+    void testFailedEngineCheckEndsWithFailureBox();
+
+private:
+    Result run(const QString& program, const QStringList& arguments);
+    QString entryPath() const;
+    QString settingsPath() const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+    const QString m_tavdesk = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+};
+
+void TestTavdesk::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QFile::exists(m_tavdesk));
+}
+
+void TestTavdesk::cleanup()
+{
+    m_env.reset();
+}
+
+Result TestTavdesk::run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Result result;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
+        result.exitCode = process.exitCode();
+    } else {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString TestTavdesk::entryPath() const
+{
+    return m_env->configHome() + QStringLiteral("/autostart/Tavora.desktop");
+}
+
+QString TestTavdesk::settingsPath() const
+{
+    return m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf");
+}
+
+void TestTavdesk::testInstallRegistersAutostartThatRunsTheProgram()
+{
+    // The program lives in a folder whose name needs quoting.
+    const QString folder = m_env->root() + QStringLiteral("/Program Files/Tavora \"beta\" $1");
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/tavdesk");
+    QVERIFY(QFile::copy(m_tavdesk, program));
+
+    const Result install = run(program, {QStringLiteral("--install")});
+    QCOMPARE(install.exitCode, 0);
+    QVERIFY(!install.errorOutput.contains(QLatin1String("TAVDESK_MESSAGE_BOX")));
+    QVERIFY(QFile::exists(entryPath()));
+    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
+        QCOMPARE(QProcess::execute(QStringLiteral("desktop-file-validate"), {entryPath()}), 0);
+    }
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
+        // Put a recorder where the program was and let the desktop's launcher start the entry.
+        const QString record = m_env->root() + QStringLiteral("/record");
+        QVERIFY(QFile::remove(program));
+        QFile recorder(program);
+        QVERIFY(recorder.open(QIODevice::WriteOnly));
+        recorder.write("#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > '" + record.toUtf8() + "'\n");
+        recorder.close();
+        QVERIFY(recorder.setPermissions(recorder.permissions() | QFileDevice::ExeOwner));
+        QProcessEnvironment env = m_env->processEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        QProcess gio;
+        gio.setProcessEnvironment(env);
+        gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entryPath()});
+        QVERIFY(gio.waitForFinished(30000));
+        QCOMPARE(gio.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(record).size() > 0, 15000);
+        QFile recorded(record);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        QCOMPARE(recorded.readAll(), program.toUtf8() + QByteArray("\0--autorun\0", 11));
+    }
+
+    const Result uninstall = run(m_tavdesk, {QStringLiteral("--uninstall")});
+    QCOMPARE(uninstall.exitCode, 0);
+    QVERIFY(!QFile::exists(entryPath()));
+}
+
+void TestTavdesk::testInstallSwitchSequence_data()
+{
+    // Each step: a switch for the program, or "off" for the user switching autorun off.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("registered");
+
+    QTest::addRow("install") << QStringList {"--install"} << true;
+    QTest::addRow("install again after switching off") << QStringList {"--install", "off", "--install"} << false;
+    QTest::addRow("uninstall clears the once flag") << QStringList {"--install", "--uninstall", "--install"} << true;
+    QTest::addRow("both switches at once") << QStringList {"--uninstall --install"} << true;
+}
+
+void TestTavdesk::testInstallSwitchSequence()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, registered);
+
+    for (const QString& step : steps) {
+        if (step == QLatin1String("off")) {
+            QVERIFY(QFile::remove(entryPath()));
+            continue;
+        }
+        const Result result = run(m_tavdesk, step.split(QLatin1Char(' ')));
+        QCOMPARE(result.exitCode, 0);
+    }
+    QCOMPARE(QFile::exists(entryPath()), registered);
+}
+
+void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
+{
+    const Result result = run(m_tavdesk, {});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.errorOutput.contains(
+                 QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t3\tApp has failed to initialize. Please reinstall.")),
+        qPrintable(result.errorOutput));
+
+    // A new installation got its id; the web UI never showed, so the next start is a first run too.
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9a-f-]{36}\\}$"))
+                .match(settings.value(QStringLiteral("uuid")).toString())
+                .hasMatch());
+    QCOMPARE(settings.value(QStringLiteral("FirstRun")).toBool(), true);
+    QVERIFY(!settings.contains(QStringLiteral("LastVersionRun")));
+
+    // The id stays the same on the next start.
+    const QString uuid = settings.value(QStringLiteral("uuid")).toString();
+    QCOMPARE(run(m_tavdesk, {}).exitCode, 1);
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("uuid")).toString(), uuid);
+}
+
+QTEST_GUILESS_MAIN(TestTavdesk)
+#include "TestTavdesk.moc"

@@ -1,0 +1,21 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "TestEventLoop.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace
+{
+constexpr int kGuardMs = 20000;
+constexpr int kGuardExitCode = 2;
+} // namespace
+
+bool TestEventLoop::runUntilQuit()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(kGuardExitCode); });
+    guard.start(kGuardMs);
+    return QCoreApplication::exec() == 0;
+}
