@@ -54,7 +54,9 @@ private slots:
 
 private:
     void addContainerRows();
-    QString makeImage(Container container, const QString& elfFormat = QStringLiteral("elf64-x86-64"));
+    Container rowContainer();
+    /** A new file of the current row's container and format, holding the sample block. */
+    QString rowImagePath();
 
     VersionBlockFiles m_files;
     int m_serial = 0;
@@ -70,9 +72,16 @@ void TestFileVersionResource::addContainerRows()
     }
 }
 
-QString TestFileVersionResource::makeImage(Container container, const QString& elfFormat)
+Container TestFileVersionResource::rowContainer()
 {
-    return m_files.make(container, sampleBlock(), QStringLiteral("image%1").arg(++m_serial), elfFormat);
+    QFETCH(int, container);
+    return static_cast<Container>(container);
+}
+
+QString TestFileVersionResource::rowImagePath()
+{
+    QFETCH(QString, elfFormat);
+    return m_files.make(rowContainer(), sampleBlock(), QStringLiteral("image%1").arg(++m_serial), elfFormat);
 }
 
 void TestFileVersionResource::testReadsBlock_data()
@@ -82,13 +91,11 @@ void TestFileVersionResource::testReadsBlock_data()
 
 void TestFileVersionResource::testReadsBlock()
 {
-    QFETCH(int, container);
-    QFETCH(QString, elfFormat);
-    const QString missing = VersionBlockFiles::missingTool(static_cast<Container>(container));
+    const QString missing = VersionBlockFiles::missingTool(rowContainer());
     if (!missing.isEmpty()) {
         QSKIP(qPrintable(missing));
     }
-    const QString path = makeImage(static_cast<Container>(container), elfFormat);
+    const QString path = rowImagePath();
     QVERIFY(!path.isEmpty());
     QCOMPARE(FileVersionResource::read(path), std::optional<QByteArray>(sampleBlock()));
 }
@@ -127,19 +134,17 @@ void TestFileVersionResource::testTruncatedImages_data()
 
 void TestFileVersionResource::testTruncatedImages()
 {
-    QFETCH(int, container);
-    QFETCH(QString, elfFormat);
-    const QString missing = VersionBlockFiles::missingTool(static_cast<Container>(container));
+    const Container container = rowContainer();
+    const QString missing = VersionBlockFiles::missingTool(container);
     if (!missing.isEmpty()) {
         QSKIP(qPrintable(missing));
     }
-    const QByteArray image = contentsOf(makeImage(static_cast<Container>(container), elfFormat));
+    const QByteArray image = contentsOf(rowImagePath());
     QVERIFY(!image.isEmpty());
     int found = 0;
     for (int length = 0; length < image.size(); ++length) {
         // An exact-size copy, so the sanitizer sees any read past the end.
-        const std::optional<QByteArray> block
-            = readImage(static_cast<Container>(container), QByteArray(image.constData(), length));
+        const std::optional<QByteArray> block = readImage(container, QByteArray(image.constData(), length));
         if (block) {
             QCOMPARE(*block, sampleBlock());
             ++found;
@@ -147,7 +152,7 @@ void TestFileVersionResource::testTruncatedImages()
     }
     // Only cuts behind the block leave it readable, and the whole image reads.
     QVERIFY(found < image.size());
-    QVERIFY(readImage(static_cast<Container>(container), image));
+    QVERIFY(readImage(container, image));
 }
 
 void TestFileVersionResource::testCorruptedImages_data()
@@ -157,22 +162,21 @@ void TestFileVersionResource::testCorruptedImages_data()
 
 void TestFileVersionResource::testCorruptedImages()
 {
-    QFETCH(int, container);
-    QFETCH(QString, elfFormat);
-    const QString missing = VersionBlockFiles::missingTool(static_cast<Container>(container));
+    const Container container = rowContainer();
+    const QString missing = VersionBlockFiles::missingTool(container);
     if (!missing.isEmpty()) {
         QSKIP(qPrintable(missing));
     }
-    const QByteArray image = contentsOf(makeImage(static_cast<Container>(container), elfFormat));
+    const QByteArray image = contentsOf(rowImagePath());
     QVERIFY(!image.isEmpty());
     for (int offset = 0; offset < image.size(); ++offset) {
         for (const char byte : {'\x00', '\x7F', '\x80', '\xFF'}) {
             QByteArray corrupted(image.constData(), image.size());
             corrupted[offset] = byte;
-            readImage(static_cast<Container>(container), corrupted);
+            readImage(container, corrupted);
         }
     }
-    QVERIFY(readImage(static_cast<Container>(container), image));
+    QVERIFY(readImage(container, image));
 }
 
 QTEST_APPLESS_MAIN(TestFileVersionResource)
