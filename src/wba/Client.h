@@ -20,7 +20,10 @@ class RequestHandler;
 
 /**
  * The host's browser client. Its handlers are owned by the client and live at least as long as
- * it; a null handler makes the adapter skip that kind of event.
+ * it; a null handler makes the adapter skip that kind of event. The getters are asked on the
+ * thread that calls CreateBrowser (for a popup's client, the thread of OnBeforePopup). With an
+ * engine of its own threads, handler calls come on those threads as each operation says, never
+ * on the host's main thread; an adapter without engine threads calls everything on the main thread.
  */
 class Client
 {

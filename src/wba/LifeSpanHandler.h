@@ -25,7 +25,7 @@ public:
     virtual bool DoClose(std::shared_ptr<Browser> browser) = 0;
     /** UI thread: last event of the browser; the host releases every reference to it here. */
     virtual void OnBeforeClose(std::shared_ptr<Browser> browser) = 0;
-    /** A page asks for a new window; true cancels it; a stored client drives the popup. */
+    /** Engine thread: a page asks for a new window; true cancels it; a stored client drives the popup. */
     virtual bool OnBeforePopup(std::shared_ptr<Browser> browser, std::shared_ptr<Frame> frame,
         const std::wstring& targetUrl, const std::wstring& targetFrameName, WindowInfo& windowInfo,
         std::shared_ptr<Client>& client, BrowserSettings& settings)

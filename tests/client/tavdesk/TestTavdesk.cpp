@@ -33,6 +33,8 @@ private slots:
     void testInstallSwitchSequence_data();
     void testInstallSwitchSequence();
     void testFailedEngineCheckEndsWithFailureBox();
+    void testSettingsFileIsPrivate_data();
+    void testSettingsFileIsPrivate();
 
 private:
     Result run(const QString& program, const QStringList& arguments);
@@ -176,6 +178,35 @@ void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
     QCOMPARE(run(m_tavdesk, {}).exitCode, 1);
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("uuid")).toString(), uuid);
+}
+
+void TestTavdesk::testSettingsFileIsPrivate_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addRow("first start") << false;
+    QTest::addRow("file left readable by all") << true;
+}
+
+void TestTavdesk::testSettingsFileIsPrivate()
+{
+    QFETCH(bool, existing);
+    const QFileDevice::Permissions ownerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    if (existing) {
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\naccountPwd=secret\n");
+        file.close();
+        QVERIFY(file.setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+
+    // The settings hold the account password: no one else may read them.
+    QCOMPARE(run(m_tavdesk, {QStringLiteral("--install")}).exitCode, 0);
+    QCOMPARE(QFile::permissions(settingsPath()), ownerOnly);
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    QVERIFY(settings.value(QStringLiteral("autorunRegisteredOnce")).toBool());
+    QCOMPARE(settings.value(QStringLiteral("accountPwd")).toString(), existing ? QStringLiteral("secret") : QString());
 }
 
 QTEST_GUILESS_MAIN(TestTavdesk)

@@ -39,6 +39,24 @@ class JsObject;
  * other number a child frame made when first named. By default CreateBrowser reports the browser
  * through OnAfterCreated and CloseBrowser runs DoClose and OnBeforeClose, both asynchronously on
  * the UI thread; waitForIdle() waits until the engine threads have nothing left to do.
+ *
+ * A test links tav_wbarecorder and goes like this:
+ *
+ *     WbaRecorderLibrary library;
+ *     QVERIFY(library.load());
+ *     WBA::Entry* entry = library.entry();             // WBAEntry(27)
+ *     AbstractWbaPlayer* player = library.player(entry);
+ *     // ... the host under test starts the engine and creates its browser through entry ...
+ *     player->waitForIdle();                           // OnAfterCreated has reached the host
+ *     const int browser = player->browsers().back();
+ *     player->loadStart(browser, 0);
+ *     player->loadEnd(browser, 0, 200);
+ *     const auto served = player->request(browser, L"POST", L"https://api/app/uuid", "[]");
+ *     QCOMPARE(player->callsNamed("Frame::LoadUrl").size(), std::size_t(1));
+ *     entry->Shutdown();                               // lets go of the host's objects
+ *
+ * Page objects for script calls derive from FakeJsObject; setPageGlobal gives the page its
+ * global object.
  */
 class AbstractWbaPlayer
 {
