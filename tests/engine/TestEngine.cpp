@@ -159,6 +159,7 @@ private slots:
     void testCancelledPopupOpensNoWindow();
     void testBrowserIsChildOfWindow();
     void testBrowserInWindowOfAnotherToolkit();
+    void testBrowserEndsWithItsWindow();
     void testRemoteDebuggingOnLoopback();
     void testShutdownClosesOpenBrowsers();
 
@@ -376,6 +377,20 @@ void TestEngine::testBrowserInWindowOfAnotherToolkit()
     QCOMPARE(view->windowHandle()->parent()->winId(), native.winId());
     client->browsers[0]->GetHost()->CloseBrowser(true);
     QVERIFY(client->waitFor(QStringLiteral("closed %1").arg(client->browsers[0]->GetIdentifier())));
+}
+
+void TestEngine::testBrowserEndsWithItsWindow()
+{
+    auto* window = new QWidget();
+    window->resize(300, 200);
+    window->show();
+    CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/page")), window);
+    QVERIFY(QTest::qWaitFor([&]() { return !client->browsers.isEmpty(); }));
+    const int id = client->browsers[0]->GetIdentifier();
+    delete window;
+    QVERIFY(client->events.contains(QStringLiteral("closed %1").arg(id)));
+    QVERIFY(!client->browsers[0]->GetMainFrame());
+    QCOMPARE(client->browsers[0]->GetHost()->GetWindowHandle(), CefWindowHandle(0));
 }
 
 void TestEngine::testRemoteDebuggingOnLoopback()
