@@ -93,26 +93,6 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     applyState(settings, QWebSettings::LocalContentCanAccessFileUrls, m_settings.file_access_from_file_urls);
     applyState(settings, QWebSettings::WebSecurityEnabled, m_settings.web_security);
 
-    hookFrame(page->mainFrame());
-    QObject::connect(page, &QWebPage::frameCreated, page, [page](QWebFrame* frame) {
-        if (EngineBrowser* browser = page->browser()) {
-            browser->hookFrame(frame);
-        }
-    });
-    QObject::connect(page, &QWebPage::windowCloseRequested, page, [page]() {
-        if (EngineBrowser* browser = page->browser()) {
-            browser->GetHost()->CloseBrowser(false);
-        }
-    });
-    QObject::connect(
-        page, &QWebPage::featurePermissionRequested, page, [page](QWebFrame* frame, QWebPage::Feature feature) {
-            EngineBrowser* browser = page->browser();
-            if (feature != QWebPage::Geolocation) {
-                page->setFeaturePermission(frame, feature, QWebPage::PermissionDeniedByUser);
-            } else if (browser) {
-                browser->geolocationRequested(frame);
-            }
-        });
     QObject::connect(view, &QObject::destroyed, [this]() { viewDestroyed(); });
 
     if (windowInfo.width > 0 && windowInfo.height > 0) {
@@ -123,22 +103,6 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     if ((windowInfo.style & CefWindowInfo::WindowStyleVisible) != 0) {
         view->show();
     }
-}
-
-void EngineBrowser::hookFrame(QWebFrame* frame)
-{
-    QPointer<QWebFrame> guarded = frame;
-    QPointer<EnginePage> page = m_page;
-    QObject::connect(frame, &QWebFrame::loadStarted, frame, [page, guarded]() {
-        if (page && page->browser() && guarded) {
-            page->browser()->frameLoadStarted(guarded);
-        }
-    });
-    QObject::connect(frame, &QWebFrame::loadFinished, frame, [page, guarded](bool ok) {
-        if (page && page->browser() && guarded) {
-            page->browser()->frameLoadFinished(guarded, ok);
-        }
-    });
 }
 
 CefRefPtr<CefBrowserHost> EngineBrowser::GetHost()

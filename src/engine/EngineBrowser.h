@@ -71,7 +71,6 @@ private:
 
     EngineBrowser(int id, CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup);
     void attach(EnginePage* page, const CefWindowInfo& windowInfo);
-    void hookFrame(QWebFrame* frame);
     void viewDestroyed();
     /** Last steps of a closing browser: OnBeforeClose, then the engine and the client let go. */
     void finish();
