@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -14,6 +13,7 @@
 #include "support/TestChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TestOtherUser.h"
+#include "support/TestUnwritableTemp.h"
 
 /**
  * The single-instance state between real processes: the helper plays the running instance
@@ -210,21 +210,12 @@ void TestQtAppStateManager::testUnusableStateFailsToInitialize()
     QVERIFY(!notInitialized.becomePrimary(1000));
 
     // Qt names its shared objects after files in the temporary folder; one the user cannot write
-    // to leaves nothing to attach to or create. The superuser may write anywhere, so the helper
-    // then runs as an ordinary user.
-    const bool otherUser = TestOtherUser::isAvailable();
-    TestOtherUser other(m_systemTemp);
-    QVERIFY(!otherUser || other.isValid());
-    const QString readOnly = (otherUser ? other.sharedTempDir() : m_env->root()) + QStringLiteral("/read-only");
-    QVERIFY(QDir().mkdir(readOnly));
-    QVERIFY(QFile::setPermissions(
-        readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QProcessEnvironment env = otherUser ? other.environment(environment()) : environment();
-    env.insert(QStringLiteral("TMPDIR"), readOnly);
-
+    // to leaves nothing to attach to or create.
+    const TestUnwritableTemp temp(m_systemTemp, m_env->root());
+    QVERIFY(temp.isValid());
     const QStringList arguments {QStringLiteral("--key"), m_key, QStringLiteral("hold")};
-    TestChildProcess helper(otherUser ? TestOtherUser::launcher() : m_helper,
-        otherUser ? TestOtherUser::launcherArguments(m_helper, arguments) : arguments, env);
+    TestChildProcess helper(
+        temp.launcher(m_helper), temp.launcherArguments(m_helper, arguments), temp.environment(environment()));
     QCOMPARE(helper.waitForLine(QString()), QStringLiteral("failed"));
     QCOMPARE(helper.waitForExit(), 2);
 }

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "support/TestChildProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/TestOtherUser.h"
+#include "support/TestUnwritableTemp.h"
 #include "support/TestXServer.h"
 
 namespace
@@ -246,20 +246,11 @@ void TestTavdeskSingleInstance::testKilledInstanceLeavesTheWayFree()
 
 void TestTavdeskSingleInstance::testFailedStateSetupEndsWithFailureBox()
 {
-    // A temporary folder the user cannot write to leaves no state to attach to or create. The
-    // superuser may write anywhere, so tavdesk then runs as an ordinary user.
-    const bool otherUser = TestOtherUser::isAvailable();
-    TestOtherUser other(m_systemTemp);
-    QVERIFY(!otherUser || other.isValid());
-    const QString readOnly = (otherUser ? other.sharedTempDir() : m_env->root()) + QStringLiteral("/read-only");
-    QVERIFY(QDir().mkdir(readOnly));
-    QVERIFY(QFile::setPermissions(
-        readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QProcessEnvironment env = otherUser ? other.environment(environment()) : environment();
-    env.insert(QStringLiteral("TMPDIR"), readOnly);
-
-    TestChildProcess tavdesk(otherUser ? TestOtherUser::launcher() : m_tavdesk,
-        otherUser ? TestOtherUser::launcherArguments(m_tavdesk, {}) : QStringList {}, env);
+    // A temporary folder the user cannot write to leaves no state to attach to or create.
+    const TestUnwritableTemp temp(m_systemTemp, m_env->root());
+    QVERIFY(temp.isValid());
+    TestChildProcess tavdesk(
+        temp.launcher(m_tavdesk), temp.launcherArguments(m_tavdesk, {}), temp.environment(environment()));
     QCOMPARE(tavdesk.waitForExit(), 1);
     const QString output = tavdesk.errorOutput();
     QVERIFY2(output.contains(QLatin1String("Failed to initialize app state manager")), qPrintable(output));
