@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "support/TestIpcObjects.h"
+
 namespace
 {
 const QStringList kAsNobody {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -33,6 +35,11 @@ TestOtherUser::TestOtherUser(const QString& baseDir)
                   launcherArguments(QStringLiteral("mkdir"),
                       {QStringLiteral("-m"), QStringLiteral("700"), m_dir.filePath(QStringLiteral("runtime"))}))
         == 0;
+}
+
+TestOtherUser::~TestOtherUser()
+{
+    TestIpcObjects::removeKeyedBy(sharedTempDir());
 }
 
 bool TestOtherUser::isAvailable()

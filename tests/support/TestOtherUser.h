@@ -17,6 +17,10 @@ class TestOtherUser
 public:
     /** Makes the folders below baseDir, which both users must be able to reach. */
     explicit TestOtherUser(const QString& baseDir);
+    /** Removes what Qt left in the kernel for the shared temporary folder. */
+    ~TestOtherUser();
+    TestOtherUser(const TestOtherUser&) = delete;
+    TestOtherUser& operator=(const TestOtherUser&) = delete;
 
     /** Whether this process may start programs as the other user. */
     static bool isAvailable();
