@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "support/TestIpcObjects.h"
@@ -16,10 +17,22 @@ const QStringList kAsNobody {QStringLiteral("--reuid=65534"), QStringLiteral("--
 const QFileDevice::Permissions kEveryone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
     | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+/**
+ * Where the folders shared by both users go. Qt's kernel keys come from the key files' inode
+ * numbers, and the main disk hands a freed inode number out again soon, so a new key file can
+ * meet an object a superuser process of an earlier test left behind, which the other user may not
+ * open. The memory file system numbers its files afresh.
+ */
+QString sharedBase(const QString& baseDir)
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    return memory.isDir() && memory.isWritable() ? memory.filePath() : baseDir;
+}
 } // namespace
 
 TestOtherUser::TestOtherUser(const QString& baseDir)
-    : m_dir(baseDir + QStringLiteral("/other-user-XXXXXX"))
+    : m_dir(sharedBase(baseDir) + QStringLiteral("/other-user-XXXXXX"))
 {
     if (!m_dir.isValid() || !QFile::setPermissions(m_dir.path(), kEveryone)) {
         return;
