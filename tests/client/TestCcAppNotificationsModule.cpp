@@ -11,33 +11,10 @@
 #include "client/notifications/UnobtrusiveNotificationsManager.h"
 #include "kescl/notifications/UiNotificationViewInfo.h"
 #include "kescl/notifications/WinUniversalAppFeatures.h"
+#include "support/FakeUiNotificationsManager.h"
 
 namespace
 {
-/** A toast back-end that records what it shows. */
-class FakeToastsManager : public BaseUiNotificationsManager
-{
-public:
-    uint32_t newNotificationId() override
-    {
-        return m_nextId++;
-    }
-
-    void showNotification(uint32_t id, const UiNotificationViewInfo& info) override
-    {
-        shown.append(qMakePair(id, QString::fromStdString(info.title)));
-    }
-
-    void onMainWindowStateChanged(bool) override
-    {
-    }
-
-    QVector<QPair<uint32_t, QString>> shown;
-
-private:
-    uint32_t m_nextId = 1;
-};
-
 /** The universal-app features, making toast back-ends or failing to. */
 class FakeFeatures : public WinUniversalAppFeatures
 {
@@ -58,7 +35,7 @@ public:
         if (!makesToasts) {
             return nullptr;
         }
-        auto manager = std::make_unique<FakeToastsManager>();
+        auto manager = std::make_unique<FakeUiNotificationsManager>();
         made = manager.get();
         return manager;
     }
@@ -70,7 +47,7 @@ public:
 
     bool makesToasts = true;
     QStringList askedAppIds;
-    FakeToastsManager* made = nullptr;
+    FakeUiNotificationsManager* made = nullptr;
 };
 } // namespace
 
@@ -137,7 +114,9 @@ void TestCcAppNotificationsModule::testToastsOfTheFeaturesAreTakenFirst()
     QCOMPARE(features.askedAppIds, QStringList({QStringLiteral("Tavora")}));
     QVERIFY(features.made);
     QCOMPARE(m_module->backEnd().get(), features.made);
-    QCOMPARE(features.made->shown, (QVector<QPair<uint32_t, QString>>({{1, QStringLiteral("Lumen")}})));
+    QCOMPARE(features.made->shown.size(), size_t(1));
+    QCOMPARE(features.made->shown.front().id, 1u);
+    QCOMPARE(features.made->shown.front().info.title, std::string("Lumen"));
 }
 
 void TestCcAppNotificationsModule::testToastsThatCannotBeMadeFallBackToBalloons()

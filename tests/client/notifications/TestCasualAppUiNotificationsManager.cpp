@@ -1,6 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -14,42 +13,10 @@
 #include "client/notifications/CcAppUiNotificationsViewInfoManager.h"
 #include "kescl/notifications/BaseUiNotificationsManager.h"
 #include "kescl/notifications/UiNotificationViewInfo.h"
+#include "support/FakeUiNotificationsManager.h"
 
 namespace
 {
-/** A back-end that records what it is asked to show; the test raises its events. */
-class FakeBackEnd : public BaseUiNotificationsManager
-{
-public:
-    uint32_t newNotificationId() override
-    {
-        return m_nextId++;
-    }
-
-    void showNotification(uint32_t id, const UiNotificationViewInfo& info) override
-    {
-        shownIds.append(id);
-        shown.push_back(info);
-    }
-
-    void onMainWindowStateChanged(bool isActive) override
-    {
-        mainWindowStates.append(isActive);
-    }
-
-    void report(uint32_t id, int event)
-    {
-        raise(NotificationEvent(id, event));
-    }
-
-    QVector<uint32_t> shownIds;
-    std::vector<UiNotificationViewInfo> shown;
-    QVector<bool> mainWindowStates;
-
-private:
-    std::atomic<uint32_t> m_nextId {1};
-};
-
 /** Records the events it is handed, with the title of their notification. */
 class RecordingHandleManager : public BaseAppUiNotificationsHandleManager
 {
@@ -104,14 +71,14 @@ private slots:
     void testDestroyedManagerNoLongerConsumes();
 
 private:
-    std::shared_ptr<FakeBackEnd> m_backEnd;
+    std::shared_ptr<FakeUiNotificationsManager> m_backEnd;
     std::shared_ptr<RecordingHandleManager> m_handleManager;
     std::unique_ptr<CasualAppUiNotificationsManager> m_manager;
 };
 
 void TestCasualAppUiNotificationsManager::init()
 {
-    m_backEnd = std::make_shared<FakeBackEnd>();
+    m_backEnd = std::make_shared<FakeUiNotificationsManager>();
     m_handleManager = std::make_shared<RecordingHandleManager>();
     m_manager = std::make_unique<CasualAppUiNotificationsManager>(
         m_backEnd, std::make_shared<CcAppUiNotificationsViewInfoManager>(), m_handleManager);
@@ -129,8 +96,9 @@ void TestCasualAppUiNotificationsManager::testPushShowsTheViewOfTheNotification(
     m_manager->push(
         std::make_unique<CcAppJsNotificationInfo>(QStringLiteral("Café Ümit"), QStringLiteral("Tisch frei \u2713")));
 
-    QCOMPARE(m_backEnd->shownIds, QVector<uint32_t>({1}));
-    const UiNotificationViewInfo& info = m_backEnd->shown.front();
+    QCOMPARE(m_backEnd->shown.size(), size_t(1));
+    QCOMPARE(m_backEnd->shown.front().id, 1u);
+    const UiNotificationViewInfo& info = m_backEnd->shown.front().info;
     QCOMPARE(QString::fromStdString(info.title), QStringLiteral("Café Ümit"));
     QCOMPARE(QByteArray::fromStdString(info.text), QStringLiteral("Tisch frei \u2713").toUtf8());
     QVERIFY(info.imagePath.empty());
@@ -185,7 +153,7 @@ void TestCasualAppUiNotificationsManager::testNotificationWithoutViewIsDropped()
     m_manager->push(std::make_unique<OtherNotificationInfo>());
     m_manager->push(nullptr);
 
-    QVERIFY(m_backEnd->shownIds.isEmpty());
+    QVERIFY(m_backEnd->shown.empty());
     QVERIFY(!m_manager->hasNotifications());
     // No id was used up for it.
     QCOMPARE(m_backEnd->newNotificationId(), 1u);
@@ -245,7 +213,7 @@ void TestCasualAppUiNotificationsManager::testMainWindowStateReachesBackEnd()
     m_manager->onMainWindowStateChanged(true);
     m_manager->onMainWindowStateChanged(false);
 
-    QCOMPARE(m_backEnd->mainWindowStates, QVector<bool>({true, false}));
+    QCOMPARE(m_backEnd->mainWindowStates, std::vector<bool>({true, false}));
 }
 
 void TestCasualAppUiNotificationsManager::testDestroyedManagerNoLongerConsumes()
