@@ -25,6 +25,7 @@ class UserAwayStateTracker;
 class CcAppNotificationsModule : public AbstractCcAppNotificationsModule, public NotificationsModule
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppNotificationsModule)
 
 public:
     explicit CcAppNotificationsModule(const QSharedPointer<QSystemTrayIcon>& trayIcon, QObject* parent = nullptr);

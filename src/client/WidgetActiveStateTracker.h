@@ -15,6 +15,7 @@
 class WidgetActiveStateTracker : public AbstractWidgetActiveStateTracker
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WidgetActiveStateTracker)
 
 public:
     WidgetActiveStateTracker(QWidget* widget, bool treatVisibleAsActive, QObject* parent = nullptr);

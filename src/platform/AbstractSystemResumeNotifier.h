@@ -10,6 +10,7 @@
 class AbstractSystemResumeNotifier : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractSystemResumeNotifier)
 
 public:
     using QObject::QObject;

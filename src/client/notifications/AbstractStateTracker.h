@@ -11,6 +11,7 @@
 class AbstractStateTracker : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractStateTracker)
 
 public:
     explicit AbstractStateTracker(QObject* parent = nullptr);

@@ -17,6 +17,7 @@ class BaseAppUiNotificationsManager;
 class CcAppNotificationsHub : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppNotificationsHub)
 
 public:
     explicit CcAppNotificationsHub(std::shared_ptr<BaseAppUiNotificationsManager> manager);

@@ -14,6 +14,7 @@
 class CcAppUiNotificationsHandleManager : public QObject, public BaseAppUiNotificationsHandleManager
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppUiNotificationsHandleManager)
 
 public:
     explicit CcAppUiNotificationsHandleManager(QObject* parent = nullptr);

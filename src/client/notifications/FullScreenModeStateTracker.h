@@ -12,6 +12,7 @@ class AbstractForegroundWindow;
 class FullScreenModeStateTracker : public AbstractStateTracker
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FullScreenModeStateTracker)
 
 public:
     explicit FullScreenModeStateTracker(QObject* parent = nullptr);

@@ -13,9 +13,10 @@ class QTimer;
 class OsJustAwakenStateTracker : public AbstractStateTracker
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OsJustAwakenStateTracker)
 
 public:
-    OsJustAwakenStateTracker(unsigned periodSeconds, QObject* parent = nullptr);
+    explicit OsJustAwakenStateTracker(unsigned periodSeconds, QObject* parent = nullptr);
     /** Learns of resumes from notifier, which may be null (only onOsAwaken then counts). */
     OsJustAwakenStateTracker(
         unsigned periodSeconds, std::unique_ptr<AbstractSystemResumeNotifier> notifier, QObject* parent);

@@ -21,6 +21,7 @@ class QTimer;
 class QtTrayIconNotificationsManager : public QObject, public BaseUiNotificationsManager
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtTrayIconNotificationsManager)
 
 public:
     explicit QtTrayIconNotificationsManager(const QSharedPointer<QSystemTrayIcon>& trayIcon);

@@ -17,6 +17,7 @@ class AbstractClock;
 class UnobtrusiveNotificationsManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UnobtrusiveNotificationsManager)
 
 public:
     UnobtrusiveNotificationsManager();

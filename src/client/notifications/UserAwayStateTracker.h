@@ -15,9 +15,10 @@ class AbstractUserIdleTime;
 class UserAwayStateTracker : public AbstractStateTracker
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UserAwayStateTracker)
 
 public:
-    UserAwayStateTracker(unsigned thresholdSeconds, QObject* parent = nullptr);
+    explicit UserAwayStateTracker(unsigned thresholdSeconds, QObject* parent = nullptr);
     /** Reads the idle time through probe, which may be null (the user counts as present). */
     UserAwayStateTracker(unsigned thresholdSeconds, std::unique_ptr<AbstractUserIdleTime> probe, QObject* parent);
     ~UserAwayStateTracker() override;

@@ -11,6 +11,7 @@
 class SystemResumeNotifierLogind : public AbstractSystemResumeNotifier
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SystemResumeNotifierLogind)
 
 public:
     explicit SystemResumeNotifierLogind(QObject* parent = nullptr);
