@@ -10,6 +10,7 @@
 CcAppNotificationsHub::CcAppNotificationsHub(std::shared_ptr<BaseAppUiNotificationsManager> manager)
     : m_manager(std::move(manager))
 {
+    registerMetaTypes();
 }
 
 CcAppNotificationsHub::~CcAppNotificationsHub() = default;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "QtTrayIconNotificationsManager.h"
 
+#include <limits>
+
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
@@ -11,6 +13,8 @@
 namespace
 {
 constexpr int kDefaultTimeoutSeconds = 10;
+// Longer hints are cut to what a timer can count in milliseconds.
+constexpr int kMaxTimeoutSeconds = std::numeric_limits<int>::max() / 1000;
 } // namespace
 
 QtTrayIconNotificationsManager::QtTrayIconNotificationsManager(const QSharedPointer<QSystemTrayIcon>& trayIcon)
@@ -71,7 +75,8 @@ void QtTrayIconNotificationsManager::showNotification(
     }
     m_currentId = id;
     m_shown = true;
-    const int seconds = timeoutHintInSeconds > 0 ? timeoutHintInSeconds : kDefaultTimeoutSeconds;
+    const int seconds
+        = timeoutHintInSeconds > 0 ? qMin(timeoutHintInSeconds, kMaxTimeoutSeconds) : kDefaultTimeoutSeconds;
     const int durationMs = seconds * 1000;
     trayIcon->showMessage(title, text, QSystemTrayIcon::Information, durationMs);
     m_timer->start(durationMs);

@@ -45,7 +45,6 @@ class TestCcAppNotificationsHub : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void testShowOnOwnThreadPushesAtOnce();
@@ -57,11 +56,6 @@ private:
     std::shared_ptr<RecordingAppManager> m_manager;
     std::unique_ptr<CcAppNotificationsHub> m_hub;
 };
-
-void TestCcAppNotificationsHub::initTestCase()
-{
-    CcAppNotificationsHub::registerMetaTypes();
-}
 
 void TestCcAppNotificationsHub::init()
 {

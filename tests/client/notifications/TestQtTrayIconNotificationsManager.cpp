@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -126,6 +127,8 @@ void TestQtTrayIconNotificationsManager::testBalloonTimeout_data()
     QTest::addRow("no hint keeps it 10 seconds") << 0 << 10000;
     QTest::addRow("the web UI's 15 seconds") << 15 << 15000;
     QTest::addRow("one second") << 1 << 1000;
+    QTest::addRow("a negative hint counts as none") << -5 << 10000;
+    QTest::addRow("a hint beyond the timer's range is cut") << std::numeric_limits<int>::max() << 2147483000;
 }
 
 void TestQtTrayIconNotificationsManager::testBalloonTimeout()
