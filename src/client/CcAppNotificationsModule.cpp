@@ -8,6 +8,7 @@
 #include "client/notifications/CcAppUiNotificationsViewInfoManager.h"
 #include "client/notifications/FullScreenModeStateTracker.h"
 #include "client/notifications/OsJustAwakenStateTracker.h"
+#include "client/notifications/QtOwnThreadDeleter.h"
 #include "client/notifications/UnobtrusiveNotificationsManager.h"
 #include "client/notifications/UserAwayStateTracker.h"
 
@@ -66,7 +67,8 @@ bool CcAppNotificationsModule::init()
     connect(m_awakeTracker.get(), &AbstractStateTracker::stateChanged, readiness,
         &UnobtrusiveNotificationsManager::onOsJustAwaken);
 
-    m_hub = QSharedPointer<CcAppNotificationsHub>::create(m_appManager);
+    // The JavaScript API may hold the hub on an engine thread; it goes on the main thread all the same.
+    m_hub = QSharedPointer<CcAppNotificationsHub>(new CcAppNotificationsHub(m_appManager), QtOwnThreadDeleter());
     connect(readiness, &UnobtrusiveNotificationsManager::unobtrusiveChanged, m_hub.data(),
         &CcAppNotificationsHub::onNotificationsUnobtrusive);
     connect(m_hub.data(), &CcAppNotificationsHub::notificationShown, readiness,

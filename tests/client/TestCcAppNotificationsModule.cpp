@@ -1,5 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <thread>
+
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,6 +68,7 @@ private slots:
     void testSecondInitKeepsTheBackEnd();
     void testClickedBalloonReachesThePageAsClicked();
     void testClickAfterModuleIsGoneReachesNothing();
+    void testHubAndBalloonsGoOnTheirOwnThreadWhenReleasedElsewhere();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +185,32 @@ void TestCcAppNotificationsModule::testClickAfterModuleIsGoneReachesNothing()
     QTest::qWait(50);
 
     QVERIFY(m_trayIcon);
+}
+
+void TestCcAppNotificationsModule::testHubAndBalloonsGoOnTheirOwnThreadWhenReleasedElsewhere()
+{
+    QVERIFY(m_module->init());
+    QSharedPointer<CcAppNotificationsHub> hub = m_module->notificationsHub();
+    auto* backEnd = dynamic_cast<QtTrayIconNotificationsManager*>(m_module->backEnd().get());
+    QVERIFY(backEnd);
+    QVector<QThread*> destroyedOn;
+    for (QObject* object : {static_cast<QObject*>(hub.data()), static_cast<QObject*>(backEnd)}) {
+        connect(
+            object, &QObject::destroyed, this, [&destroyedOn]() { destroyedOn.append(QThread::currentThread()); },
+            Qt::DirectConnection);
+    }
+    // A notification on its way to the main thread when the web UI's engine thread lets go last.
+    hub->show(CcAppJsNotificationInfo(QStringLiteral("Lumen"), QString()));
+    m_module.reset();
+
+    std::thread engineThread([&hub]() {
+        hub->show(CcAppJsNotificationInfo(QStringLiteral("Lumen"), QString()));
+        hub.reset();
+    });
+    engineThread.join();
+    QVERIFY(destroyedOn.isEmpty());
+
+    QTRY_COMPARE(destroyedOn, QVector<QThread*>(2, QThread::currentThread()));
 }
 
 QTEST_MAIN(TestCcAppNotificationsModule)

@@ -4,6 +4,7 @@
 
 #include <QSystemTrayIcon>
 
+#include "client/notifications/QtOwnThreadDeleter.h"
 #include "client/notifications/QtTrayIconNotificationsManager.h"
 #include "kescl/notifications/WinUniversalAppFeatures.h"
 
@@ -27,7 +28,10 @@ bool NotificationsModule::init()
         return true;
     }
     if (const QSharedPointer<QSystemTrayIcon> trayIcon = m_trayIcon.toStrongRef()) {
-        m_backEnd = std::make_shared<QtTrayIconNotificationsManager>(trayIcon);
+        // The last owner may be on an engine thread (through the hub); the back-end must still go
+        // on its own thread, where the icon's clicks and its timer reach it, never while one runs.
+        m_backEnd = std::shared_ptr<QtTrayIconNotificationsManager>(
+            new QtTrayIconNotificationsManager(trayIcon), QtOwnThreadDeleter());
     }
     return m_backEnd != nullptr;
 }
