@@ -2,13 +2,24 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <xcb/xcb.h>
 
-#include <QProcess>
 #include <QtTest>
 
 #include "client/notifications/FullScreenModeStateTracker.h"
 #include "platform/linux/ForegroundWindowXcb.h"
 #include "platform/linux/XcbConnection.h"
+#include "support/TestChildProcess.h"
+#include "support/TestXServer.h"
 
+namespace
+{
+// The screen of TestXServer.
+const QSize kScreen(1024, 768);
+} // namespace
+
+/**
+ * The active window is state of the whole X server: the test has a server of its own, on which it
+ * plays the window manager that keeps _NET_ACTIVE_WINDOW.
+ */
 class TestForegroundWindowXcb : public QObject
 {
     Q_OBJECT
@@ -27,26 +38,23 @@ private slots:
 private:
     xcb_window_t startWindow(const QStringList& arguments);
     void setActiveWindow(xcb_window_t window);
+    std::unique_ptr<ForegroundWindowXcb> openForeground();
 
+    TestXServer m_server;
     std::unique_ptr<XcbConnection> m_windowManager;
-    std::unique_ptr<QProcess> m_window;
+    std::unique_ptr<TestChildProcess> m_window;
 };
 
 void TestForegroundWindowXcb::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on a private X server");
-    // The test plays the window manager, which keeps _NET_ACTIVE_WINDOW on the root window.
-    m_windowManager = XcbConnection::open();
+    QVERIFY(m_server.isValid());
+    m_windowManager = XcbConnection::open(m_server.display().toLocal8Bit());
     QVERIFY(m_windowManager);
 }
 
 void TestForegroundWindowXcb::cleanup()
 {
-    if (m_window) {
-        m_window->closeWriteChannel();
-        QVERIFY(m_window->waitForFinished(10000));
-        m_window.reset();
-    }
+    m_window.reset();
     xcb_delete_property(m_windowManager->get(), m_windowManager->root(),
         m_windowManager->atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")));
     xcb_flush(m_windowManager->get());
@@ -54,14 +62,11 @@ void TestForegroundWindowXcb::cleanup()
 
 xcb_window_t TestForegroundWindowXcb::startWindow(const QStringList& arguments)
 {
-    m_window = std::make_unique<QProcess>();
-    m_window->start(QStringLiteral(TAV_X11_TEST_WINDOW), arguments);
-    if (!m_window->waitForStarted(10000)) {
-        return XCB_WINDOW_NONE;
-    }
-    while (!m_window->canReadLine() && m_window->waitForReadyRead(10000)) {
-    }
-    return m_window->readLine().trimmed().toUInt();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_server.display());
+    m_window = std::make_unique<TestChildProcess>(QStringLiteral(TAV_X11_TEST_WINDOW), arguments, environment);
+    const QString line = m_window->waitForLine(QStringLiteral("window "));
+    return line.mid(7).toUInt();
 }
 
 void TestForegroundWindowXcb::setActiveWindow(xcb_window_t window)
@@ -72,20 +77,25 @@ void TestForegroundWindowXcb::setActiveWindow(xcb_window_t window)
     std::free(xcb_get_input_focus_reply(m_windowManager->get(), xcb_get_input_focus(m_windowManager->get()), nullptr));
 }
 
+std::unique_ptr<ForegroundWindowXcb> TestForegroundWindowXcb::openForeground()
+{
+    return ForegroundWindowXcb::open(m_server.display().toLocal8Bit());
+}
+
 void TestForegroundWindowXcb::testNoActiveWindow()
 {
-    const std::unique_ptr<ForegroundWindowXcb> foreground = ForegroundWindowXcb::open();
+    const std::unique_ptr<ForegroundWindowXcb> foreground = openForeground();
     QVERIFY(foreground);
 
     QVERIFY(!foreground->foregroundWindow());
-    QCOMPARE(foreground->screenSize(), QSize(1280, 1024));
+    QCOMPARE(foreground->screenSize(), kScreen);
 }
 
 void TestForegroundWindowXcb::testRootWindowIsNoForegroundWindow()
 {
     setActiveWindow(m_windowManager->root());
 
-    QVERIFY(!ForegroundWindowXcb::open()->foregroundWindow());
+    QVERIFY(!openForeground()->foregroundWindow());
 }
 
 void TestForegroundWindowXcb::testWindowOfAnotherProcess_data()
@@ -94,12 +104,10 @@ void TestForegroundWindowXcb::testWindowOfAnotherProcess_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("className");
     QTest::addColumn<bool>("isDesktop");
-    QTest::addRow("full-screen video") << QStringList({"--class", "VideoPlayer"}) << QSize(1280, 1024) << "VideoPlayer"
-                                       << false;
+    QTest::addRow("full-screen video") << QStringList({"--class", "VideoPlayer"}) << kScreen << "VideoPlayer" << false;
     QTest::addRow("ordinary window") << QStringList({"--size", "640x480", "--class", "Editor"}) << QSize(640, 480)
                                      << "Editor" << false;
-    QTest::addRow("the desktop") << QStringList({"--desktop", "--class", "Desktop"}) << QSize(1280, 1024) << "Desktop"
-                                 << true;
+    QTest::addRow("the desktop") << QStringList({"--desktop", "--class", "Desktop"}) << kScreen << "Desktop" << true;
 }
 
 void TestForegroundWindowXcb::testWindowOfAnotherProcess()
@@ -112,7 +120,7 @@ void TestForegroundWindowXcb::testWindowOfAnotherProcess()
     QVERIFY(window != XCB_WINDOW_NONE);
     setActiveWindow(window);
 
-    const std::optional<AbstractForegroundWindow::Info> foreground = ForegroundWindowXcb::open()->foregroundWindow();
+    const std::optional<AbstractForegroundWindow::Info> foreground = openForeground()->foregroundWindow();
 
     QVERIFY(foreground);
     QCOMPARE(foreground->size, size);
@@ -122,10 +130,12 @@ void TestForegroundWindowXcb::testWindowOfAnotherProcess()
 
 void TestForegroundWindowXcb::testFullScreenWindowOfAnotherProcessBlocks()
 {
-    FullScreenModeStateTracker tracker;
+    FullScreenModeStateTracker tracker(openForeground(), nullptr);
     QVERIFY(!tracker.isActive(true));
 
-    setActiveWindow(startWindow({QStringLiteral("--class"), QStringLiteral("VideoPlayer")}));
+    const xcb_window_t window = startWindow({QStringLiteral("--class"), QStringLiteral("VideoPlayer")});
+    QVERIFY(window != XCB_WINDOW_NONE);
+    setActiveWindow(window);
 
     QVERIFY(tracker.isActive(true));
 }
@@ -133,13 +143,12 @@ void TestForegroundWindowXcb::testFullScreenWindowOfAnotherProcessBlocks()
 void TestForegroundWindowXcb::testActiveWindowThatIsGone()
 {
     const xcb_window_t window = startWindow({QStringLiteral("--size"), QStringLiteral("300x200")});
+    QVERIFY(window != XCB_WINDOW_NONE);
     setActiveWindow(window);
-    m_window->closeWriteChannel();
-    QVERIFY(m_window->waitForFinished(10000));
-    m_window.reset();
+    m_window->kill();
 
     // A window manager may leave the property naming a window that has gone.
-    QVERIFY(!ForegroundWindowXcb::open()->foregroundWindow());
+    QVERIFY(!openForeground()->foregroundWindow());
 }
 
 void TestForegroundWindowXcb::testNoDisplayGivesNoLayer()

@@ -4,7 +4,9 @@
 #include <QtTest>
 
 #include "platform/linux/UserIdleTimeXcb.h"
+#include "support/TestXServer.h"
 
+/** Idle time is state of the whole X server: the test has a server of its own, without other input. */
 class TestUserIdleTimeXcb : public QObject
 {
     Q_OBJECT
@@ -19,13 +21,14 @@ private slots:
 private:
     quint32 idle();
 
+    TestXServer m_server;
     std::unique_ptr<UserIdleTimeXcb> m_idleTime;
 };
 
 void TestUserIdleTimeXcb::initTestCase()
 {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs on the private X server of the test command");
-    m_idleTime = UserIdleTimeXcb::open();
+    QVERIFY(m_server.isValid());
+    m_idleTime = UserIdleTimeXcb::open(m_server.display().toLocal8Bit());
     QVERIFY(m_idleTime);
 }
 
@@ -62,6 +65,9 @@ void TestUserIdleTimeXcb::testInputResetsIdleTime()
     QVERIFY(before >= 1000);
 
     QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_server.display());
+    xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), input);
     QVERIFY2(xdotool.waitForFinished(30000), "xdotool");
     QCOMPARE(xdotool.exitCode(), 0);

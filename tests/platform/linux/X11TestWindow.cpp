@@ -1,7 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 // A window of another process for the foreground-window tests: made on the display of DISPLAY,
-// it prints its id once the server knows it and lives until its standard input closes.
+// it prints "window <id>" once the server knows it and lives until its standard input closes.
 //   X11TestWindow [--size WxH|screen] [--class NAME] [--desktop]
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     // A round trip, so the window exists for every other client once its id is printed.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 
-    std::printf("%u\n", static_cast<unsigned>(window));
+    std::printf("window %u\n", static_cast<unsigned>(window));
     std::fflush(stdout);
     while (std::fgetc(stdin) != EOF) {
     }
