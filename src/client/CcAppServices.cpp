@@ -11,7 +11,9 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/CcAppNotificationsModule.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/WidgetActiveStateTracker.h"
 #include "kescl/QtAppStateManager.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
@@ -75,9 +77,11 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>&, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
 {
-    return {};
+    // The universal-app features library is not part of this build: no toast id is given, so the
+    // module shows balloons on the tray icon.
+    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
@@ -103,7 +107,8 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(const QS
     return {};
 }
 
-AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow*)
+AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)
 {
-    return nullptr;
+    // Visible counts as active: a window the user left open in the background is still in use.
+    return new WidgetActiveStateTracker(mainWindow, true, mainWindow);
 }
