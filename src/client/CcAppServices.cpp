@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "CcAppServices.h"
 
-#include "client/AbstractAppStateManager.h"
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
 #include "client/AbstractCcAppMainWindowManager.h"
@@ -12,6 +11,16 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/CcAppTrayIcon.h"
+#include "kescl/QtAppStateManager.h"
+#include "platform/AbstractRegisteredWindowMessages.h"
+
+namespace
+{
+// The running instance's main window carries the product name as its title.
+const QString kMainWindowTitle = QStringLiteral("Tavora");
+const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+} // namespace
 
 // Each service below arrives with the subsystem that provides it; until then it is absent.
 
@@ -30,14 +39,19 @@ QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowMa
     return {};
 }
 
-QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(const QString&)
+QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(const QString& key)
 {
-    return {};
+    return QSharedPointer<QtAppStateManager>::create(key);
 }
 
 bool CcAppServices::activateRunningInstance()
 {
-    return false;
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+        return false;
+    }
+    messages->broadcast(kShowMainWindowMessage);
+    return true;
 }
 
 QSharedPointer<AbstractCcAppCore> CcAppServices::createCore()
@@ -57,7 +71,7 @@ QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QShare
 
 QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 {
-    return {};
+    return QSharedPointer<CcAppTrayIcon>::create();
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(

@@ -24,9 +24,10 @@ bool FakeAppStateManager::becomePrimary(int timeoutMs)
     return becomesPrimary;
 }
 
-void FakeAppStateManager::setState(int state)
+bool FakeAppStateManager::setState(int state)
 {
     m_log << QStringLiteral("setState:%1").arg(state);
+    return primary;
 }
 
 QSharedPointer<CcAppModuleRestartManager> FakeCore::moduleRestartManager() const
