@@ -57,8 +57,7 @@ CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidg
         restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
     }
     setMouseTracking(true);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-        &CcAppMainWindow::saveGeometrySetting);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CcAppMainWindow::saveGeometrySetting);
     // Qt's stand-in session management closes every window at log-out, and this one refuses to
     // close, which would cancel the log-out: the program shuts down instead.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &CcAppMainWindow::onSessionEnding);

@@ -233,12 +233,11 @@ bool CcAppWbaClient::OnBeforeContextMenu(
 {
     // Copy and paste where the user edits or has selected text; no browser menu anywhere else.
     return params
-        && (params->GetTypeFlags() & (WBA::ContextMenuTypeFlags::Editable | WBA::ContextMenuTypeFlags::Selection))
-        != 0;
+        && (params->GetTypeFlags() & (WBA::ContextMenuTypeFlags::Editable | WBA::ContextMenuTypeFlags::Selection)) != 0;
 }
 
-bool CcAppWbaClient::OnRequestGeolocationPermission(
-    std::shared_ptr<WBA::Browser>, const std::wstring&, std::int32_t, std::shared_ptr<WBA::GeolocationCallback> callback)
+bool CcAppWbaClient::OnRequestGeolocationPermission(std::shared_ptr<WBA::Browser>, const std::wstring&, std::int32_t,
+    std::shared_ptr<WBA::GeolocationCallback> callback)
 {
     if (callback) {
         callback->Continue(true);

@@ -68,8 +68,8 @@ public:
     void OnLoadStart(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame) override;
     void OnLoadEnd(
         std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame, std::int32_t httpStatus) override;
-    bool OnLoadError(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame,
-        std::int32_t errorCode, const std::wstring& errorText, const std::wstring& failedUrl) override;
+    bool OnLoadError(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame, std::int32_t errorCode,
+        const std::wstring& errorText, const std::wstring& failedUrl) override;
 
     bool OnBeforeBrowse(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame,
         std::shared_ptr<WBA::Request> request) override;

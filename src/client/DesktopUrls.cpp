@@ -19,7 +19,8 @@ void openUrlOnMainThread(const QUrl& url)
         return;
     }
     // The desktop services are GUI objects; engine threads must not touch them.
-    QMetaObject::invokeMethod(application, [url]() { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [url]() { QDesktopServices::openUrl(url); }, Qt::QueuedConnection);
 }
 
 bool openTelUrl(const QString& url)

@@ -15,9 +15,9 @@
 #include "support/wba/WbaRecorderLibrary.h"
 #include "wba/Browser.h"
 #include "wba/BrowserSettings.h"
-#include "wba/Frame.h"
 #include "wba/Constants.h"
 #include "wba/Entry.h"
+#include "wba/Frame.h"
 #include "wba/WindowInfo.h"
 
 namespace
@@ -240,8 +240,7 @@ void TestCcAppWbaClient::testContextMenu_data()
     QTest::addRow("text field") << WBA::ContextMenuTypeFlags::Editable << true;
     QTest::addRow("selection") << WBA::ContextMenuTypeFlags::Selection << true;
     QTest::addRow("link") << WBA::ContextMenuTypeFlags::Link << false;
-    QTest::addRow("selected link") << (WBA::ContextMenuTypeFlags::Link | WBA::ContextMenuTypeFlags::Selection)
-                                   << true;
+    QTest::addRow("selected link") << (WBA::ContextMenuTypeFlags::Link | WBA::ContextMenuTypeFlags::Selection) << true;
     QTest::addRow("no link") << WBA::ContextMenuTypeFlags::NoLink << false;
 }
 

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DesktopUrlRecorder.h"
 #include "client/CcAppWbaClient.h"
 #include "client/CcAppWbaCore.h"
 #include "client/WbaEntryLibrary.h"
 #include "support/TestEnvironment.h"
 #include "support/wba/AbstractWbaPlayer.h"
 #include "support/wba/WbaRecorderLibrary.h"
-#include "DesktopUrlRecorder.h"
 #include "wba/BrowserSettings.h"
 #include "wba/Entry.h"
 #include "wba/WindowInfo.h"
@@ -153,8 +153,8 @@ void TestCcAppWbaCore::testJsCallLog()
     QFETCH(bool, writable);
     QFETCH(bool, logged);
     QTemporaryDir dir;
-    const QString fileName = writable ? dir.filePath(QStringLiteral("calls.log"))
-                                      : dir.filePath(QStringLiteral("missing/calls.log"));
+    const QString fileName
+        = writable ? dir.filePath(QStringLiteral("calls.log")) : dir.filePath(QStringLiteral("missing/calls.log"));
     if (writable) {
         // An old log is replaced.
         QFile old(fileName);
@@ -202,8 +202,8 @@ void TestCcAppWbaCore::testTelNavigationGoesToDesktop()
     QVERIFY(core->init(0, nullptr));
     WBA::Entry* entry = core->wbaEntry();
     auto client = std::make_shared<CcAppWbaClient>();
-    QVERIFY(entry->CreateBrowser(entry->CreateWindowInfo(), client, L"https://www.tavora.example/",
-        entry->CreateBrowserSettings()));
+    QVERIFY(entry->CreateBrowser(
+        entry->CreateWindowInfo(), client, L"https://www.tavora.example/", entry->CreateBrowserSettings()));
     m_player->waitForIdle();
     const int browser = m_player->browsers().back();
     QCOMPARE(m_player->beforeNavigation(browser, 0, url.toStdWString()), cancelled);
