@@ -4,20 +4,41 @@
 
 #include <cstring>
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include "kescl/kesUserObjectNames.h"
+
+namespace
+{
+/**
+ * The named semaphore of a key, made once per process and never destroyed. Qt removes a
+ * semaphore, and the file its kernel key is derived from, when the object that made it goes;
+ * other processes would then go on with a handle whose key a new file of a reused inode number
+ * can give to an unrelated semaphore. Kept alive, the semaphore and its file stay for good.
+ */
+QSystemSemaphore& namedSemaphore(const QString& name)
+{
+    static QMutex mutex;
+    // Deliberately never freed, see above; reachable through this pointer until the end.
+    static auto* const semaphores = new QHash<QString, QSystemSemaphore*>();
+    const QMutexLocker locker(&mutex);
+    QSystemSemaphore*& semaphore = (*semaphores)[name];
+    if (!semaphore) {
+        semaphore = new QSystemSemaphore(name, 1, QSystemSemaphore::Open);
+    }
+    return *semaphore;
+}
+} // namespace
 
 QtSystemWideState::QtSystemWideState(const QString& key)
     : m_key(key)
-    , m_semaphore(nativeKey(key) + QStringLiteral(" Semaphore"), 1, QSystemSemaphore::Open)
+    , m_semaphore(namedSemaphore(nativeKey(key) + QStringLiteral(" Semaphore")))
     , m_memory(nativeKey(key))
 {
-    // A process that died without detaching leaves its segment behind; attaching and detaching
-    // once removes it when nobody else holds it, so the next open starts afresh.
     if (lock()) {
-        QSharedMemory probe(nativeKey(key));
-        if (probe.attach(QSharedMemory::ReadWrite)) {
-            probe.detach();
-        }
+        dropAbandonedSegment();
         unlock();
     }
 }
@@ -34,6 +55,29 @@ QtSystemWideState::~QtSystemWideState()
     }
 }
 
+bool QtSystemWideState::attachOrCreate()
+{
+    if (m_memory.attach(QSharedMemory::ReadWrite)) {
+        m_creator = false;
+        return true;
+    }
+    if (m_memory.create(dataSize(), QSharedMemory::ReadWrite)) {
+        initializeData();
+        m_creator = true;
+        return true;
+    }
+    return false;
+}
+
+void QtSystemWideState::dropAbandonedSegment()
+{
+    // A process that died without detaching leaves its segment behind; attaching and detaching
+    // once removes it when nobody else holds it, so the next open starts afresh.
+    if (m_memory.attach(QSharedMemory::ReadWrite)) {
+        m_memory.detach();
+    }
+}
+
 QString QtSystemWideState::nativeKey(const QString& key)
 {
     // The kernel's names are machine-wide here; each user must get a state of their own.
@@ -45,14 +89,12 @@ bool QtSystemWideState::open()
     if (!lock()) {
         return false;
     }
-    bool opened = false;
-    if (m_memory.attach(QSharedMemory::ReadWrite)) {
-        m_creator = false;
-        opened = true;
-    } else if (m_memory.create(dataSize(), QSharedMemory::ReadWrite)) {
-        initializeData();
-        m_creator = true;
-        opened = true;
+    bool opened = attachOrCreate();
+    if (!opened && m_memory.error() == QSharedMemory::AlreadyExists) {
+        // The kernel key is derived from the key file's inode number, which a segment left
+        // behind by a process of an earlier, removed key file can share. Drop it and try again.
+        dropAbandonedSegment();
+        opened = attachOrCreate();
     }
     if (opened) {
         onOpened();

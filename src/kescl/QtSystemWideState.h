@@ -43,8 +43,11 @@ protected:
     QSharedMemory& memory();
 
 private:
+    bool attachOrCreate();
+    void dropAbandonedSegment();
+
     QString m_key;
-    QSystemSemaphore m_semaphore;
+    QSystemSemaphore& m_semaphore;
     QSharedMemory m_memory;
     bool m_creator = false;
 };

@@ -7,7 +7,8 @@
 
 namespace
 {
-const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+const char* const kVariables[]
+    = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
 } // namespace
 
 TestEnvironment::TestEnvironment()
@@ -16,7 +17,7 @@ TestEnvironment::TestEnvironment()
         return;
     }
     QDir dir(m_dir.path());
-    for (const char* sub : {"home", "config", "data", "cache", "runtime"}) {
+    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
         dir.mkpath(QString::fromLatin1(sub));
     }
     // The runtime folder must be private, as the session's own is.
@@ -53,12 +54,36 @@ QString TestEnvironment::runtimeDir() const
     return m_dir.filePath(QStringLiteral("runtime"));
 }
 
-void TestEnvironment::applyToProcess() const
+QString TestEnvironment::tempDir() const
+{
+    return m_dir.filePath(QStringLiteral("tmp"));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    if (!m_applied) {
+        return;
+    }
+    // A later profile must not be made inside this one's removed folder.
+    for (const auto& variable : qAsConst(m_previous)) {
+        if (variable.second.isNull()) {
+            qunsetenv(variable.first.constData());
+        } else {
+            qputenv(variable.first.constData(), variable.second);
+        }
+    }
+}
+
+void TestEnvironment::applyToProcess()
 {
     const QProcessEnvironment env = processEnvironment();
     for (const char* name : kVariables) {
+        if (!m_applied) {
+            m_previous.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
+        }
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
     }
+    m_applied = true;
 }
 
 QProcessEnvironment TestEnvironment::processEnvironment() const
@@ -69,5 +94,8 @@ QProcessEnvironment TestEnvironment::processEnvironment() const
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    // Qt names its shared memory and semaphores after files in the temporary folder: a private
+    // one keeps the single-instance state of a test apart from every other tavdesk.
+    env.insert(QStringLiteral("TMPDIR"), tempDir());
     return env;
 }

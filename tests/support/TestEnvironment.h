@@ -2,18 +2,24 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 /**
- * A scratch user profile: HOME and the XDG folders inside a fresh temporary folder, so settings,
- * autostart entries, data and runtime files of a test never touch the developer's own.
+ * A scratch user profile: HOME, the XDG folders and TMPDIR inside a fresh temporary folder, so
+ * settings, autostart entries, data, runtime files and the single-instance state of a test never
+ * touch the developer's own.
  */
 class TestEnvironment
 {
 public:
     TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
 
     bool isValid() const;
     QString root() const;
@@ -21,12 +27,18 @@ public:
     QString configHome() const;
     QString dataHome() const;
     QString runtimeDir() const;
+    QString tempDir() const;
 
-    /** Points this process at the profile; call before anything reads settings or paths. */
-    void applyToProcess() const;
+    /**
+     * Points this process at the profile; call before anything reads settings or paths. The
+     * previous values come back when the profile goes.
+     */
+    void applyToProcess();
     /** The environment of a child process that should run in this profile. */
     QProcessEnvironment processEnvironment() const;
 
 private:
     QTemporaryDir m_dir;
+    QList<QPair<QByteArray, QByteArray>> m_previous;
+    bool m_applied = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QX11Info>
 
 namespace
 {
@@ -102,9 +103,15 @@ bool RegisteredWindowMessagesXcb::markMainWindow(quintptr window)
     if (m_markAtom == XCB_ATOM_NONE) {
         return false;
     }
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), m_markAtom,
-        XCB_ATOM_CARDINAL, 32, 1, &kMarkValue);
-    return sync();
+    // Qt's own connection made the window; on it the mark is set after the window exists.
+    xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : m_connection;
+    const auto nativeWindow = static_cast<xcb_window_t>(window);
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, nativeWindow, m_markAtom, XCB_ATOM_CARDINAL, 32, 1, &kMarkValue);
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(connection, 0, nativeWindow, m_markAtom, XCB_ATOM_CARDINAL, 0, 1);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    return reply && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply.get()) == 4;
 }
 
 bool RegisteredWindowMessagesXcb::watch(quintptr window, const QString& message)

@@ -1,0 +1,41 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "TestXServer.h"
+
+TestXServer::TestXServer()
+{
+    // The server picks a free display itself and names it on the descriptor given.
+    m_server.start(QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!m_server.waitForStarted()) {
+        return;
+    }
+    while (!m_server.canReadLine() && m_server.waitForReadyRead(30000)) {
+    }
+    const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+    if (!number.isEmpty()) {
+        m_display = QLatin1Char(':') + number;
+    }
+}
+
+TestXServer::~TestXServer()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+}
+
+bool TestXServer::isValid() const
+{
+    return !m_display.isEmpty();
+}
+
+QString TestXServer::display() const
+{
+    return m_display;
+}
