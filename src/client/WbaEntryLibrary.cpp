@@ -2,12 +2,27 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "WbaEntryLibrary.h"
 
+#include <mutex>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 
 #include "wba/Constants.h"
 #include "wba/Entry.h"
+
+namespace
+{
+/** Keeps an entry for the life of the process, as its adapter expects: it is never deleted. */
+void keepForProcessLifetime(WBA::Entry* entry)
+{
+    static auto* const entries = new std::vector<WBA::Entry*>;
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    entries->push_back(entry);
+}
+} // namespace
 
 WbaEntryLibrary::WbaEntryLibrary(const QString& fileName)
     : m_fileName(fileName)
@@ -58,6 +73,7 @@ bool loadWbaEntry(WbaEntryLibrary& holder)
         holder.clear();
         return false;
     }
+    keepForProcessLifetime(entry);
     holder.setEntry(std::move(library), entry);
     return true;
 }

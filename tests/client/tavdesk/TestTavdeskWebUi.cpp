@@ -228,8 +228,8 @@ void TestTavdeskWebUi::shutDown()
 {
     QVERIFY(broadcast(kShutdownMessage));
     QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 0);
+    const QByteArray errors = m_tavdesk->readAllStandardError();
+    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, errors.constData());
 }
 
 QString TestTavdeskWebUi::uuid()
