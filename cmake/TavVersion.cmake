@@ -51,4 +51,5 @@ function(tav_add_version_block target)
         COMMENT "Writing the version block of ${target}"
         VERBATIM)
     set_property(GLOBAL APPEND PROPERTY TAV_VERSION_BLOCKS "$<TARGET_FILE:${target}>\t${ARG_PRODUCT_VERSION}")
+    set_property(GLOBAL APPEND PROPERTY TAV_VERSION_BLOCK_TARGETS ${target})
 endfunction()

@@ -8,12 +8,6 @@ namespace
 // Far beyond any real argument list; keeps a bad index from allocating the machine away.
 constexpr std::size_t MaxListSize = 1u << 20;
 
-template <typename T>
-T entryOr(const std::vector<T>& entries, std::size_t index)
-{
-    return index < entries.size() ? entries[index] : T();
-}
-
 } // namespace
 
 CefRefPtr<CefListValue> CefListValue::Create()
@@ -68,36 +62,31 @@ cef_value_type_t CefListValue::GetType(std::size_t index) const
 
 bool CefListValue::GetBool(std::size_t index) const
 {
-    const Entry entry = entryOr(m_entries, index);
-    const bool* value = std::get_if<bool>(&entry);
+    const bool* value = valueAt<bool>(index);
     return value && *value;
 }
 
 int CefListValue::GetInt(std::size_t index) const
 {
-    const Entry entry = entryOr(m_entries, index);
-    const int* value = std::get_if<int>(&entry);
+    const int* value = valueAt<int>(index);
     return value ? *value : 0;
 }
 
 double CefListValue::GetDouble(std::size_t index) const
 {
-    const Entry entry = entryOr(m_entries, index);
-    const double* value = std::get_if<double>(&entry);
+    const double* value = valueAt<double>(index);
     return value ? *value : 0.0;
 }
 
 CefString CefListValue::GetString(std::size_t index) const
 {
-    const Entry entry = entryOr(m_entries, index);
-    const CefString* value = std::get_if<CefString>(&entry);
+    const CefString* value = valueAt<CefString>(index);
     return value ? *value : CefString();
 }
 
 CefRefPtr<CefListValue> CefListValue::GetList(std::size_t index) const
 {
-    const Entry entry = entryOr(m_entries, index);
-    const CefRefPtr<CefListValue>* value = std::get_if<CefRefPtr<CefListValue>>(&entry);
+    const CefRefPtr<CefListValue>* value = valueAt<CefRefPtr<CefListValue>>(index);
     return value ? *value : nullptr;
 }
 

@@ -54,6 +54,12 @@ private:
 
     CefListValue();
     bool set(std::size_t index, Entry entry);
+    /** The entry's value when it holds a T; null otherwise or past the end. */
+    template <typename T>
+    const T* valueAt(std::size_t index) const
+    {
+        return index < m_entries.size() ? std::get_if<T>(&m_entries[index]) : nullptr;
+    }
 
     std::vector<Entry> m_entries;
 };

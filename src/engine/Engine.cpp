@@ -114,9 +114,10 @@ void Engine::stop()
         QMutexLocker lock(&s_mutex);
         s_engine = nullptr;
     }
-    QMetaObject::invokeMethod(engine->m_ioContext, &QObject::deleteLater, Qt::QueuedConnection);
     engine->m_ioThread->quit();
     engine->m_ioThread->wait();
+    // The IO thread has ended, so its objects and the tasks still queued for it go from here.
+    delete engine->m_ioContext;
     delete engine;
 }
 

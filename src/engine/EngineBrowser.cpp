@@ -72,13 +72,12 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     auto* view = new EngineView(parent);
     if (!parent && windowInfo.parent_window) {
         // A window of another toolkit or process: embed the view's native window into it.
-        QWindow* foreign = QWindow::fromWinId(static_cast<WId>(windowInfo.parent_window));
-        if (foreign) {
-            static_cast<QObject*>(foreign)->setParent(view);
+        m_foreignParent = QWindow::fromWinId(static_cast<WId>(windowInfo.parent_window));
+        if (m_foreignParent) {
             view->setWindowFlags(Qt::FramelessWindowHint);
             view->setAttribute(Qt::WA_NativeWindow);
             view->winId();
-            view->windowHandle()->setParent(foreign);
+            view->windowHandle()->setParent(m_foreignParent);
         }
     }
     page->setParent(view);
@@ -94,26 +93,6 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     applyState(settings, QWebSettings::LocalContentCanAccessFileUrls, m_settings.file_access_from_file_urls);
     applyState(settings, QWebSettings::WebSecurityEnabled, m_settings.web_security);
 
-    hookFrame(page->mainFrame());
-    QObject::connect(page, &QWebPage::frameCreated, page, [page](QWebFrame* frame) {
-        if (EngineBrowser* browser = page->browser()) {
-            browser->hookFrame(frame);
-        }
-    });
-    QObject::connect(page, &QWebPage::windowCloseRequested, page, [page]() {
-        if (EngineBrowser* browser = page->browser()) {
-            browser->GetHost()->CloseBrowser(false);
-        }
-    });
-    QObject::connect(
-        page, &QWebPage::featurePermissionRequested, page, [page](QWebFrame* frame, QWebPage::Feature feature) {
-            EngineBrowser* browser = page->browser();
-            if (feature != QWebPage::Geolocation) {
-                page->setFeaturePermission(frame, feature, QWebPage::PermissionDeniedByUser);
-            } else if (browser) {
-                browser->geolocationRequested(frame);
-            }
-        });
     QObject::connect(view, &QObject::destroyed, [this]() { viewDestroyed(); });
 
     if (windowInfo.width > 0 && windowInfo.height > 0) {
@@ -124,22 +103,6 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     if ((windowInfo.style & CefWindowInfo::WindowStyleVisible) != 0) {
         view->show();
     }
-}
-
-void EngineBrowser::hookFrame(QWebFrame* frame)
-{
-    QPointer<QWebFrame> guarded = frame;
-    QPointer<EnginePage> page = m_page;
-    QObject::connect(frame, &QWebFrame::loadStarted, frame, [page, guarded]() {
-        if (page && page->browser() && guarded) {
-            page->browser()->frameLoadStarted(guarded);
-        }
-    });
-    QObject::connect(frame, &QWebFrame::loadFinished, frame, [page, guarded](bool ok) {
-        if (page && page->browser() && guarded) {
-            page->browser()->frameLoadFinished(guarded, ok);
-        }
-    });
 }
 
 CefRefPtr<CefBrowserHost> EngineBrowser::GetHost()
@@ -268,7 +231,13 @@ void EngineBrowser::destroy()
         m_view->hide();
     }
     finish();
+    if (m_view && m_foreignParent && m_view->windowHandle()) {
+        // The view's window goes first, on its own, so that the foreign window's stand-in does
+        // not take it along.
+        m_view->windowHandle()->setParent(nullptr);
+    }
     delete m_view.data();
+    delete m_foreignParent.data();
 }
 
 void EngineBrowser::viewDestroyed()
@@ -283,6 +252,9 @@ void EngineBrowser::viewDestroyed()
         m_page->setBrowser(nullptr);
     }
     finish();
+    if (m_foreignParent) {
+        m_foreignParent->deleteLater();
+    }
 }
 
 void EngineBrowser::finish()

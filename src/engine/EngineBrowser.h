@@ -18,6 +18,7 @@ class EngineView;
 class QContextMenuEvent;
 class QMimeData;
 class QWebFrame;
+class QWindow;
 
 /**
  * One browser of the engine: a web view placed as the window info says, whose page events go to
@@ -70,7 +71,6 @@ private:
 
     EngineBrowser(int id, CefRefPtr<CefClient> client, const CefBrowserSettings& settings, bool popup);
     void attach(EnginePage* page, const CefWindowInfo& windowInfo);
-    void hookFrame(QWebFrame* frame);
     void viewDestroyed();
     /** Last steps of a closing browser: OnBeforeClose, then the engine and the client let go. */
     void finish();
@@ -82,4 +82,6 @@ private:
     State m_state = State::Open;
     QPointer<EngineView> m_view;
     QPointer<EnginePage> m_page;
+    // Stands for the parent window when that is no widget of this process.
+    QPointer<QWindow> m_foreignParent;
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "engine/EngineNetworkAccessManager.h"
 
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QPointer>
@@ -43,23 +44,59 @@ QNetworkProxy proxyFromSwitch(const QString& value)
         socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy, url.host(), static_cast<quint16>(port));
 }
 
+bool isLoopback(const QString& host)
+{
+    const QHostAddress address(host);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (!address.isNull() && address.isLoopback());
+}
+
+/**
+ * The engine's proxy choice: the system's settings, one fixed proxy, or none. Loopback hosts are
+ * always reached directly, as a browser does.
+ */
+class EngineProxyFactory : public QNetworkProxyFactory
+{
+public:
+    explicit EngineProxyFactory(const QNetworkProxy& fixed = QNetworkProxy(QNetworkProxy::DefaultProxy))
+        : m_fixed(fixed)
+    {
+    }
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        if (isLoopback(query.peerHostName())) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
+        if (m_fixed.type() != QNetworkProxy::DefaultProxy) {
+            return {m_fixed};
+        }
+        return systemProxyForQuery(query);
+    }
+
+private:
+    QNetworkProxy m_fixed;
+};
+
 } // namespace
 
 EngineNetworkAccessManager::EngineNetworkAccessManager(QObject* parent)
     : QNetworkAccessManager(parent)
 {
+    setProxyFactory(new EngineProxyFactory());
 }
 
 void EngineNetworkAccessManager::applyProxySwitches(const CefCommandLine& commandLine)
 {
     if (commandLine.HasSwitch(L"no-proxy-server")) {
-        setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        setProxyFactory(new EngineProxyFactory(QNetworkProxy(QNetworkProxy::NoProxy)));
     } else if (commandLine.HasSwitch(L"proxy-server")) {
-        setProxy(proxyFromSwitch(QString::fromStdWString(commandLine.GetSwitchValue(L"proxy-server"))));
-    } else if (commandLine.HasSwitch(L"proxy-auto-detect")) {
-        // The closest this platform has to detection: what the desktop's settings say.
-        setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        setProxyFactory(new EngineProxyFactory(
+            proxyFromSwitch(QString::fromStdWString(commandLine.GetSwitchValue(L"proxy-server")))));
+    } else {
+        // Without a switch, and for "proxy-auto-detect", whose closest match here is what the
+        // desktop's settings say: the system's proxy.
+        setProxyFactory(new EngineProxyFactory());
     }
 }
 

@@ -33,7 +33,10 @@ public:
 
     explicit EngineNetworkAccessManager(QObject* parent = nullptr);
 
-    /** Uses the proxy the switches ask for: "no-proxy-server", "proxy-auto-detect" or "proxy-server". */
+    /**
+     * Uses the proxy the switches ask for: none ("no-proxy-server"), a fixed one ("proxy-server"),
+     * or the system's (no switch, or "proxy-auto-detect"). Loopback hosts never go through a proxy.
+     */
     void applyProxySwitches(const CefCommandLine& commandLine);
     /** The next request of frame for url is the frame's new main document. */
     void expectMainResource(QWebFrame* frame, const QUrl& url);

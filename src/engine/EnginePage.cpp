@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QWebFrame>
 
+#include "engine/CefBrowserHost.h"
 #include "engine/Engine.h"
 #include "engine/EngineNetworkAccessManager.h"
 #include "engine/EngineView.h"
@@ -14,6 +15,43 @@ EnginePage::EnginePage(Engine& engine, QObject* parent)
     , m_engine(engine)
 {
     setNetworkAccessManager(engine.networkAccessManager());
+    hookFrame(mainFrame());
+    m_connections << connect(this, &QWebPage::frameCreated, this, &EnginePage::hookFrame);
+    m_connections << connect(this, &QWebPage::windowCloseRequested, this, [this]() {
+        if (m_browser) {
+            m_browser->GetHost()->CloseBrowser(false);
+        }
+    });
+    m_connections << connect(
+        this, &QWebPage::featurePermissionRequested, this, [this](QWebFrame* frame, QWebPage::Feature feature) {
+            if (feature == QWebPage::Geolocation && m_browser) {
+                m_browser->geolocationRequested(frame);
+            } else {
+                setFeaturePermission(frame, feature, QWebPage::PermissionDeniedByUser);
+            }
+        });
+}
+
+EnginePage::~EnginePage()
+{
+    m_browser = nullptr;
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections)) {
+        disconnect(connection);
+    }
+}
+
+void EnginePage::hookFrame(QWebFrame* frame)
+{
+    m_connections << connect(frame, &QWebFrame::loadStarted, this, [this, frame]() {
+        if (m_browser) {
+            m_browser->frameLoadStarted(frame);
+        }
+    });
+    m_connections << connect(frame, &QWebFrame::loadFinished, this, [this, frame](bool ok) {
+        if (m_browser) {
+            m_browser->frameLoadFinished(frame, ok);
+        }
+    });
 }
 
 EngineBrowser* EnginePage::browser() const

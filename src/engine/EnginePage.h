@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWebPage>
 
@@ -21,6 +22,7 @@ class EnginePage : public QWebPage
 
 public:
     EnginePage(Engine& engine, QObject* parent);
+    ~EnginePage() override;
 
     EngineBrowser* browser() const;
     void setBrowser(EngineBrowser* browser);
@@ -31,9 +33,14 @@ protected:
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
 
 private:
+    /** Hands the frame's load events to the page's browser. */
+    void hookFrame(QWebFrame* frame);
+
     Engine& m_engine;
     EngineBrowser* m_browser = nullptr;
     // Set while this page is a popup whose browser is not made yet.
     CefRefPtr<EngineBrowser> m_opener;
     QPointer<QWebFrame> m_openerFrame;
+    // Cut in the destructor: the web page still signals while its base part goes down.
+    QList<QMetaObject::Connection> m_connections;
 };

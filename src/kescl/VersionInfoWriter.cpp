@@ -62,8 +62,15 @@ QByteArray block(const QString& key, std::uint16_t type, const QByteArray& value
     padToDword(out);
     out.append(value);
     for (const QByteArray& child : children) {
+        if (child.isEmpty()) {
+            return {};
+        }
         padToDword(out);
         out.append(child);
+    }
+    // Lengths are 16-bit: a block that does not fit cannot be written at all.
+    if (out.size() > 0xFFFF) {
+        return {};
     }
     setWord(out, 0, out.size());
     return out;

@@ -31,6 +31,7 @@ public:
     /** Adds a string to the table named by eight hexadecimal digits, e.g. "040904b0". */
     void addString(const QString& table, const QString& name, const QString& value);
 
+    /** Empty when the texts are too long for the block's 16-bit lengths. */
     QByteArray toBlock() const;
 
 private:

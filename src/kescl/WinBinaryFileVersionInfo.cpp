@@ -12,6 +12,8 @@
 #include "kescl/BoundedBytes.h"
 #include "kescl/FileVersionResource.h"
 #include "kescl/VersionInfoBlock.h"
+#include "kescl/kesSerializationIoStream.h"
+#include "kescl/kesSerializationValues.h"
 
 namespace
 {
@@ -104,6 +106,35 @@ bool WinBinaryFileVersionInfo::load(const std::wstring& path)
 std::string WinBinaryFileVersionInfo::productVersionString() const
 {
     return productVersion;
+}
+
+bool WinBinaryFileVersionInfo::serialize(kesSerializationIoStream& stream, unsigned int /*flags*/)
+{
+    std::string productDigits = numericProductVersion.toString();
+    std::string fileDigits = numericFileVersion.toString();
+    const std::pair<const char*, std::string*> fields[] = {
+        {"ProductName", &productName},
+        {"ProductVersion", &productVersion},
+        {"ProductVersionDigit", &productDigits},
+        {"FileVersion", &fileVersion},
+        {"FileVersionDigit", &fileDigits},
+        {"FileDescription", &fileDescription},
+        {"InternalName", &internalName},
+        {"LegalCopyright", &legalCopyright},
+        {"OriginalFilename", &originalFilename},
+        {"CompanyName", &companyName},
+        {"SpecialBuild", &specialBuild},
+    };
+    for (const auto& [key, field] : fields) {
+        if (!serializeStringValue(stream, key, *field)) {
+            return false;
+        }
+    }
+    if (stream.reader()) {
+        numericProductVersion.fromString(productDigits);
+        numericFileVersion.fromString(fileDigits);
+    }
+    return true;
 }
 
 void WinBinaryFileVersionInfo::clear()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kescl/AppVersion.h"
+#include "kescl/kesSerializable.h"
 
 class VersionInfoBlock;
 
@@ -12,17 +13,19 @@ class VersionInfoBlock;
  * The version resource of one executable or library: its nine standard strings and the two
  * numeric versions of its fixed part. A plain value; load it again to read another file.
  */
-class WinBinaryFileVersionInfo
+class WinBinaryFileVersionInfo : public kesSerializable
 {
 public:
     WinBinaryFileVersionInfo();
     /** Loads the file at once; callers that need the outcome call load() themselves. */
     explicit WinBinaryFileVersionInfo(const std::wstring& path);
-    virtual ~WinBinaryFileVersionInfo();
+    ~WinBinaryFileVersionInfo() override;
 
     /** Replaces everything by the file's version resource; false when the file has none. */
     bool load(const std::wstring& path);
     std::string productVersionString() const;
+    /** Every text and both numeric versions (as "...Digit" texts) are required. */
+    bool serialize(kesSerializationIoStream& stream, unsigned int flags) override;
 
     std::string companyName;
     std::string fileDescription;

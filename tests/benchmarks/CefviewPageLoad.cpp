@@ -1,13 +1,12 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-// Benchmark child: shows the page given as its one argument through cefview, bound from the
-// program folder as tavdesk binds it, prints "loaded <status>" at the first load end and stays
+// Benchmark child: shows the page given as its one argument through cefview, bound by absolute
+// path from the program folder as tavdesk binds it, prints "loaded <status>" at the first load end and stays
 // until it is ended, so that the driver can read its memory at that moment.
 #include <cstdio>
 #include <memory>
 
 #include <QApplication>
-#include <QDir>
 #include <QLibrary>
 #include <QWidget>
 
@@ -84,7 +83,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLibrary adapter(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("libcefview.so")));
+    QLibrary adapter(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
     const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
     WBA::Entry* entry = entryFunction ? entryFunction(WBA::InterfaceVersion) : nullptr;
     if (!entry) {

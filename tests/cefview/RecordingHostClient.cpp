@@ -8,7 +8,9 @@
 
 #include "wba/Browser.h"
 #include "wba/ContextMenuParams.h"
+#include "wba/DragData.h"
 #include "wba/Frame.h"
+#include "wba/GeolocationCallback.h"
 #include "wba/ProcessMessage.h"
 
 namespace
@@ -20,32 +22,38 @@ constexpr int EventTimeoutMs = 20000;
 
 WBA::RequestHandler* RecordingHostClient::GetRequestHandler()
 {
+    getterCalls << QStringLiteral("GetRequestHandler");
     return nullptr;
 }
 
 WBA::LifeSpanHandler* RecordingHostClient::GetLifeSpanHandler()
 {
+    getterCalls << QStringLiteral("GetLifeSpanHandler");
     return this;
 }
 
 WBA::LoadHandler* RecordingHostClient::GetLoadHandler()
 {
+    getterCalls << QStringLiteral("GetLoadHandler");
     return this;
 }
 
 WBA::DragHandler* RecordingHostClient::GetDragHandler()
 {
-    return nullptr;
+    getterCalls << QStringLiteral("GetDragHandler");
+    return this;
 }
 
 WBA::ContextMenuHandler* RecordingHostClient::GetContextMenuHandler()
 {
+    getterCalls << QStringLiteral("GetContextMenuHandler");
     return this;
 }
 
 WBA::GeolocationHandler* RecordingHostClient::GetGeolocationHandler()
 {
-    return nullptr;
+    getterCalls << QStringLiteral("GetGeolocationHandler");
+    return this;
 }
 
 bool RecordingHostClient::OnProcessMessageReceived(
@@ -117,6 +125,36 @@ bool RecordingHostClient::OnBeforeContextMenu(
 {
     record(QStringLiteral("menu %1").arg(static_cast<quint32>(params->GetTypeFlags()), 0, 16));
     return showContextMenu;
+}
+
+bool RecordingHostClient::OnRequestGeolocationPermission(std::shared_ptr<WBA::Browser>,
+    const std::wstring& requestingUrl, std::int32_t, std::shared_ptr<WBA::GeolocationCallback> callback)
+{
+    record(QStringLiteral("geolocation %1").arg(QString::fromStdWString(requestingUrl)));
+    if (!allowGeolocation) {
+        return false;
+    }
+    callback->Continue(true);
+    return true;
+}
+
+bool RecordingHostClient::OnDragEnter(
+    std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::DragData> dragData, std::int32_t allowedOperations)
+{
+    std::vector<std::wstring> names {L"untouched"};
+    const bool listed = dragData->GetFileNames(names);
+    QStringList texts;
+    for (const std::wstring& name : names) {
+        texts << QString::fromStdWString(name);
+    }
+    if (dragData->IsFile()) {
+        record(QStringLiteral("drag file %1 %2").arg(texts.join(QLatin1Char(','))).arg(allowedOperations));
+    } else if (dragData->IsLink()) {
+        record(QStringLiteral("drag link %1 %2 %3")
+                   .arg(QString::fromStdWString(dragData->GetLinkUrl()), texts.join(QLatin1Char(',')))
+                   .arg(listed));
+    }
+    return cancelDrags;
 }
 
 bool RecordingHostClient::waitFor(const QString& event) const

@@ -9,18 +9,23 @@
 
 #include "wba/Client.h"
 #include "wba/ContextMenuHandler.h"
+#include "wba/DragHandler.h"
+#include "wba/GeolocationHandler.h"
 #include "wba/LifeSpanHandler.h"
 #include "wba/LoadHandler.h"
 
 /**
  * A host's browser client for tests: records the events of its browsers as text lines ("created",
  * "start", "end 200", "error -102 <url>", "popup <url> <name>", "doClose", "closed",
- * "menu <flags>", "message <name> <source>") and answers as the test sets it. UI thread only.
+ * "menu <flags>", "message <name> <source>", "geolocation <url>", "drag file <names>",
+ * "drag link <url>") and answers as the test sets it. UI thread only.
  */
 class RecordingHostClient : public WBA::Client,
                             public WBA::LifeSpanHandler,
                             public WBA::LoadHandler,
-                            public WBA::ContextMenuHandler
+                            public WBA::ContextMenuHandler,
+                            public WBA::GeolocationHandler,
+                            public WBA::DragHandler
 {
 public:
     WBA::RequestHandler* GetRequestHandler() override;
@@ -48,6 +53,11 @@ public:
     bool OnBeforeContextMenu(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame,
         WBA::ContextMenuParams* params) override;
 
+    bool OnRequestGeolocationPermission(std::shared_ptr<WBA::Browser> browser, const std::wstring& requestingUrl,
+        std::int32_t requestId, std::shared_ptr<WBA::GeolocationCallback> callback) override;
+    bool OnDragEnter(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::DragData> dragData,
+        std::int32_t allowedOperations) override;
+
     /** Waits until the event has been recorded; false after a generous guard. */
     bool waitFor(const QString& event) const;
     /** The events recorded for main frames, in order. */
@@ -59,6 +69,10 @@ public:
     std::shared_ptr<WBA::Client> popupClient;
     bool cancelPopups = false;
     bool showContextMenu = false;
+    bool allowGeolocation = false;
+    bool cancelDrags = false;
+    /** The handler getters in the order the adapter asked for them. */
+    QStringList getterCalls;
     /** Count of handler calls that came on another thread than the test's. */
     int wrongThreadCalls = 0;
 

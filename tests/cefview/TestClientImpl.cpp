@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -67,6 +68,9 @@ private slots:
     void testContextMenuFlags();
     void testProcessMessageReachesBrowserSide();
     void testCloseGivesOnBeforeClose();
+    void testGeolocationDeniedByHost();
+    void testDragEnter_data();
+    void testDragEnter();
     void testScreenshotOfPage();
 
 private:
@@ -138,6 +142,12 @@ void TestClientImpl::testPageLoadEventsInOrder()
     QCOMPARE(
         client->events, QStringList({QStringLiteral("created"), QStringLiteral("start"), QStringLiteral("end 200")}));
     QCOMPARE(client->wrongThreadCalls, 0);
+    // Without a product version from the host, the engine's own token from its resource pack.
+    QVERIFY(m_server.requests().last().headers.value("user-agent").contains(" Chrome/51.0.2704.0 "));
+    QCOMPARE(client->getterCalls,
+        QStringList({QStringLiteral("GetRequestHandler"), QStringLiteral("GetLifeSpanHandler"),
+            QStringLiteral("GetLoadHandler"), QStringLiteral("GetDragHandler"), QStringLiteral("GetContextMenuHandler"),
+            QStringLiteral("GetGeolocationHandler")}));
     // Wrappers handed out by two callbacks stand for the same browser.
     QVERIFY(client->browsers[0]->IsSame(client->loadedBrowser));
     QCOMPARE(QString::fromStdWString(client->browsers[0]->GetMainFrame()->GetUrl()),
@@ -257,6 +267,57 @@ void TestClientImpl::testCloseGivesOnBeforeClose()
     QCOMPARE(client->events.mid(3), QStringList({QStringLiteral("doClose"), QStringLiteral("closed")}));
     QVERIFY(!client->browsers[0]->GetMainFrame());
     QVERIFY(!viewOf(client->browsers[0]));
+}
+
+void TestClientImpl::testGeolocationDeniedByHost()
+{
+    // The page learns of the denial and goes to a page that says so.
+    m_server.setPage(QStringLiteral("/denied"), "<html><body>denied</body></html>");
+    m_server.setPage(QStringLiteral("/locate"),
+        "<html><body><script>"
+        "navigator.geolocation.getCurrentPosition(function() {},"
+        "  function(error) { location.href = '/denied?' + error.code; });"
+        "</script></body></html>");
+    const QUrl url = m_server.url(QStringLiteral("/locate"));
+    const auto client = open(url);
+    QVERIFY(client->waitFor(QStringLiteral("geolocation %1").arg(url.toString())));
+    QVERIFY(QTest::qWaitFor([&]() { return client->events.count(QStringLiteral("end 200")) == 2; }));
+    QCOMPARE(QString::fromStdWString(client->browsers[0]->GetMainFrame()->GetUrl()),
+        m_server.url(QStringLiteral("/denied")).toString() + QStringLiteral("?1"));
+    close(client);
+}
+
+void TestClientImpl::testDragEnter_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("event");
+    QTest::addRow("files") << QList<QUrl>(
+        {QUrl::fromLocalFile(QStringLiteral("/tmp/menu.pdf")), QUrl::fromLocalFile(QStringLiteral("/tmp/photo.jpg"))})
+                           << false << QStringLiteral("drag file /tmp/menu.pdf,/tmp/photo.jpg 0");
+    QTest::addRow("link, cancelled") << QList<QUrl>({QUrl(QStringLiteral("https://tavora.example/place/7"))}) << true
+                                     << QStringLiteral("drag link https://tavora.example/place/7 untouched 0");
+}
+
+void TestClientImpl::testDragEnter()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, cancel);
+    QFETCH(QString, event);
+    const auto client = open(m_server.url(QStringLiteral("/page")));
+    client->cancelDrags = cancel;
+    QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    QWidget* view = viewOf(client->browsers[0]);
+    QVERIFY(view);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QCOMPARE(client->events.filter(QStringLiteral("drag")), QStringList({event}));
+    if (cancel) {
+        QVERIFY(!enter.isAccepted());
+    }
+    close(client);
 }
 
 void TestClientImpl::testScreenshotOfPage()

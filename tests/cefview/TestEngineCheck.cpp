@@ -48,7 +48,28 @@ class TestEngineCheck : public QObject
 private slots:
     void testEntryOfInstall_data();
     void testEntryOfInstall();
+    void testEngineReadsItsDataFiles_data();
+    void testEngineReadsItsDataFiles();
+
+private:
+    /** A program folder with the probe, the adapter, the engine and its data files but one. */
+    static bool makeProgramFolder(const QDir& folder, const QString& missingFile);
 };
+
+bool TestEngineCheck::makeProgramFolder(const QDir& folder, const QString& missingFile)
+{
+    const QDir bin(QStringLiteral(TAV_BIN_DIR));
+    if (!copyInto(QStringLiteral(TAV_CEFVIEW_PROBE), folder, QStringLiteral("cefviewprobe"))) {
+        return false;
+    }
+    for (const QString& file : {QStringLiteral("libcefview.so"), QStringLiteral("libcef.so"),
+             QStringLiteral("icudtl.dat"), QStringLiteral("cef.pak"), QStringLiteral("locales/en-US.pak")}) {
+        if (file != missingFile && !copyInto(bin.filePath(file), folder, file)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void TestEngineCheck::testEntryOfInstall_data()
 {
@@ -107,6 +128,39 @@ void TestEngineCheck::testEntryOfInstall()
     QString output;
     QCOMPARE(
         run(folder.filePath(QStringLiteral("cefviewprobe")), {QString::number(interfaceVersion)}, &output), exitCode);
+}
+
+void TestEngineCheck::testEngineReadsItsDataFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("exitCode");
+    QTest::addRow("all data files as installed") << QString() << QByteArray() << 0;
+    QTest::addRow("resource pack without the product token")
+        << QStringLiteral("cef.pak") << QByteArray("TAVPAK 1\nuserAgent=Mozilla/5.0 %1\n") << 4;
+    QTest::addRow("locale data naming a locale without texts")
+        << QStringLiteral("icudtl.dat") << QByteArray("TAVPAK 1\nlocale=de-DE\ndefaultTextEncoding=UTF-8\n") << 4;
+    QTest::addRow("texts that are no resource pack")
+        << QStringLiteral("locales/en-US.pak") << QByteArray("error.default=no header\n") << 4;
+}
+
+void TestEngineCheck::testEngineReadsItsDataFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, exitCode);
+    QTemporaryDir programFolder;
+    const QDir folder(programFolder.path());
+    QVERIFY(makeProgramFolder(folder, QString()));
+    if (!file.isEmpty()) {
+        QFile data(folder.filePath(file));
+        QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        data.write(content);
+    }
+    // The check only asks for the files; starting the engine reads them.
+    QCOMPARE(run(folder.filePath(QStringLiteral("cefviewprobe")), {QStringLiteral("27")}), 0);
+    QCOMPARE(run(folder.filePath(QStringLiteral("cefviewprobe")), {QStringLiteral("27"), QStringLiteral("start")}),
+        exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestEngineCheck)

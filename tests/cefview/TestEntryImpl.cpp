@@ -151,6 +151,7 @@ void TestEntryImpl::testInitializeStoresPort()
 {
     const auto settings = m_entry->CreateSettings();
     QVERIFY(settings->SetRemoteDebuggingPort(4001));
+    settings->SetProductVersion(L"Tavora/0.1.0.29");
     m_initialized = m_entry->Initialize(m_entry->CreateMainArgs(nullptr), settings, m_app);
     QVERIFY(m_initialized);
     QCOMPARE(QString::fromStdWString(m_entry->GetRemoteDebuggingUrl()), QStringLiteral("http://127.0.0.1:4001"));
@@ -238,6 +239,21 @@ void TestEntryImpl::testPageLoadsThroughHostProxy()
         m_entry->CreateWindowInfo(), client, L"http://tavora-test.example/proxied", m_entry->CreateBrowserSettings()));
     QVERIFY(client->waitFor(QStringLiteral("end 200")));
     QCOMPARE(m_proxy.requests().value(0).target, QByteArray("http://tavora-test.example/proxied"));
+    // The product version the host set stands in the engine's user agent.
+    const QByteArray agent = m_proxy.requests().value(0).headers.value("user-agent");
+    QVERIFY2(agent.startsWith("Mozilla/5.0 ") && agent.contains(" Tavora/0.1.0.29 "), agent.constData());
+
+    // Loopback servers are reached directly, as a browser does.
+    TestHttpServer local;
+    QVERIFY(local.start());
+    local.setPage(QStringLiteral("/local"), "<html><body>direct</body></html>");
+    const auto localClient = std::make_shared<RecordingHostClient>();
+    QVERIFY(m_entry->CreateBrowser(m_entry->CreateWindowInfo(), localClient,
+        local.url(QStringLiteral("/local")).toString().toStdWString(), m_entry->CreateBrowserSettings()));
+    QVERIFY(localClient->waitFor(QStringLiteral("end 200")));
+    QCOMPARE(local.requests().value(0).target, QByteArray("/local"));
+    QCOMPARE(m_proxy.requests().size(), 1);
+    localClient->browsers[0]->GetHost()->CloseBrowser(true);
     client->browsers[0]->GetHost()->CloseBrowser(true);
     QVERIFY(client->waitFor(QStringLiteral("closed")));
     QCOMPARE(client->wrongThreadCalls, 0);

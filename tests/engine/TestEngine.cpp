@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include "engine/CefBrowser.h"
 #include "engine/CefBrowserHost.h"
@@ -157,11 +158,14 @@ private slots:
     void testPopupTakesStoredClient();
     void testCancelledPopupOpensNoWindow();
     void testBrowserIsChildOfWindow();
+    void testBrowserInWindowOfAnotherToolkit();
+    void testBrowserEndsWithItsWindow();
     void testRemoteDebuggingOnLoopback();
     void testShutdownClosesOpenBrowsers();
 
 private:
     CefRefPtr<RecordingClient> openBrowser(const QUrl& url, QWidget* parent = nullptr);
+    CefRefPtr<RecordingClient> openBrowser(const QUrl& url, WId parent);
 
     TestHttpServer m_server;
     quint16 m_debugPort = 0;
@@ -242,12 +246,17 @@ void TestEngine::testSecondInitializeFails()
 
 CefRefPtr<RecordingClient> TestEngine::openBrowser(const QUrl& url, QWidget* parent)
 {
+    return openBrowser(url, parent ? parent->winId() : 0);
+}
+
+CefRefPtr<RecordingClient> TestEngine::openBrowser(const QUrl& url, WId parent)
+{
     CefRefPtr<RecordingClient> client = new RecordingClient();
     CefWindowInfo info;
     info.style = CefWindowInfo::WindowStyleVisible;
     info.width = 400;
     info.height = 300;
-    info.parent_window = parent ? parent->winId() : 0;
+    info.parent_window = parent;
     if (!CefBrowserHost::CreateBrowser(info, client, url.toString().toStdWString(), CefBrowserSettings(), nullptr)) {
         return nullptr;
     }
@@ -350,6 +359,38 @@ void TestEngine::testBrowserIsChildOfWindow()
     QCOMPARE(view->parentWidget(), &window);
     QCOMPARE(view->geometry(), QRect(0, 0, 400, 300));
     QVERIFY(view->isVisible());
+}
+
+void TestEngine::testBrowserInWindowOfAnotherToolkit()
+{
+    // A native window that is no widget of this process: the view's window goes inside it.
+    QWindow native;
+    native.resize(500, 400);
+    native.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&native));
+    m_server.setPage(QStringLiteral("/native"), "<html><body>inside</body></html>");
+    CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/native")), native.winId());
+    QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    QWidget* view = QWidget::find(static_cast<WId>(client->browsers[0]->GetHost()->GetWindowHandle()));
+    QVERIFY(view);
+    QVERIFY(view->windowHandle()->parent());
+    QCOMPARE(view->windowHandle()->parent()->winId(), native.winId());
+    client->browsers[0]->GetHost()->CloseBrowser(true);
+    QVERIFY(client->waitFor(QStringLiteral("closed %1").arg(client->browsers[0]->GetIdentifier())));
+}
+
+void TestEngine::testBrowserEndsWithItsWindow()
+{
+    auto* window = new QWidget();
+    window->resize(300, 200);
+    window->show();
+    CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/page")), window);
+    QVERIFY(QTest::qWaitFor([&]() { return !client->browsers.isEmpty(); }));
+    const int id = client->browsers[0]->GetIdentifier();
+    delete window;
+    QVERIFY(client->events.contains(QStringLiteral("closed %1").arg(id)));
+    QVERIFY(!client->browsers[0]->GetMainFrame());
+    QCOMPARE(client->browsers[0]->GetHost()->GetWindowHandle(), CefWindowHandle(0));
 }
 
 void TestEngine::testRemoteDebuggingOnLoopback()

@@ -11,7 +11,6 @@
 #include <QSaveFile>
 
 #include "kescl/AppVersion.h"
-#include "kescl/VersionInfoBlock.h"
 #include "kescl/VersionInfoWriter.h"
 
 namespace
@@ -53,32 +52,31 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Writes a VS_VERSIONINFO block."));
     parser.addHelpOption();
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("File to write."), QStringLiteral("file"));
-    const QCommandLineOption fileVersion(
-        QStringLiteral("file-version"), QStringLiteral("File version."), QStringLiteral("version"));
-    const QCommandLineOption productVersion(QStringLiteral("product-version"),
-        QStringLiteral("Product version text; the file version when absent."), QStringLiteral("text"));
-    const QCommandLineOption productName(
-        QStringLiteral("product-name"), QStringLiteral("Product name."), QStringLiteral("text"));
-    const QCommandLineOption company(
-        QStringLiteral("company"), QStringLiteral("Company name."), QStringLiteral("text"));
-    const QCommandLineOption description(
-        QStringLiteral("description"), QStringLiteral("File description."), QStringLiteral("text"));
-    const QCommandLineOption internalName(
-        QStringLiteral("internal-name"), QStringLiteral("Internal name."), QStringLiteral("text"));
-    const QCommandLineOption originalFilename(QStringLiteral("original-filename"),
-        QStringLiteral("Name of the file the block goes into."), QStringLiteral("text"));
-    const QCommandLineOption copyright(
-        QStringLiteral("copyright"), QStringLiteral("Legal copyright."), QStringLiteral("text"));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The file is a library."));
-    parser.addOptions({output, fileVersion, productVersion, productName, company, description, internalName,
-        originalFilename, copyright, library});
+    parser.addOptions({output, library});
+    // Every other option is one text of the block, under the name the block gives it.
+    const std::pair<const char*, QString> texts[] = {
+        {"file-version", QStringLiteral("FileVersion")},
+        {"product-version", QStringLiteral("ProductVersion")},
+        {"product-name", QStringLiteral("ProductName")},
+        {"company", QStringLiteral("CompanyName")},
+        {"description", QStringLiteral("FileDescription")},
+        {"internal-name", QStringLiteral("InternalName")},
+        {"original-filename", QStringLiteral("OriginalFilename")},
+        {"copyright", QStringLiteral("LegalCopyright")},
+    };
+    for (const auto& [option, name] : texts) {
+        parser.addOption(QCommandLineOption(QLatin1String(option), name, QStringLiteral("text")));
+    }
     parser.process(app);
 
-    if (!parser.isSet(output) || !parser.isSet(fileVersion)) {
+    if (!parser.isSet(output) || !parser.isSet(QStringLiteral("file-version"))) {
         return fail(QStringLiteral("--output and --file-version are required"));
     }
-    const QString fileVersionText = parser.value(fileVersion);
-    const QString productVersionText = parser.isSet(productVersion) ? parser.value(productVersion) : fileVersionText;
+    const QString fileVersionText = parser.value(QStringLiteral("file-version"));
+    const QString productVersionText = parser.isSet(QStringLiteral("product-version"))
+        ? parser.value(QStringLiteral("product-version"))
+        : fileVersionText;
     const std::optional<VersionInfoWriter::Words> fileWords = wordsOf(fileVersionText);
     const std::optional<VersionInfoWriter::Words> productWords = wordsOf(productVersionText);
     if (!fileWords || !productWords) {
@@ -90,26 +88,14 @@ int main(int argc, char* argv[])
     writer.setFixedInfo(*fileWords, *productWords,
         parser.isSet(library) ? VersionInfoWriter::FileType::Library : VersionInfoWriter::FileType::Application);
     writer.addTranslation(usEnglish, unicodeCodePage);
-    const std::pair<QString, QString> strings[] = {
-        {QStringLiteral("CompanyName"), parser.value(company)},
-        {QStringLiteral("FileDescription"), parser.value(description)},
-        {QStringLiteral("FileVersion"), fileVersionText},
-        {QStringLiteral("InternalName"), parser.value(internalName)},
-        {QStringLiteral("LegalCopyright"), parser.value(copyright)},
-        {QStringLiteral("OriginalFilename"), parser.value(originalFilename)},
-        {QStringLiteral("ProductName"), parser.value(productName)},
-        {QStringLiteral("ProductVersion"), productVersionText},
-    };
-    for (const auto& [name, value] : strings) {
+    for (const auto& [option, name] : texts) {
+        const QString value
+            = name == QLatin1String("ProductVersion") ? productVersionText : parser.value(QLatin1String(option));
         writer.addString(stringTable, name, value);
     }
     const QByteArray block = writer.toBlock();
 
-    // Block lengths are 16-bit; texts too long for that must fail the build, not a later reader.
-    const QString written = VersionInfoBlock(block)
-                                .text(QStringLiteral("\\StringFileInfo\\%1\\ProductVersion").arg(stringTable))
-                                .value_or(QString());
-    if (written != productVersionText) {
+    if (block.isEmpty()) {
         return fail(QStringLiteral("the texts do not fit into a version block"));
     }
 
