@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMovie>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void testFrame();
+    void testSmallScreenLowersMinimumOnce();
     void testMenus();
     void testCloseHides();
     void testSessionEndShutsDownAndLetsWindowClose();
@@ -93,6 +95,19 @@ void TestCcAppMainWindow::testFrame()
     QVERIFY(loading);
     QVERIFY(loading->movie());
     QCOMPARE(loading->movie()->frameRect().size(), QSize(100, 100));
+}
+
+void TestCcAppMainWindow::testSmallScreenLowersMinimumOnce()
+{
+    const QSize available = QGuiApplication::primaryScreen()->availableSize();
+    if (available.height() >= 768) {
+        QSKIP("runs on a screen less than 768 pixels high (test_client_ccappmainwindow_smallscreen)");
+    }
+    CcAppMainWindow window(m_core);
+    QCOMPARE(window.minimumSize(), QSize(420, available.height()));
+    // A larger primary screen later does not raise the minimum again.
+    QMetaObject::invokeMethod(&window, "onPrimaryScreenChanged", Q_ARG(QScreen*, QGuiApplication::primaryScreen()));
+    QCOMPARE(window.minimumSize(), QSize(420, available.height()));
 }
 
 void TestCcAppMainWindow::testMenus()
