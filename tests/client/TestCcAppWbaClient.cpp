@@ -19,6 +19,7 @@
 #include "wba/Entry.h"
 #include "wba/Frame.h"
 #include "wba/WindowInfo.h"
+#include "wba/kesWbaIeBrowser.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ private slots:
     void testGeolocationIsAllowed();
     void testClosingAllBrowsers();
     void testUnlistedBrowserIsIgnored();
+    void testInternetExplorerBrowserIsMadeSilent();
 
 private:
     int createBrowser(const std::shared_ptr<CcAppWbaClient>& client);
@@ -296,6 +298,57 @@ void TestCcAppWbaClient::testUnlistedBrowserIsIgnored()
     QCOMPARE(otherStarted.count(), 0);
     QCOMPARE(otherClosed.count(), 0);
     QCOMPARE(m_client->browserCount(), std::size_t(2));
+}
+
+namespace
+{
+/** A browser of the Internet Explorer adapter: it tells whether it was made silent. */
+class SilentCheckingBrowser : public WBA::Browser, public kesWbaIeBrowser
+{
+public:
+    bool IsSame(std::shared_ptr<WBA::Browser> other) override
+    {
+        return other.get() == this;
+    }
+    std::shared_ptr<WBA::Frame> GetMainFrame() override
+    {
+        return nullptr;
+    }
+    std::shared_ptr<WBA::BrowserHost> GetHost() override
+    {
+        return nullptr;
+    }
+    bool CanGoBack() override
+    {
+        return false;
+    }
+    bool CanGoForward() override
+    {
+        return false;
+    }
+    WBA::SendResult SendProcessMessage(WBA::ProcessId, std::shared_ptr<WBA::ProcessMessage>) override
+    {
+        return {};
+    }
+    void SetSilent(bool value) override
+    {
+        silent = value;
+    }
+
+    bool silent = false;
+};
+} // namespace
+
+void TestCcAppWbaClient::testInternetExplorerBrowserIsMadeSilent()
+{
+    auto browser = std::make_shared<SilentCheckingBrowser>();
+    QSignalSpy created(m_client.get(), &CcAppWbaClient::browserCreated);
+    m_client->OnAfterCreated(browser);
+    QVERIFY(browser->silent);
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(m_client->browserCount(), std::size_t(2));
+    m_client->OnBeforeClose(browser);
+    QCOMPARE(m_client->browserCount(), std::size_t(1));
 }
 
 QTEST_MAIN(TestCcAppWbaClient)
