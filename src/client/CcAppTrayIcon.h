@@ -19,6 +19,7 @@ class QMenu;
 class CcAppTrayIcon : public AbstractCcAppTrayIcon
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppTrayIcon)
 
 public:
     explicit CcAppTrayIcon(QObject* parent = nullptr);

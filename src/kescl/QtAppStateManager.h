@@ -19,6 +19,7 @@ class kesWinNamedMutexPair;
 class QtAppStateManager : public AbstractAppStateManager
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtAppStateManager)
 
 public:
     explicit QtAppStateManager(const QString& key);

@@ -12,7 +12,7 @@
 //   probe        print the shared record's state without making one: "state N" or "none"
 //   --window     own a window with that title that carries the main-window mark
 //   --decoy      own a window with that title without the mark (a splash or leader window)
-//   --watch      print "received MESSAGE" when MESSAGE reaches the marked window
+//   --watch      print "received MESSAGE" when MESSAGE reaches the marked window (repeatable)
 
 #include <cstdio>
 #include <cstring>
@@ -124,10 +124,11 @@ int main(int argc, char** argv)
             say(QStringLiteral("no window"));
             return 3;
         }
-        if (parser.isSet(watchOption)) {
-            QObject::connect(messages.get(), &AbstractRegisteredWindowMessages::messageReceived,
-                [](const QString& message) { say(QStringLiteral("received ") + message); });
-            messages->watch(window->winId(), parser.value(watchOption));
+        QObject::connect(messages.get(), &AbstractRegisteredWindowMessages::messageReceived,
+            [](const QString& message) { say(QStringLiteral("received ") + message); });
+        const QStringList watched = parser.values(watchOption);
+        for (const QString& message : watched) {
+            messages->watch(window->winId(), message);
         }
     }
     // Once the loop runs, the windows are on the display and messages can arrive.

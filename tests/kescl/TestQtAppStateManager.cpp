@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -13,13 +12,8 @@
 #include "kescl/kesWinNamedMutex.h"
 #include "support/TestChildProcess.h"
 #include "support/TestEnvironment.h"
-
-namespace
-{
-// setpriv's arguments that run a program as the unprivileged user "nobody".
-const QStringList kAsNobody {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-    QStringLiteral("--clear-groups"), QStringLiteral("--")};
-} // namespace
+#include "support/TestOtherUser.h"
+#include "support/TestUnwritableTemp.h"
 
 /**
  * The single-instance state between real processes: the helper plays the running instance
@@ -215,75 +209,43 @@ void TestQtAppStateManager::testUnusableStateFailsToInitialize()
     QtAppStateManager notInitialized(m_key);
     QVERIFY(!notInitialized.becomePrimary(1000));
 
-    // Qt names its shared objects after files in the temporary folder; one the user cannot
-    // write to leaves nothing to attach to or create.
-    QTemporaryDir shared(m_systemTemp + QStringLiteral("/unusable-XXXXXX"));
-    QVERIFY(shared.isValid());
-    const QString readOnly = shared.filePath(QStringLiteral("read-only"));
-    QVERIFY(QDir().mkdir(readOnly));
-    const QFileDevice::Permissions readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(shared.path(), readAndEnter));
-    QVERIFY(QFile::setPermissions(readOnly, readAndEnter));
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("TMPDIR"), readOnly);
-
-    // The superuser may write anywhere; the helper then runs as an ordinary user.
+    // Qt names its shared objects after files in the temporary folder; one the user cannot write
+    // to leaves nothing to attach to or create.
+    const TestUnwritableTemp temp(m_systemTemp, m_env->root());
+    QVERIFY(temp.isValid());
     const QStringList arguments {QStringLiteral("--key"), m_key, QStringLiteral("hold")};
-    const bool asNobody
-        = QProcess::execute(QStringLiteral("setpriv"), kAsNobody + QStringList {QStringLiteral("true")}) == 0;
-    TestChildProcess helper(asNobody ? QStringLiteral("setpriv") : m_helper,
-        asNobody ? kAsNobody + QStringList {m_helper} + arguments : arguments, env);
+    TestChildProcess helper(
+        temp.launcher(m_helper), temp.launcherArguments(m_helper, arguments), temp.environment(environment()));
     QCOMPARE(helper.waitForLine(QString()), QStringLiteral("failed"));
     QCOMPARE(helper.waitForExit(), 2);
-    QVERIFY(QFile::setPermissions(shared.path(), readAndEnter | QFileDevice::WriteOwner));
 }
 
 void TestQtAppStateManager::testEachUserHasTheirOwnInstance()
 {
-    const QStringList& asNobody = kAsNobody;
-    if (QProcess::execute(QStringLiteral("setpriv"), asNobody + QStringList {QStringLiteral("true")}) != 0) {
-        QSKIP("needs root to run a process as another user");
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("needs the superuser to run a process as another user");
     }
     // One temporary and one lock folder for both users, as on a real machine.
-    QTemporaryDir shared(m_systemTemp + QStringLiteral("/users-XXXXXX"));
-    QVERIFY(shared.isValid());
-    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(shared.path(), everyone));
-    for (const char* sub : {"tmp", "locks", "home"}) {
-        QVERIFY(QDir(shared.path()).mkdir(QString::fromLatin1(sub)));
-        QVERIFY(QFile::setPermissions(shared.filePath(QString::fromLatin1(sub)), everyone));
-    }
-    const QString nobodyRuntime = shared.filePath(QStringLiteral("runtime-nobody"));
-    QCOMPARE(
-        QProcess::execute(QStringLiteral("setpriv"),
-            asNobody
-                + QStringList {QStringLiteral("mkdir"), QStringLiteral("-m"), QStringLiteral("700"), nobodyRuntime}),
-        0);
+    TestOtherUser other(m_systemTemp);
+    QVERIFY(other.isValid());
+    const QProcessEnvironment mine = other.sharedEnvironment(environment());
+    const QProcessEnvironment theirs = other.environment(environment());
+    const QStringList hold {QStringLiteral("--key"), m_key, QStringLiteral("hold")};
+    const QStringList asOther = TestOtherUser::launcherArguments(m_helper, hold);
 
-    QProcessEnvironment env = environment();
-    env.insert(QStringLiteral("TMPDIR"), shared.filePath(QStringLiteral("tmp")));
-    env.insert(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), shared.filePath(QStringLiteral("locks")));
-    QProcessEnvironment nobodyEnv = env;
-    nobodyEnv.insert(QStringLiteral("HOME"), shared.filePath(QStringLiteral("home")));
-    nobodyEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), nobodyRuntime);
-    const QStringList hold {m_helper, QStringLiteral("--key"), m_key, QStringLiteral("hold")};
-
-    TestChildProcess mine(m_helper, hold.mid(1), env);
-    QCOMPARE(mine.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
-    TestChildProcess theirs(QStringLiteral("setpriv"), asNobody + hold, nobodyEnv);
-    QCOMPARE(theirs.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    TestChildProcess myFirst(m_helper, hold, mine);
+    QCOMPARE(myFirst.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    TestChildProcess theirFirst(TestOtherUser::launcher(), asOther, theirs);
+    QCOMPARE(theirFirst.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
 
     // Each user's second process still meets that user's own instance.
-    TestChildProcess mySecond(m_helper, hold.mid(1), env);
+    TestChildProcess mySecond(m_helper, hold, mine);
     QCOMPARE(mySecond.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 0"));
-    TestChildProcess theirSecond(QStringLiteral("setpriv"), asNobody + hold, nobodyEnv);
+    TestChildProcess theirSecond(TestOtherUser::launcher(), asOther, theirs);
     QCOMPARE(theirSecond.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 0"));
 
     // Each user's machine-wide mutex is a lock file of its own.
-    const QStringList locks = QDir(shared.filePath(QStringLiteral("locks"))).entryList(QDir::Files);
+    const QStringList locks = QDir(other.sharedLockDir()).entryList(QDir::Files);
     QCOMPARE(locks.size(), 2);
     QVERIFY(locks.contains(m_key + QStringLiteral(" mutexS-1-22-1-65534.lock")));
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/TestIpcObjects.h"
+
 namespace
 {
 const char* const kVariables[]
@@ -61,6 +63,7 @@ QString TestEnvironment::tempDir() const
 
 TestEnvironment::~TestEnvironment()
 {
+    TestIpcObjects::removeKeyedBy(tempDir());
     if (!m_applied) {
         return;
     }

@@ -20,6 +20,7 @@
 class RegisteredWindowMessagesXcb : public AbstractRegisteredWindowMessages, public QAbstractNativeEventFilter
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RegisteredWindowMessagesXcb)
 
 public:
     ~RegisteredWindowMessagesXcb() override;

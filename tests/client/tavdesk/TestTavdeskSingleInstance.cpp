@@ -1,0 +1,286 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QDir>
+#include <QTest>
+
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TestChildProcess.h"
+#include "support/TestEnvironment.h"
+#include "support/TestOtherUser.h"
+#include "support/TestUnwritableTemp.h"
+#include "support/TestXServer.h"
+
+namespace
+{
+const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+const QString kAnotherInstanceBox
+    = QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t0\tAnother instance is running already.");
+const QString kFailureBox
+    = QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t3\tApp has failed to initialize. Please reinstall.");
+} // namespace
+
+/**
+ * One tavdesk per user, with real tavdesk processes on an X server of the test's own. The running
+ * instance is either a real tavdesk (it has no main window yet: it stays in its failure box, closing)
+ * or the state helper, which holds the state like a running tavdesk and owns windows titled
+ * "Tavora": the main window with its mark, or a splash without one.
+ */
+class TestTavdeskSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testSecondInstanceShowsTheRunningMainWindow();
+    void testWithoutMainWindowTheSecondInstanceSaysSo_data();
+    void testWithoutMainWindowTheSecondInstanceSaysSo();
+    void testStartedHiddenEndsSilently_data();
+    void testStartedHiddenEndsSilently();
+    void testClosingInstanceLetsTheNewcomerIn();
+    void testInstanceStuckWhileClosingIsWaitedForThenReported();
+    void testKilledInstanceLeavesTheWayFree_data();
+    void testKilledInstanceLeavesTheWayFree();
+    void testFailedStateSetupEndsWithFailureBox();
+    void testEachUserHasTheirOwnInstance();
+
+private:
+    QProcessEnvironment environment(bool reportBoxes = true) const;
+    std::unique_ptr<TestChildProcess> startTavdesk(const QStringList& arguments, bool reportBoxes = true);
+    std::unique_ptr<TestChildProcess> startHelper(const QStringList& arguments);
+    std::unique_ptr<TestChildProcess> startClosingTavdesk();
+    QString probe();
+
+    std::unique_ptr<TestXServer> m_server;
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_systemTemp;
+    const QString m_tavdesk = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+    const QString m_helper = QStringLiteral(TAV_APP_STATE_HELPER);
+};
+
+void TestTavdeskSingleInstance::initTestCase()
+{
+    m_systemTemp = QDir::tempPath();
+    // The search for the main window must see only this test's windows.
+    m_server = std::make_unique<TestXServer>();
+    QVERIFY(m_server->isValid());
+    qputenv("DISPLAY", m_server->display().toLocal8Bit());
+}
+
+void TestTavdeskSingleInstance::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QDir(m_env->root()).mkdir(QStringLiteral("locks")));
+}
+
+void TestTavdeskSingleInstance::cleanup()
+{
+    m_env.reset();
+}
+
+QProcessEnvironment TestTavdeskSingleInstance::environment(bool reportBoxes) const
+{
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_server->display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), m_env->root() + QStringLiteral("/locks"));
+    if (reportBoxes) {
+        env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    } else {
+        env.remove(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"));
+    }
+    return env;
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskSingleInstance::startTavdesk(
+    const QStringList& arguments, bool reportBoxes)
+{
+    return std::make_unique<TestChildProcess>(m_tavdesk, arguments, environment(reportBoxes));
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskSingleInstance::startHelper(const QStringList& arguments)
+{
+    auto helper = std::make_unique<TestChildProcess>(m_helper, arguments, environment());
+    if (helper->waitForLine(QStringLiteral("primary")) != QLatin1String("primary 1")
+        || helper->waitForLine(QStringLiteral("ready")).isEmpty()) {
+        return nullptr;
+    }
+    return helper;
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskSingleInstance::startClosingTavdesk()
+{
+    // Without a browser engine the start fails; the instance marks itself closing and waits in
+    // its failure box until the user closes it.
+    auto first = startTavdesk({}, false);
+    for (int i = 0; i < 600 && first->isRunning(); ++i) {
+        if (probe() == QLatin1String("state 2")) {
+            return first;
+        }
+        QTest::qWait(50);
+    }
+    return nullptr;
+}
+
+QString TestTavdeskSingleInstance::probe()
+{
+    TestChildProcess probe(m_helper, {QStringLiteral("probe")}, environment());
+    return probe.waitForLine(QString());
+}
+
+void TestTavdeskSingleInstance::testSecondInstanceShowsTheRunningMainWindow()
+{
+    // Qt's leader window and a splash carry the title too; only the marked window counts.
+    auto first = startHelper({QStringLiteral("--decoy"), QStringLiteral("Tavora"), QStringLiteral("--window"),
+        QStringLiteral("Tavora"), QStringLiteral("--watch"), kShowMessage, QStringLiteral("hold")});
+    QVERIFY(first);
+
+    auto second = startTavdesk({});
+    QCOMPARE(second->waitForExit(), 0);
+    QVERIFY2(!second->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")), qPrintable(second->errorOutput()));
+    QCOMPARE(first->waitForLine(QStringLiteral("received")), QStringLiteral("received ") + kShowMessage);
+    QCOMPARE(probe(), QStringLiteral("state 0"));
+}
+
+void TestTavdeskSingleInstance::testWithoutMainWindowTheSecondInstanceSaysSo_data()
+{
+    QTest::addColumn<QStringList>("firstWindows");
+
+    QTest::addRow("no window yet") << QStringList {};
+    QTest::addRow("splash only") << QStringList {"--decoy", "Tavora"};
+}
+
+void TestTavdeskSingleInstance::testWithoutMainWindowTheSecondInstanceSaysSo()
+{
+    QFETCH(QStringList, firstWindows);
+
+    auto first = startHelper(firstWindows + QStringList {QStringLiteral("hold")});
+    QVERIFY(first);
+    auto second = startTavdesk({});
+    QCOMPARE(second->waitForExit(), 0);
+    QVERIFY2(second->errorOutput().contains(kAnotherInstanceBox), qPrintable(second->errorOutput()));
+    QVERIFY(first->isRunning());
+}
+
+void TestTavdeskSingleInstance::testStartedHiddenEndsSilently_data()
+{
+    QTest::addColumn<QString>("argument");
+
+    QTest::addRow("at log-on") << "--autorun";
+    QTest::addRow("hidden") << "--hidden";
+}
+
+void TestTavdeskSingleInstance::testStartedHiddenEndsSilently()
+{
+    QFETCH(QString, argument);
+
+    const QString sentinel = QStringLiteral("sentinel");
+    auto first = startHelper({QStringLiteral("--window"), QStringLiteral("Tavora"), QStringLiteral("--watch"),
+        kShowMessage, QStringLiteral("--watch"), sentinel, QStringLiteral("hold")});
+    QVERIFY(first);
+    auto second = startTavdesk({argument});
+    QCOMPARE(second->waitForExit(), 0);
+    QVERIFY2(!second->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")), qPrintable(second->errorOutput()));
+
+    // Messages arrive in order: the first one the running instance gets is the test's own.
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    QVERIFY(messages);
+    QVERIFY(messages->broadcast(sentinel));
+    QCOMPARE(first->waitForLine(QStringLiteral("received")), QStringLiteral("received ") + sentinel);
+}
+
+void TestTavdeskSingleInstance::testClosingInstanceLetsTheNewcomerIn()
+{
+    auto first = startClosingTavdesk();
+    QVERIFY(first);
+
+    auto second = startTavdesk({});
+    // The newcomer waits for the closing instance instead of giving up.
+    QTest::qWait(1500);
+    QVERIFY(second->isRunning());
+    first->terminate();
+
+    // Then it is the instance itself and goes through its own start, to its own failure.
+    QCOMPARE(second->waitForExit(), 1);
+    const QString output = second->errorOutput();
+    QVERIFY2(output.contains(kFailureBox), qPrintable(output));
+    QVERIFY2(!output.contains(kAnotherInstanceBox), qPrintable(output));
+}
+
+void TestTavdeskSingleInstance::testInstanceStuckWhileClosingIsWaitedForThenReported()
+{
+    auto first = startClosingTavdesk();
+    QVERIFY(first);
+
+    auto second = startTavdesk({});
+    QCOMPARE(second->waitForExit(90000), 0);
+    QVERIFY2(second->errorOutput().contains(kAnotherInstanceBox), qPrintable(second->errorOutput()));
+    QVERIFY(first->isRunning());
+}
+
+void TestTavdeskSingleInstance::testKilledInstanceLeavesTheWayFree_data()
+{
+    QTest::addColumn<bool>("realTavdesk");
+
+    QTest::addRow("running instance") << false;
+    QTest::addRow("tavdesk in its failure box") << true;
+}
+
+void TestTavdeskSingleInstance::testKilledInstanceLeavesTheWayFree()
+{
+    QFETCH(bool, realTavdesk);
+
+    auto first = realTavdesk ? startClosingTavdesk() : startHelper({QStringLiteral("hold")});
+    QVERIFY(first);
+    first->kill();
+
+    auto next = startTavdesk({});
+    QCOMPARE(next->waitForExit(), 1);
+    QVERIFY2(next->errorOutput().contains(kFailureBox), qPrintable(next->errorOutput()));
+    QVERIFY2(!next->errorOutput().contains(kAnotherInstanceBox), qPrintable(next->errorOutput()));
+}
+
+void TestTavdeskSingleInstance::testFailedStateSetupEndsWithFailureBox()
+{
+    // A temporary folder the user cannot write to leaves no state to attach to or create.
+    const TestUnwritableTemp temp(m_systemTemp, m_env->root());
+    QVERIFY(temp.isValid());
+    TestChildProcess tavdesk(
+        temp.launcher(m_tavdesk), temp.launcherArguments(m_tavdesk, {}), temp.environment(environment()));
+    QCOMPARE(tavdesk.waitForExit(), 1);
+    const QString output = tavdesk.errorOutput();
+    QVERIFY2(output.contains(QLatin1String("Failed to initialize app state manager")), qPrintable(output));
+    QVERIFY2(output.contains(kFailureBox), qPrintable(output));
+    QVERIFY2(!output.contains(kAnotherInstanceBox), qPrintable(output));
+}
+
+void TestTavdeskSingleInstance::testEachUserHasTheirOwnInstance()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("needs the superuser to run a process as another user");
+    }
+    TestOtherUser other(m_systemTemp);
+    QVERIFY(other.isValid());
+    const QProcessEnvironment mine = other.sharedEnvironment(environment());
+    TestChildProcess myInstance(m_helper, {QStringLiteral("hold")}, mine);
+    QCOMPARE(myInstance.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+
+    // The other user's tavdesk is that user's first instance: it starts, and fails for want of an engine.
+    TestChildProcess theirs(
+        TestOtherUser::launcher(), TestOtherUser::launcherArguments(m_tavdesk, {}), other.environment(environment()));
+    QCOMPARE(theirs.waitForExit(), 1);
+    QVERIFY2(theirs.errorOutput().contains(kFailureBox), qPrintable(theirs.errorOutput()));
+    QVERIFY2(!theirs.errorOutput().contains(kAnotherInstanceBox), qPrintable(theirs.errorOutput()));
+
+    // This user's second tavdesk meets this user's instance.
+    TestChildProcess mySecond(m_tavdesk, {}, mine);
+    QCOMPARE(mySecond.waitForExit(), 0);
+    QVERIFY2(mySecond.errorOutput().contains(kAnotherInstanceBox), qPrintable(mySecond.errorOutput()));
+}
+
+QTEST_GUILESS_MAIN(TestTavdeskSingleInstance)
+#include "TestTavdeskSingleInstance.moc"
