@@ -59,14 +59,17 @@ bool CcAppWbaWebView::createBrowser(const QUrl& url)
     }
 
     const std::shared_ptr<WBA::WindowHandle> windowHandle = entry->CreateWindowHandle();
-    windowHandle->SetHandle(static_cast<WBA::NativeWindow>(winId()));
     const std::shared_ptr<WBA::WindowInfo> windowInfo = entry->CreateWindowInfo();
+    const std::shared_ptr<WBA::WindowRect> rect = entry->CreateWindowRect();
+    const std::shared_ptr<WBA::BrowserSettings> settings = entry->CreateBrowserSettings();
+    if (!windowHandle || !windowInfo || !rect || !settings) {
+        return false;
+    }
+    windowHandle->SetHandle(static_cast<WBA::NativeWindow>(winId()));
     if (windowInfo->IsValid()) {
-        const std::shared_ptr<WBA::WindowRect> rect = entry->CreateWindowRect();
         rect->Set(0, 0, width(), height());
         windowInfo->SetAsChild(windowHandle, rect);
     }
-    const std::shared_ptr<WBA::BrowserSettings> settings = entry->CreateBrowserSettings();
     settings->SetUniversalAccessFromFileUrls(true);
     settings->SetFileAccessFromFileUrls(true);
     settings->SetWebSecurityDisabled(true);
