@@ -28,6 +28,8 @@ signals:
     void progressChanged(qlonglong done, qlonglong total);
 
 public slots:
+    /** Starts the download; running(true) now, running(false) once the installer has run or failed. */
     virtual void install() = 0;
+    /** Gives the installation up; running(false) follows. */
     virtual void abort() = 0;
 };

@@ -75,7 +75,7 @@ void CcAppWbaModuleChecker::onInstallerRunning(bool isRunning)
 
 AbstractCcAppWbaModuleInstaller* CcAppWbaModuleChecker::createInstaller()
 {
-    // TODO(engine installer issue): download and run the engine installer here.
+    // TODO(engine installer, not filed yet): the installer that downloads and runs the engine's setup.
     return nullptr;
 }
 
