@@ -356,24 +356,25 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
 
 void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
 {
-    {
-        QWidget placed;
-        placed.setGeometry(120, 90, 900, 800);
-        placed.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&placed));
-        settings().setValue(
-            QStringLiteral("MainWindowGeometry"), QString::fromLatin1(placed.saveGeometry().toBase64()));
-    }
     m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body>UI</body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    for (int run = 1; run <= 2; ++run) {
-        start();
-        QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-        QCOMPARE(mainWindow().geometry, QRect(120, 90, 900, 800));
-        shutDown();
-        settings().sync();
-        QVERIFY(!settings().value(QStringLiteral("MainWindowGeometry")).toString().isEmpty());
-    }
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QCOMPARE(mainWindow().geometry.size(), QSize(840, 768));
+    // The user moves and resizes the window.
+    const QRect placed(150, 60, 700, 900);
+    const QString id = mainWindow().id;
+    runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), id, QString::number(placed.x()), QString::number(placed.y())});
+    runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), id, QString::number(placed.width()), QString::number(placed.height())});
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().geometry, placed, kWaitMs);
+    shutDown();
+
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QCOMPARE(mainWindow().geometry, placed);
+    shutDown();
 }
 
 void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
