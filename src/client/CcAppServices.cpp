@@ -11,8 +11,13 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/CcAppMainWindow.h"
+#include "client/CcAppMainWindowManager.h"
 #include "client/CcAppNotificationsModule.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/CcAppWbaCore.h"
+#include "client/CcAppWbaModuleChecker.h"
+#include "client/WbaEntryLibrary.h"
 #include "client/WidgetActiveStateTracker.h"
 #include "kescl/QtAppStateManager.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
@@ -24,7 +29,7 @@ const QString kMainWindowTitle = QStringLiteral("Tavora");
 const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 } // namespace
 
-// Each service below arrives with the subsystem that provides it; until then it is absent.
+// A service that is not part of this build yet answers null: the start goes on without it.
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
@@ -38,7 +43,7 @@ std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
 {
-    return {};
+    return QSharedPointer<CcAppMainWindowManager>::create();
 }
 
 QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(const QString& key)
@@ -86,25 +91,31 @@ QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificati
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
 {
-    return {};
+    return std::make_shared<WbaEntryLibrary>(WbaEntryLibrary::defaultFileName());
 }
 
-AbstractCcAppWbaModuleChecker* CcAppServices::createWbaModuleChecker(const std::shared_ptr<WbaEntryLibrary>&,
-    const QSharedPointer<AbstractCcAppCore>&, const QSharedPointer<AbstractCcAppMainWindowManager>&, QObject*)
+AbstractCcAppWbaModuleChecker* CcAppServices::createWbaModuleChecker(
+    const std::shared_ptr<WbaEntryLibrary>& entryLibrary, const QSharedPointer<AbstractCcAppCore>& core,
+    const QSharedPointer<AbstractCcAppMainWindowManager>& mainWindowManager, QObject* parent)
 {
-    return nullptr;
+    return new CcAppWbaModuleChecker(entryLibrary, core, mainWindowManager, parent);
 }
 
-QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedPointer<AbstractCcAppCore>&,
-    const QSharedPointer<RunInfo>&, const std::shared_ptr<WbaEntryLibrary>&,
-    const QSharedPointer<AbstractCcAppNotificationsModule>&)
+QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedPointer<AbstractCcAppCore>& core,
+    const QSharedPointer<RunInfo>& runInfo, const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
+    const QSharedPointer<AbstractCcAppNotificationsModule>& notifications)
 {
-    return {};
+    return QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
 }
 
-QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(const QSharedPointer<AbstractCcAppWbaCore>&)
+QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
+    const QSharedPointer<AbstractCcAppWbaCore>& wbaCore)
 {
-    return {};
+    const QSharedPointer<CcAppWbaCore> core = wbaCore.objectCast<CcAppWbaCore>();
+    if (!core) {
+        return {};
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core);
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)

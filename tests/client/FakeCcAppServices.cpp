@@ -166,6 +166,11 @@ void FakeMainWindowManager::setMainWindow(const QSharedPointer<AbstractCcAppMain
     m_log << QStringLiteral("setMainWindow");
 }
 
+void FakeMainWindowManager::setInterimWindow(QWidget*)
+{
+    m_log << QStringLiteral("setInterimWindow");
+}
+
 void FakeMainWindowManager::activateMainWindow()
 {
     m_log << QStringLiteral("activateMainWindow");

@@ -155,6 +155,7 @@ public:
     void mayShowUi() override;
     void hideMainWindow() override;
     void setMainWindow(const QSharedPointer<AbstractCcAppMainWindow>& window) override;
+    void setInterimWindow(QWidget* window) override;
     void activateMainWindow() override;
 
 private:

@@ -38,7 +38,12 @@ TestHttpServer::TestHttpServer(QObject* parent)
     });
 }
 
-TestHttpServer::~TestHttpServer() = default;
+TestHttpServer::~TestHttpServer()
+{
+    // The sockets are the listener's children; they must go while the buffers they clean up exist.
+    m_server.close();
+    qDeleteAll(m_server.findChildren<QTcpSocket*>());
+}
 
 quint16 TestHttpServer::unusedPort()
 {

@@ -159,7 +159,12 @@ void TestTavdesk::testInstallSwitchSequence()
 
 void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
 {
-    const Result result = run(m_tavdesk, {});
+    // A program folder without the browser adapter.
+    const QString folder = m_env->root() + QStringLiteral("/program");
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/tavdesk");
+    QVERIFY(QFile::copy(m_tavdesk, program));
+    const Result result = run(program, {});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.errorOutput.contains(
                  QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t3\tApp has failed to initialize. Please reinstall.")),
@@ -175,7 +180,7 @@ void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
 
     // The id stays the same on the next start.
     const QString uuid = settings.value(QStringLiteral("uuid")).toString();
-    QCOMPARE(run(m_tavdesk, {}).exitCode, 1);
+    QCOMPARE(run(program, {}).exitCode, 1);
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("uuid")).toString(), uuid);
 }

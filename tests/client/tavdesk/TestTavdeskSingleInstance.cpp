@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/AbstractRegisteredWindowMessages.h"
@@ -57,12 +59,22 @@ private:
     std::unique_ptr<TestXServer> m_server;
     std::unique_ptr<TestEnvironment> m_env;
     QString m_systemTemp;
-    const QString m_tavdesk = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+    // A copy in a program folder without the browser adapter: a start that gets past the
+    // single-instance check fails, as these runs need.
+    QTemporaryDir m_programFolder;
+    QString m_tavdesk;
     const QString m_helper = QStringLiteral(TAV_APP_STATE_HELPER);
 };
 
 void TestTavdeskSingleInstance::initTestCase()
 {
+    QVERIFY(m_programFolder.isValid());
+    // The other user of the last test runs it too.
+    QVERIFY(QFile::setPermissions(m_programFolder.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    m_tavdesk = m_programFolder.filePath(QStringLiteral("tavdesk"));
+    QVERIFY(QFile::copy(QStringLiteral(TAV_BIN_DIR "/tavdesk"), m_tavdesk));
     m_systemTemp = QDir::tempPath();
     // The search for the main window must see only this test's windows.
     m_server = std::make_unique<TestXServer>();

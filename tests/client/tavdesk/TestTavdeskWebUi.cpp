@@ -1,0 +1,399 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+namespace
+{
+const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
+const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+constexpr int kWaitMs = 30000;
+
+/** A top-level window of the display as xwininfo sees it. */
+struct XWindow
+{
+    QString id;
+    QRect geometry;
+    bool viewable = false;
+    bool mainWindowMark = false;
+};
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<XWindow> topLevelWindows()
+{
+    QList<XWindow> windows;
+    const QString tree = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"),
+        QRegularExpression::MultilineOption);
+    auto matches = line.globalMatch(tree);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        XWindow window;
+        window.id = match.captured(1);
+        window.geometry = QRect(
+            match.captured(4).toInt(), match.captured(5).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        const QString info = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.id});
+        window.viewable = info.contains(QLatin1String("Map State: IsViewable"));
+        const QString mark = runTool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), window.id, QStringLiteral("_BRENMARK_MAIN_WINDOW")});
+        window.mainWindowMark = mark.contains(QLatin1String(" = "));
+        windows << window;
+    }
+    return windows;
+}
+
+/** The program's main window; an empty id when there is none. */
+XWindow mainWindow()
+{
+    const QList<XWindow> windows = topLevelWindows();
+    for (const XWindow& window : windows) {
+        if (window.mainWindowMark) {
+            return window;
+        }
+    }
+    return {};
+}
+
+bool isMainWindowShown()
+{
+    return mainWindow().viewable;
+}
+
+bool isSplashShown()
+{
+    const QList<XWindow> windows = topLevelWindows();
+    for (const XWindow& window : windows) {
+        if (window.viewable && window.geometry.size() == QSize(400, 170)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/** The colour of one pixel of a window's picture, which is kept as fileName when given. */
+QColor windowColour(const XWindow& window, const QPoint& point, const QString& fileName = {})
+{
+    QTemporaryDir dir;
+    const QString shot = fileName.isEmpty() ? dir.filePath(QStringLiteral("shot.png")) : fileName;
+    QFile::remove(shot);
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), window.id, shot});
+    const QImage image(shot);
+    return image.isNull() ? QColor() : image.pixelColor(point);
+}
+
+bool broadcast(const QString& message)
+{
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    return messages && messages->broadcast(message);
+}
+
+/** A server that appears later on a port that refused connections before: one page for any path. */
+class LatePageServer : public QTcpServer
+{
+public:
+    QList<QByteArray> targets;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
+            const QByteArray head = socket->peek(8192);
+            if (!head.contains("\r\n\r\n")) {
+                return;
+            }
+            socket->readAll();
+            targets << head.split(' ').value(1);
+            const QByteArray body = "<html><body>back online</body></html>";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    }
+};
+} // namespace
+
+/**
+ * The real tavdesk with the real browser adapter, on an X server of the test's own, in a scratch
+ * profile, showing pages of a loopback HTTP server.
+ */
+class TestTavdeskWebUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testSplashThenMainWindowWithServedPage();
+    void testUnreachableUiShowsOfflinePage();
+    void testOfflinePageKnowsFailedUrl();
+    void testPopupsReachDesktopOnlyForWebAndMail();
+    void testGeometrySurvivesSecondRun();
+    void testShowMessageBringsHiddenWindowBack();
+
+private:
+    QSettings& settings();
+    void start(const QStringList& arguments = {});
+    /** Sends the shut-down message and expects a clean exit. */
+    void shutDown();
+    QString uuid();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TestHttpServer> m_server;
+    const QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+};
+
+void TestTavdeskWebUi::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QFile::exists(m_program));
+    QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/libcefview.so")));
+    m_settings = std::make_unique<QSettings>(
+        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    m_settings->setValue(QStringLiteral("testVersion"), true);
+    m_settings->sync();
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->start());
+}
+
+void TestTavdeskWebUi::cleanup()
+{
+    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
+        m_tavdesk->kill();
+        m_tavdesk->waitForFinished();
+    }
+    if (m_tavdesk && QTest::currentTestFailed()) {
+        qWarning("%s", m_tavdesk->readAllStandardError().constData());
+    }
+    m_tavdesk.reset();
+    m_server.reset();
+    m_settings.reset();
+    m_env.reset();
+}
+
+QSettings& TestTavdeskWebUi::settings()
+{
+    return *m_settings;
+}
+
+void TestTavdeskWebUi::start(const QStringList& arguments)
+{
+    settings().sync();
+    m_tavdesk = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    // The desktop's opener is a recorder.
+    const QString bin = m_env->root() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QFile opener(bin + QStringLiteral("/xdg-open"));
+    if (!opener.exists() && opener.open(QIODevice::WriteOnly)) {
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_env->root().toUtf8() + "/opened'\n");
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    }
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    m_tavdesk->setProcessEnvironment(env);
+    m_tavdesk->start(m_program, arguments);
+    QVERIFY(m_tavdesk->waitForStarted());
+}
+
+void TestTavdeskWebUi::shutDown()
+{
+    QVERIFY(broadcast(kShutdownMessage));
+    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
+    const QByteArray errors = m_tavdesk->readAllStandardError();
+    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, errors.constData());
+}
+
+QString TestTavdeskWebUi::uuid()
+{
+    settings().sync();
+    return settings().value(QStringLiteral("uuid")).toString();
+}
+
+void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
+{
+    // The service is slow at first: the splash shows meanwhile.
+    TestHttpServer::Response held;
+    held.hold = true;
+    m_server->setResponse(QStringLiteral("/desktop_init/"), held);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isSplashShown(), kWaitMs);
+    QVERIFY(!isMainWindowShown());
+    shutDown();
+
+    // Now the service answers with the web UI.
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->start());
+    m_server->setPage(QStringLiteral("/desktop_init/"),
+        "<html><head><title>Tavora web UI</title></head><body style=\"margin:0;background:#22aa77\">"
+        "<h1>Places to eat</h1></body></html>");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/?lang=en")).toString());
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QVERIFY(!isSplashShown());
+    const XWindow window = mainWindow();
+    QCOMPARE(window.geometry.size(), QSize(840, 768));
+
+    const QByteArray expected = "/desktop_init/?lang=en&uuid=" + QUrl::toPercentEncoding(uuid());
+    QCOMPARE(m_server->requests().first().target, expected);
+
+    // The page is what the window shows; the picture is kept with the test results.
+    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
+    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-main-window.png");
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(window, QPoint(20, 300), shot), QColor(0x22, 0xaa, 0x77), kWaitMs);
+    shutDown();
+}
+
+void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
+{
+    settings().setValue(QStringLiteral("webUiUrl"),
+        QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(TestHttpServer::unusedPort()));
+    start();
+    // The offline page counts as the page: the window shows, with the offline page in it.
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindow(), QPoint(20, 100)), QColor(0xff, 0xfa, 0xf0), kWaitMs);
+    shutDown();
+}
+
+void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
+{
+    // TODO(issue 8): cefview's frames give no script caller yet, so the offline page never hears
+    // the failed address; the client's call is tested against the recording adapter meanwhile.
+    QSKIP("cefview has no script bridge yet");
+    const quint16 port = TestHttpServer::unusedPort();
+    settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(port));
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    // The offline page goes back to the address it was given once the service is there again.
+    LatePageServer late;
+    QVERIFY(late.listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY_WITH_TIMEOUT(!late.targets.isEmpty(), kWaitMs);
+    QCOMPARE(late.targets.first(), "/desktop_init/?uuid=" + QUrl::toPercentEncoding(uuid()));
+    shutDown();
+}
+
+void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
+{
+    m_server->setPage(QStringLiteral("/desktop_init/"),
+        "<html><body><script>\n"
+        "window.onload = function () {\n"
+        "  window.open('file:///etc/passwd');\n"
+        "  window.open('http://www.tavora.example/place/1');\n"
+        "  window.open('myapp://run');\n"
+        "  window.open('mailto:help@tavora.example');\n"
+        "  var beacon = new XMLHttpRequest(); beacon.open('GET', '/opened'); beacon.send();\n"
+        "};\n"
+        "</script></body></html>");
+    m_server->setPage(QStringLiteral("/opened"), "ok");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&]() {
+            const QList<TestHttpServer::Request> requests = m_server->requests();
+            for (const TestHttpServer::Request& request : requests) {
+                if (request.target == "/opened") {
+                    return true;
+                }
+            }
+            return false;
+        }(),
+        kWaitMs);
+    const QString record = m_env->root() + QStringLiteral("/opened");
+    const auto openedLines = [&record]() {
+        QFile file(record);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly)) {
+            lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        lines.sort();
+        return lines;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(openedLines().size() >= 2, kWaitMs);
+    // Nothing else follows.
+    QTest::qWait(500);
+    QCOMPARE(openedLines(),
+        QStringList(
+            {QStringLiteral("http://www.tavora.example/place/1"), QStringLiteral("mailto:help@tavora.example")}));
+    // No popup window was made either.
+    int shown = 0;
+    const QList<XWindow> windows = topLevelWindows();
+    for (const XWindow& window : windows) {
+        shown += window.viewable ? 1 : 0;
+    }
+    QCOMPARE(shown, 1);
+    shutDown();
+}
+
+void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
+{
+    m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body>UI</body></html>");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QCOMPARE(mainWindow().geometry.size(), QSize(840, 768));
+    // The user moves and resizes the window.
+    const QRect placed(150, 60, 700, 900);
+    const QString id = mainWindow().id;
+    runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), id, QString::number(placed.x()), QString::number(placed.y())});
+    runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), id, QString::number(placed.width()), QString::number(placed.height())});
+    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().geometry, placed, kWaitMs);
+    shutDown();
+
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QCOMPARE(mainWindow().geometry, placed);
+    shutDown();
+}
+
+void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
+{
+    m_server->setPage(QStringLiteral("/desktop_init/"),
+        "<html><body onload=\"var r = new XMLHttpRequest(); r.open('GET', '/loaded'); r.send();\">UI</body></html>");
+    m_server->setPage(QStringLiteral("/loaded"), "ok");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start({QStringLiteral("--hidden")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requests().size() >= 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().id.isEmpty(), kWaitMs);
+    // Started hidden, the window stays hidden after the page is ready.
+    QTest::qWait(300);
+    QVERIFY(!isMainWindowShown());
+    QVERIFY(!isSplashShown());
+    QVERIFY(broadcast(kShowMessage));
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    shutDown();
+}
+
+QTEST_MAIN(TestTavdeskWebUi)
+#include "TestTavdeskWebUi.moc"
