@@ -16,6 +16,7 @@
 #include "wba/Entry.h"
 #include "wba/JsVariant.h"
 #include "wba/LifeSpanHandler.h"
+#include "wba/SchemeInfo.h"
 #include "wba/Settings.h"
 #include "wba/WindowInfo.h"
 #include "wba/WindowRect.h"
@@ -152,6 +153,13 @@ bool WbaTestHost::start(
         }
         m_module->factoriesManager()->add(files);
     }
+    for (const auto& extra : m_extraSchemes) {
+        WBA::SchemeInfo info;
+        info.scheme = extra.first.toStdWString();
+        info.factory = extra.second;
+        info.isStandard = true;
+        m_entry->AddCustomScheme(info);
+    }
     if (m_entry->ExecuteProcess(m_entry->CreateMainArgs(nullptr), nullptr) >= 0
         || !m_entry->Initialize(m_entry->CreateMainArgs(nullptr), m_entry->CreateSettings(), nullptr)) {
         return false;
@@ -174,6 +182,11 @@ bool WbaTestHost::start(
     return true;
 }
 
+void WbaTestHost::addCustomScheme(const QString& scheme, const std::shared_ptr<WBA::SchemeHandlerFactory>& factory)
+{
+    m_extraSchemes.emplace_back(scheme, factory);
+}
+
 void WbaTestHost::stop()
 {
     if (!m_entry) {
@@ -188,6 +201,11 @@ void WbaTestHost::stop()
     m_player = nullptr;
     m_module.reset();
     m_client.reset();
+}
+
+WBA::Entry* WbaTestHost::entry() const
+{
+    return m_entry;
 }
 
 AbstractWbaPlayer* WbaTestHost::player() const

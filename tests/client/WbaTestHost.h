@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QSharedPointer>
 #include <QString>
@@ -22,6 +24,7 @@ namespace WBA
 {
 class Browser;
 class Entry;
+class SchemeHandlerFactory;
 } // namespace WBA
 
 /** The page of the test browser: DesktopAPI.onMessage keeps every text it is called with. */
@@ -57,12 +60,15 @@ public:
     WbaTestHost(const WbaTestHost&) = delete;
     WbaTestHost& operator=(const WbaTestHost&) = delete;
 
+    /** Registers one more scheme with its own factory at the next start. */
+    void addCustomScheme(const QString& scheme, const std::shared_ptr<WBA::SchemeHandlerFactory>& factory);
     /** Starts with calls reaching root; "local_ui" serves localUi with shippedUi as fallback when set. */
     bool start(const QSharedPointer<RPCObject>& root, bool logEnabled, const QString& localUi = QString(),
         const QString& shippedUi = QString());
     /** Closes the page browser and stops the engine. */
     void stop();
 
+    WBA::Entry* entry() const;
     AbstractWbaPlayer* player() const;
     WbaQcjModule* module() const;
     /** The page browser, as the web view would hold it. */
@@ -80,5 +86,6 @@ private:
     std::shared_ptr<Client> m_client;
     std::unique_ptr<WbaQcjModule> m_module;
     std::shared_ptr<WbaTestPage> m_page;
+    std::vector<std::pair<QString, std::shared_ptr<WBA::SchemeHandlerFactory>>> m_extraSchemes;
     int m_browser = 0;
 };
