@@ -13,10 +13,10 @@
 #include <QSysInfo>
 #include <QUuid>
 #include <QVector>
-#include <QVersionNumber>
 
 #include "client/AppSettings.h"
 #include "client/InternetExplorerVersion.h"
+#include "kescl/AppVersion.h"
 #include "platform/AbstractAppAutorunManager.h"
 #include "wba/EngineInfo.h"
 
@@ -164,9 +164,11 @@ bool isInternetExplorerUsable()
 
 bool isInternetExplorerUsable(const QString& ieVersion)
 {
-    // TODO(#4): compare as the program's own dotted version, part by part.
-    const QVersionNumber version = QVersionNumber::fromString(ieVersion);
-    if (version.isNull() || version < QVersionNumber(11)) {
+    AppVersion installed;
+    AppVersion required;
+    installed.fromString(ieVersion.toStdString());
+    required.fromString("11.0");
+    if (installed.compare(required, false) < 0) {
         return false;
     }
     return internetZoneScriptingPolicy() == 0;

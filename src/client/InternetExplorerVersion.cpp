@@ -2,8 +2,13 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "InternetExplorerVersion.h"
 
+#include "kescl/kesInternetExplorerVersion.h"
+
 QString installedInternetExplorerVersion()
 {
-    // TODO(#4): read it from the version block of the installed Internet Explorer.
-    return QString();
+    kesInternetExplorerVersion installed;
+    if (!installed.readInstalled()) {
+        return QString();
+    }
+    return QString::fromStdString(installed.productVersion);
 }
