@@ -6,6 +6,7 @@
 #include <QSharedPointer>
 
 class AbstractCcAppMainWindow;
+class QWidget;
 
 /**
  * Decides which top window the user sees: nothing, the splash screen, then the main window.
@@ -25,6 +26,8 @@ public:
     virtual void hideMainWindow() = 0;
     /** The main window takes the splash screen's place. */
     virtual void setMainWindow(const QSharedPointer<AbstractCcAppMainWindow>& window) = 0;
+    /** The window shown in place of the main window until it is ready (the engine installation's). */
+    virtual void setInterimWindow(QWidget* window) = 0;
 
 public slots:
     virtual void activateMainWindow() = 0;

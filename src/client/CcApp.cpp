@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QSettings>
 
-#include "client/AbstractAppStateManager.h"
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
 #include "client/AbstractCcAppMainWindowManager.h"
@@ -26,6 +25,7 @@
 #include "client/CcAppModuleRestartManager.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/RunInfo.h"
+#include "kescl/AbstractAppStateManager.h"
 
 namespace
 {

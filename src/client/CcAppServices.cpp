@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "CcAppServices.h"
 
-#include "client/AbstractAppStateManager.h"
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
 #include "client/AbstractCcAppMainWindowManager.h"
@@ -12,6 +11,21 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/CcAppMainWindow.h"
+#include "client/CcAppMainWindowManager.h"
+#include "client/CcAppTrayIcon.h"
+#include "client/CcAppWbaCore.h"
+#include "client/CcAppWbaModuleChecker.h"
+#include "client/WbaEntryLibrary.h"
+#include "kescl/QtAppStateManager.h"
+#include "platform/AbstractRegisteredWindowMessages.h"
+
+namespace
+{
+// The running instance's main window carries the product name as its title.
+const QString kMainWindowTitle = QStringLiteral("Tavora");
+const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+} // namespace
 
 // Each service below arrives with the subsystem that provides it; until then it is absent.
 
@@ -27,17 +41,22 @@ std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
 {
-    return {};
+    return QSharedPointer<CcAppMainWindowManager>::create();
 }
 
-QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(const QString&)
+QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(const QString& key)
 {
-    return {};
+    return QSharedPointer<QtAppStateManager>::create(key);
 }
 
 bool CcAppServices::activateRunningInstance()
 {
-    return false;
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+        return false;
+    }
+    messages->broadcast(kShowMainWindowMessage);
+    return true;
 }
 
 QSharedPointer<AbstractCcAppCore> CcAppServices::createCore()
@@ -57,7 +76,7 @@ QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QShare
 
 QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 {
-    return {};
+    return QSharedPointer<CcAppTrayIcon>::create();
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
@@ -68,25 +87,31 @@ QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificati
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
 {
-    return {};
+    return std::make_shared<WbaEntryLibrary>(WbaEntryLibrary::defaultFileName());
 }
 
-AbstractCcAppWbaModuleChecker* CcAppServices::createWbaModuleChecker(const std::shared_ptr<WbaEntryLibrary>&,
-    const QSharedPointer<AbstractCcAppCore>&, const QSharedPointer<AbstractCcAppMainWindowManager>&, QObject*)
+AbstractCcAppWbaModuleChecker* CcAppServices::createWbaModuleChecker(
+    const std::shared_ptr<WbaEntryLibrary>& entryLibrary, const QSharedPointer<AbstractCcAppCore>& core,
+    const QSharedPointer<AbstractCcAppMainWindowManager>& mainWindowManager, QObject* parent)
 {
-    return nullptr;
+    return new CcAppWbaModuleChecker(entryLibrary, core, mainWindowManager, parent);
 }
 
-QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedPointer<AbstractCcAppCore>&,
-    const QSharedPointer<RunInfo>&, const std::shared_ptr<WbaEntryLibrary>&,
-    const QSharedPointer<AbstractCcAppNotificationsModule>&)
+QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedPointer<AbstractCcAppCore>& core,
+    const QSharedPointer<RunInfo>& runInfo, const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
+    const QSharedPointer<AbstractCcAppNotificationsModule>& notifications)
 {
-    return {};
+    return QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
 }
 
-QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(const QSharedPointer<AbstractCcAppWbaCore>&)
+QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
+    const QSharedPointer<AbstractCcAppWbaCore>& wbaCore)
 {
-    return {};
+    const QSharedPointer<CcAppWbaCore> core = wbaCore.objectCast<CcAppWbaCore>();
+    if (!core) {
+        return {};
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core);
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow*)

@@ -24,9 +24,10 @@ bool FakeAppStateManager::becomePrimary(int timeoutMs)
     return becomesPrimary;
 }
 
-void FakeAppStateManager::setState(int state)
+bool FakeAppStateManager::setState(int state)
 {
     m_log << QStringLiteral("setState:%1").arg(state);
+    return primary;
 }
 
 QSharedPointer<CcAppModuleRestartManager> FakeCore::moduleRestartManager() const
@@ -163,6 +164,11 @@ void FakeMainWindowManager::hideMainWindow()
 void FakeMainWindowManager::setMainWindow(const QSharedPointer<AbstractCcAppMainWindow>&)
 {
     m_log << QStringLiteral("setMainWindow");
+}
+
+void FakeMainWindowManager::setInterimWindow(QWidget*)
+{
+    m_log << QStringLiteral("setInterimWindow");
 }
 
 void FakeMainWindowManager::activateMainWindow()

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include "client/AbstractAppStateManager.h"
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
 #include "client/AbstractCcAppMainWindowManager.h"
@@ -17,6 +16,7 @@
 #include "client/AbstractCcAppWbaModuleChecker.h"
 #include "client/AbstractWidgetActiveStateTracker.h"
 #include "client/CcAppModuleRestartManager.h"
+#include "kescl/AbstractAppStateManager.h"
 
 /** The shared record of what the fakes were asked to do, in order. */
 using FakeLog = QStringList;
@@ -30,7 +30,7 @@ public:
     bool initialize() override;
     bool isPrimary() const override;
     bool becomePrimary(int timeoutMs) override;
-    void setState(int state) override;
+    bool setState(int state) override;
 
     bool initializes = true;
     bool primary = true;
@@ -152,6 +152,7 @@ public:
     void mayShowUi() override;
     void hideMainWindow() override;
     void setMainWindow(const QSharedPointer<AbstractCcAppMainWindow>& window) override;
+    void setInterimWindow(QWidget* window) override;
     void activateMainWindow() override;
 
 private:

@@ -22,6 +22,6 @@ public:
     virtual bool isPrimary() const = 0;
     /** Waits up to timeoutMs for a closing instance to end and takes its place; true on success. */
     virtual bool becomePrimary(int timeoutMs) = 0;
-    /** Publishes the instance's state (2: closing). */
-    virtual void setState(int state) = 0;
+    /** Publishes the instance's state (2: closing); false when this process is not the primary one. */
+    virtual bool setState(int state) = 0;
 };

@@ -1,0 +1,45 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "cefview/EngineCheck.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include "cefview/linux/LoadedEngineLibrary.h"
+#include "kescl/WinBinaryFileVersionInfo.h"
+
+namespace WBA
+{
+
+namespace
+{
+
+constexpr const char* DataFiles[] = {"icudtl.dat", "cef.pak", "locales/en-US.pak"};
+
+} // namespace
+
+bool EngineCheck::passes()
+{
+    return passes(LoadedEngineLibrary::path());
+}
+
+bool EngineCheck::passes(const std::wstring& libraryPath)
+{
+    WinBinaryFileVersionInfo version;
+    if (libraryPath.empty() || !version.load(libraryPath) || version.productVersionString() != RequiredProductVersion) {
+        return false;
+    }
+    const std::wstring::size_type slash = libraryPath.rfind(L'/');
+    if (slash == std::wstring::npos) {
+        return false;
+    }
+    const QString folder = QString::fromStdWString(libraryPath.substr(0, slash + 1));
+    for (const char* file : DataFiles) {
+        if (!QFileInfo::exists(folder + QLatin1String(file))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace WBA

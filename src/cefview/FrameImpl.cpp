@@ -1,0 +1,46 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "cefview/FrameImpl.h"
+
+#include "engine/CefBrowser.h"
+
+namespace WBA
+{
+
+FrameImpl::FrameImpl(CefRefPtr<CefFrame> frame)
+    : m_frame(std::move(frame))
+{
+}
+
+void FrameImpl::LoadUrl(const std::wstring& url)
+{
+    m_frame->LoadURL(url);
+}
+
+void FrameImpl::LoadRequest(std::shared_ptr<Request> request)
+{
+    (void)request;
+    if (CefRefPtr<CefBrowser> browser = m_frame->GetBrowser()) {
+        browser->StopLoad();
+    }
+    // Requests this adapter makes come with its request objects; until then every request is
+    // one of another implementation, which loads nothing.
+}
+
+std::wstring FrameImpl::GetUrl()
+{
+    return m_frame->GetURL();
+}
+
+bool FrameImpl::IsMain()
+{
+    return m_frame->IsMain();
+}
+
+std::shared_ptr<JScript> FrameImpl::GetJScript()
+{
+    // The script bridge to the frame's page is not part of this adapter yet.
+    return nullptr;
+}
+
+} // namespace WBA

@@ -1,0 +1,203 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "CcAppMainWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMovie>
+#include <QScreen>
+#include <QSettings>
+
+#include "client/AppInfo.h"
+#include "client/CcAppWbaCore.h"
+#include "client/CcAppWbaWebView.h"
+#include "client/MainWindowResources.h"
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "wba/EngineInfo.h"
+
+namespace
+{
+const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
+const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+const QString kGeometryKey = QStringLiteral("MainWindowGeometry");
+constexpr int kMinimumWidth = 420;
+constexpr int kMinimumHeight = 768;
+} // namespace
+
+CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidget* parent)
+    : AbstractCcAppMainWindow(parent)
+    , m_core(core)
+{
+    initMainWindowResources();
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(2 * kMinimumWidth, kMinimumHeight);
+
+    onPrimaryScreenChanged(QGuiApplication::primaryScreen());
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &CcAppMainWindow::onPrimaryScreenChanged);
+
+    auto* loading = new QLabel(this);
+    loading->resize(2 * kMinimumWidth, kMinimumHeight);
+    loading->setAlignment(Qt::AlignCenter);
+    auto* movie = new QMovie(QStringLiteral(":/loading.gif"), QByteArray(), loading);
+    loading->setMovie(movie);
+    movie->start();
+    setCentralWidget(loading);
+
+    // A second instance finds the running one by this exact title.
+    setWindowTitle(QStringLiteral("Tavora"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    // The browser's window becomes a child of this one.
+    setAttribute(Qt::WA_NativeWindow);
+    watchWindowMessages();
+
+    const QString geometry = QSettings().value(kGeometryKey).toString();
+    if (!geometry.isEmpty()) {
+        restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
+    }
+    setMouseTracking(true);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CcAppMainWindow::saveGeometrySetting);
+    // Qt's stand-in session management closes every window at log-out, and this one refuses to
+    // close, which would cancel the log-out: the program shuts down instead.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &CcAppMainWindow::onSessionEnding);
+
+    QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
+    connect(fileMenu->addAction(tr("&Exit")), &QAction::triggered, this, &CcAppMainWindow::shutdownRequested);
+    QMenu* helpMenu = menuBar()->addMenu(tr("&Help"));
+    connect(helpMenu->addAction(tr("&About")), &QAction::triggered, this, &CcAppMainWindow::showAbout);
+}
+
+CcAppMainWindow::~CcAppMainWindow() = default;
+
+void CcAppMainWindow::createWebView()
+{
+    if (m_webView) {
+        return;
+    }
+    m_webView = new CcAppWbaWebView(m_core, this);
+    connect(m_webView, &CcAppWbaWebView::ready, this, &CcAppMainWindow::onWbaViewReady);
+    connect(m_webView, &CcAppWbaWebView::readyToClose, this, &CcAppMainWindow::readyToClose);
+    m_webView->resize(size());
+    m_webView->hide();
+    m_webView->setMouseTracking(true);
+    const WBA::EngineInfo engine = m_core ? m_core->engineInfo() : WBA::EngineInfo();
+    m_webView->createBrowser(webUiStartUrl(engine));
+}
+
+CcAppWbaWebView* CcAppMainWindow::webView() const
+{
+    return m_webView;
+}
+
+void CcAppMainWindow::prepareToClose()
+{
+    if (m_webView) {
+        m_webView->prepareToClose();
+        return;
+    }
+    emit readyToClose();
+}
+
+void CcAppMainWindow::onSessionEnding()
+{
+    m_sessionEnding = true;
+    emit shutdownRequested();
+}
+
+void CcAppMainWindow::onWbaViewReady()
+{
+    // Deletes the loading animation.
+    setCentralWidget(m_webView);
+    m_webView->show();
+    emit ready();
+}
+
+void CcAppMainWindow::onPrimaryScreenChanged(QScreen* screen)
+{
+    if (!screen) {
+        return;
+    }
+    QSize minimum = minimumSize();
+    const QSize available = screen->availableSize();
+    bool lowered = false;
+    if (available.height() < minimum.height()) {
+        minimum.setHeight(available.height());
+        lowered = true;
+    }
+    if (available.width() < minimum.width()) {
+        minimum.setWidth(available.width());
+        lowered = true;
+    }
+    if (lowered) {
+        setMinimumSize(minimum);
+    }
+}
+
+void CcAppMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        emit activeStateChanged(isActiveWindow());
+    }
+    AbstractCcAppMainWindow::changeEvent(event);
+}
+
+void CcAppMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_sessionEnding) {
+        event->accept();
+        return;
+    }
+    // The program keeps running in the tray.
+    event->ignore();
+    hide();
+}
+
+void CcAppMainWindow::moveEvent(QMoveEvent* event)
+{
+    if (m_webView) {
+        m_webView->notifyMoveOrResizeStarted();
+    }
+    AbstractCcAppMainWindow::moveEvent(event);
+}
+
+void CcAppMainWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_webView) {
+        m_webView->notifyMoveOrResizeStarted();
+    }
+    AbstractCcAppMainWindow::resizeEvent(event);
+}
+
+void CcAppMainWindow::watchWindowMessages()
+{
+    // Only a window on a real X display can be found and reached by other instances.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    m_windowMessages = AbstractRegisteredWindowMessages::create();
+    if (!m_windowMessages) {
+        return;
+    }
+    const quintptr window = winId();
+    m_windowMessages->markMainWindow(window);
+    m_windowMessages->watch(window, kShutdownMessage);
+    m_windowMessages->watch(window, kShowMessage);
+    connect(m_windowMessages.get(), &AbstractRegisteredWindowMessages::messageReceived, this,
+        &CcAppMainWindow::onWindowMessage);
+}
+
+void CcAppMainWindow::onWindowMessage(const QString& message)
+{
+    if (message == kShutdownMessage) {
+        emit shutdownRequested();
+    } else if (message == kShowMessage) {
+        emit activateRequested();
+    }
+}
+
+void CcAppMainWindow::saveGeometrySetting()
+{
+    QSettings settings;
+    settings.setValue(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+}

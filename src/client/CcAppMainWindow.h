@@ -1,0 +1,59 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QSharedPointer>
+
+#include "client/AbstractCcAppMainWindow.h"
+
+class AbstractRegisteredWindowMessages;
+class CcAppWbaCore;
+class CcAppWbaWebView;
+class QScreen;
+
+/**
+ * The desktop frame of the web UI: a loading animation until the web view's page is ready, then
+ * the web view. Hides instead of closing, keeps its geometry between runs and answers the show and
+ * shut-down messages of other instances. Held by the application object; main thread.
+ */
+class CcAppMainWindow : public AbstractCcAppMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidget* parent = nullptr);
+    ~CcAppMainWindow() override;
+    Q_DISABLE_COPY_MOVE(CcAppMainWindow)
+
+    void createWebView() override;
+    /** The web view; null before createWebView. */
+    CcAppWbaWebView* webView() const;
+
+public slots:
+    void prepareToClose() override;
+    /** The desktop session ends: the program shuts down and lets its windows close. */
+    void onSessionEnding();
+
+protected slots:
+    void onWbaViewReady();
+    void onPrimaryScreenChanged(QScreen* screen);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void watchWindowMessages();
+    void onWindowMessage(const QString& message);
+    void saveGeometrySetting();
+
+    QSharedPointer<CcAppWbaCore> m_core;
+    QPointer<CcAppWbaWebView> m_webView;
+    std::unique_ptr<AbstractRegisteredWindowMessages> m_windowMessages;
+    bool m_sessionEnding = false;
+};

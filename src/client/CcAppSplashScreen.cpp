@@ -1,0 +1,37 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "CcAppSplashScreen.h"
+
+#include <QPainter>
+
+#include "client/AppInfo.h"
+#include "client/CcAppMainWindowManager.h"
+#include "client/MainWindowResources.h"
+
+namespace
+{
+QPixmap splashPicture()
+{
+    initMainWindowResources();
+    return QPixmap(QStringLiteral(":/splash.png"));
+}
+} // namespace
+
+CcAppSplashScreen::CcAppSplashScreen()
+    : QSplashScreen(splashPicture())
+{
+}
+
+CcAppSplashScreen::~CcAppSplashScreen() = default;
+
+void CcAppSplashScreen::activate()
+{
+    bringToFront(this);
+}
+
+void CcAppSplashScreen::drawContents(QPainter* painter)
+{
+    QRect strip = rect();
+    strip.setTop(strip.bottom() - 30);
+    painter->drawText(strip, Qt::AlignHCenter | Qt::AlignTop, tr("version %1").arg(appVersionString()));
+}

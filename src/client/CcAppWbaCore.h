@@ -1,0 +1,78 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QWeakPointer>
+
+#include "client/AbstractCcAppWbaCore.h"
+
+class AbstractCcAppCore;
+class AbstractCcAppNotificationsModule;
+class CcAppWbaApp;
+class QAbstractEventDispatcher;
+class QFile;
+class QtWbaNativeEventsFilter;
+class RunInfo;
+class WbaEntryLibrary;
+
+namespace WBA
+{
+class Entry;
+struct EngineInfo;
+} // namespace WBA
+
+/**
+ * The running browser engine on the host side: sets up the web UI's local part, starts the engine,
+ * routes native messages to the adapter, writes the JavaScript call log in test mode and stops the
+ * engine at teardown. Made by the application object after the engine check; main thread.
+ */
+class CcAppWbaCore : public AbstractCcAppWbaCore
+{
+    Q_OBJECT
+
+public:
+    CcAppWbaCore(const QSharedPointer<AbstractCcAppCore>& core, const QSharedPointer<RunInfo>& runInfo,
+        const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
+        const QSharedPointer<AbstractCcAppNotificationsModule>& notifications, QObject* parent = nullptr);
+    ~CcAppWbaCore() override;
+    Q_DISABLE_COPY_MOVE(CcAppWbaCore)
+
+    bool init(int argc, char** argv) override;
+    bool isEngineSubProcess() const override;
+    void shutdownEngine() override;
+    QString engineShortName() const override;
+    QString engineVersion() const override;
+
+    /** The bound adapter's entry; null when none was bound. */
+    WBA::Entry* wbaEntry() const;
+    /** What the engine says about itself; empty without an entry. */
+    WBA::EngineInfo engineInfo() const;
+    bool isJsCallLogEnabled() const;
+    /** The web UI's URL scheme, known after init. */
+    QString webUiScheme() const;
+
+public slots:
+    /** Appends text to the JavaScript call log as it is. */
+    void onDebugLog(const QString& text);
+
+private:
+    bool setUpLocalUi();
+    bool startBrowserEngine();
+
+    std::shared_ptr<WbaEntryLibrary> m_entryLibrary;
+    bool m_isSubProcess = false;
+    bool m_engineStarted = false;
+    QSharedPointer<AbstractCcAppCore> m_core;
+    QSharedPointer<RunInfo> m_runInfo;
+    WBA::Entry* m_entry = nullptr;
+    std::shared_ptr<CcAppWbaApp> m_app;
+    QWeakPointer<AbstractCcAppNotificationsModule> m_notifications;
+    QString m_webUiScheme;
+    QFile* m_jsCallLog = nullptr;
+    std::unique_ptr<QtWbaNativeEventsFilter> m_nativeEventsFilter;
+    QPointer<QAbstractEventDispatcher> m_eventDispatcher;
+};

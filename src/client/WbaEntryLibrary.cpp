@@ -1,0 +1,63 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "WbaEntryLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include "wba/Constants.h"
+#include "wba/Entry.h"
+
+WbaEntryLibrary::WbaEntryLibrary(const QString& fileName)
+    : m_fileName(fileName)
+{
+}
+
+// QLibrary's destructor leaves the library loaded, which the entry's objects need until exit.
+WbaEntryLibrary::~WbaEntryLibrary() = default;
+
+QString WbaEntryLibrary::defaultFileName()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libcefview.so"));
+}
+
+QString WbaEntryLibrary::fileName() const
+{
+    return m_fileName;
+}
+
+WBA::Entry* WbaEntryLibrary::entry() const
+{
+    return m_entry;
+}
+
+void WbaEntryLibrary::setEntry(std::unique_ptr<QLibrary> library, WBA::Entry* entry)
+{
+    m_library = std::move(library);
+    m_entry = entry;
+}
+
+void WbaEntryLibrary::clear()
+{
+    setEntry(nullptr, nullptr);
+}
+
+bool loadWbaEntry(WbaEntryLibrary& holder)
+{
+    // An absolute path: the adapter comes from the program folder only, never from the search path.
+    auto library = std::make_unique<QLibrary>(holder.fileName());
+    WBA::Entry* entry = nullptr;
+    if (library->load()) {
+        const auto function = reinterpret_cast<WBA::EntryFunction>(library->resolve(WBA::EntryFunctionName));
+        if (function) {
+            entry = function(WBA::InterfaceVersion);
+        }
+    }
+    if (!entry) {
+        holder.clear();
+        return false;
+    }
+    holder.setEntry(std::move(library), entry);
+    return true;
+}

@@ -1,0 +1,313 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "engine/Engine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QWebSettings>
+
+#include "engine/EngineBrowser.h"
+#include "engine/EngineDevToolsServer.h"
+#include "engine/EngineNetworkAccessManager.h"
+#include "engine/EngineResourcePack.h"
+#include "engine/linux/EngineModulePath.h"
+
+namespace
+{
+
+// How long CefShutdown waits for browsers that are still closing before it tears them down.
+constexpr int BrowserCloseWaitMs = 5000;
+
+QMutex s_mutex;
+Engine* s_engine = nullptr;
+
+CefRefPtr<CefCommandLine> programCommandLine(bool argumentsDisabled)
+{
+    CefRefPtr<CefCommandLine> commandLine = CefCommandLine::CreateCommandLine();
+    if (argumentsDisabled) {
+        return commandLine;
+    }
+    std::vector<std::string> items;
+    for (const QString& argument : QCoreApplication::arguments()) {
+        items.push_back(argument.toStdString());
+    }
+    std::vector<const char*> argv;
+    for (const std::string& item : items) {
+        argv.push_back(item.c_str());
+    }
+    commandLine->InitFromArgv(static_cast<int>(argv.size()), argv.data());
+    return commandLine;
+}
+
+} // namespace
+
+Engine::Engine(const CefSettings& settings, CefRefPtr<CefApp> application)
+    : m_settings(settings)
+    , m_application(std::move(application))
+{
+}
+
+Engine::~Engine() = default;
+
+bool Engine::start(const CefSettings& settings, CefRefPtr<CefApp> application)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        return false;
+    }
+    {
+        QMutexLocker lock(&s_mutex);
+        if (s_engine) {
+            return false;
+        }
+    }
+    std::unique_ptr<Engine> engine(new Engine(settings, application));
+    QString error;
+    if (!engine->loadResources(error)) {
+        if (settings.log_severity != LOGSEVERITY_DISABLE) {
+            qWarning("engine: cannot start: %s", qUtf8Printable(error));
+        }
+        return false;
+    }
+
+    CefRefPtr<CefCommandLine> commandLine = programCommandLine(settings.command_line_args_disabled != 0);
+    if (application) {
+        application->OnBeforeCommandLineProcessing(CefString(), commandLine);
+    }
+    engine->m_network = new EngineNetworkAccessManager(engine.get());
+    engine->m_network->applyProxySwitches(*commandLine);
+    engine->applyGlobalSettings();
+
+    engine->m_ioThread = new QThread(engine.get());
+    engine->m_ioThread->setObjectName(QStringLiteral("CefIO"));
+    engine->m_ioContext = new QObject();
+    engine->m_ioContext->moveToThread(engine->m_ioThread);
+    engine->m_ioThread->start();
+
+    {
+        QMutexLocker lock(&s_mutex);
+        s_engine = engine.release();
+    }
+    if (application) {
+        if (CefRefPtr<CefBrowserProcessHandler> handler = application->GetBrowserProcessHandler()) {
+            handler->OnContextInitialized();
+        }
+    }
+    return true;
+}
+
+void Engine::stop()
+{
+    Engine* engine = instance();
+    if (!engine) {
+        return;
+    }
+    engine->closeAllBrowsers();
+    {
+        QMutexLocker lock(&s_mutex);
+        s_engine = nullptr;
+    }
+    QMetaObject::invokeMethod(engine->m_ioContext, &QObject::deleteLater, Qt::QueuedConnection);
+    engine->m_ioThread->quit();
+    engine->m_ioThread->wait();
+    delete engine;
+}
+
+Engine* Engine::instance()
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_engine || QThread::currentThread() != s_engine->thread()) {
+        return nullptr;
+    }
+    return s_engine;
+}
+
+bool Engine::postTask(CefThreadId threadId, CefRefPtr<CefTask> task)
+{
+    if (!task) {
+        return false;
+    }
+    QMutexLocker lock(&s_mutex);
+    if (!s_engine) {
+        return false;
+    }
+    QObject* context = nullptr;
+    switch (threadId) {
+    case TID_UI:
+    case TID_RENDERER:
+        context = s_engine;
+        break;
+    case TID_IO:
+        context = s_engine->m_ioContext;
+        break;
+    }
+    if (!context) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(
+        context, [task]() { task->Execute(); }, Qt::QueuedConnection);
+}
+
+bool Engine::currentlyOn(CefThreadId threadId)
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_engine) {
+        return false;
+    }
+    switch (threadId) {
+    case TID_UI:
+    case TID_RENDERER:
+        return QThread::currentThread() == s_engine->thread();
+    case TID_IO:
+        return QThread::currentThread() == s_engine->m_ioThread;
+    }
+    return false;
+}
+
+const CefSettings& Engine::settings() const
+{
+    return m_settings;
+}
+
+CefRefPtr<CefApp> Engine::application() const
+{
+    return m_application;
+}
+
+EngineNetworkAccessManager* Engine::networkAccessManager() const
+{
+    return m_network;
+}
+
+QString Engine::userAgent() const
+{
+    return m_userAgent;
+}
+
+QString Engine::errorText(int errorCode) const
+{
+    return m_errorTexts.value(QString::number(errorCode), m_errorTexts.value(QStringLiteral("default")));
+}
+
+int Engine::nextBrowserId()
+{
+    return ++m_lastBrowserId;
+}
+
+QList<CefRefPtr<EngineBrowser>> Engine::browsers() const
+{
+    return m_browsers;
+}
+
+void Engine::addBrowser(CefRefPtr<EngineBrowser> browser)
+{
+    m_browsers.append(std::move(browser));
+}
+
+void Engine::removeBrowser(EngineBrowser* browser)
+{
+    for (int i = 0; i < m_browsers.size(); ++i) {
+        if (m_browsers[i].get() == browser) {
+            m_browsers.removeAt(i);
+            return;
+        }
+    }
+}
+
+bool Engine::loadResources(QString& error)
+{
+    const QString folder = EngineModulePath::libraryFolder();
+    if (folder.isEmpty()) {
+        error = QStringLiteral("the engine library cannot find its own folder");
+        return false;
+    }
+    const QDir dir(folder);
+    EngineResourcePack localeData;
+    if (!localeData.load(dir.filePath(QStringLiteral("icudtl.dat")), error)) {
+        return false;
+    }
+    const QString locale = localeData.value(QStringLiteral("locale"));
+    m_defaultTextEncoding = localeData.value(QStringLiteral("defaultTextEncoding"));
+    if (locale.isEmpty() || locale.contains(QLatin1Char('/')) || m_defaultTextEncoding.isEmpty()) {
+        error = QStringLiteral("icudtl.dat names no usable locale and text encoding");
+        return false;
+    }
+
+    EngineResourcePack resources;
+    if (!resources.load(dir.filePath(QStringLiteral("cef.pak")), error)) {
+        return false;
+    }
+    const QString product = resources.value(QStringLiteral("product"));
+    const QString agentPattern = resources.value(QStringLiteral("userAgent"));
+    if (product.isEmpty() || !agentPattern.contains(QLatin1String("%1"))) {
+        error = QStringLiteral("cef.pak holds no product token or user-agent pattern");
+        return false;
+    }
+    if (!m_settings.user_agent.empty()) {
+        m_userAgent = QString::fromStdWString(m_settings.user_agent);
+    } else {
+        const QString token
+            = m_settings.product_version.empty() ? product : QString::fromStdWString(m_settings.product_version);
+        m_userAgent = agentPattern.arg(token);
+    }
+
+    EngineResourcePack texts;
+    if (!texts.load(dir.filePath(QStringLiteral("locales/%1.pak").arg(locale)), error)) {
+        return false;
+    }
+    if (!texts.contains(QStringLiteral("error.default"))) {
+        error = QStringLiteral("the locale pack %1 holds no error texts").arg(locale);
+        return false;
+    }
+    for (const QString& key : texts.keys()) {
+        if (key.startsWith(QLatin1String("error."))) {
+            m_errorTexts.insert(key.mid(6), texts.value(key));
+        }
+    }
+    return true;
+}
+
+void Engine::applyGlobalSettings()
+{
+    QWebSettings* global = QWebSettings::globalSettings();
+    global->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+    global->setAttribute(QWebSettings::JavascriptCanCloseWindows, true);
+    global->setDefaultTextEncoding(m_defaultTextEncoding);
+    if (!m_settings.cache_path.empty()) {
+        const QString path = QString::fromStdWString(m_settings.cache_path);
+        QDir().mkpath(path);
+        QWebSettings::enablePersistentStorage(path);
+    }
+    const int port = m_settings.remote_debugging_port;
+    if (port > 0 && port <= 65535) {
+        global->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
+        m_devTools = new EngineDevToolsServer(*this, this);
+        if (!m_devTools->listen(static_cast<quint16>(port)) && m_settings.log_severity != LOGSEVERITY_DISABLE) {
+            qWarning("engine: the developer-tools port %d is taken", port);
+        }
+    }
+}
+
+void Engine::closeAllBrowsers()
+{
+    const QList<CefRefPtr<EngineBrowser>> open = m_browsers;
+    for (const CefRefPtr<EngineBrowser>& browser : open) {
+        browser->close(true);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_browsers.isEmpty() && waited.elapsed() < BrowserCloseWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    const QList<CefRefPtr<EngineBrowser>> left = m_browsers;
+    for (const CefRefPtr<EngineBrowser>& browser : left) {
+        browser->destroy();
+    }
+}

@@ -1,0 +1,47 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include "engine/CefCommandLine.h"
+#include "engine/CefTypes.h"
+
+class QWebFrame;
+
+/**
+ * The engine's one network access: every request of every page goes through it. It applies the
+ * proxy switches and follows each frame's main document so that a finished load can report its
+ * HTTP status or network error. Lives on the UI thread.
+ */
+class EngineNetworkAccessManager : public QNetworkAccessManager
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EngineNetworkAccessManager)
+
+public:
+    /** How a frame's main document went. */
+    struct MainResource
+    {
+        QUrl url;
+        int httpStatus = 0;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        bool seen = false;
+    };
+
+    explicit EngineNetworkAccessManager(QObject* parent = nullptr);
+
+    /** Uses the proxy the switches ask for: "no-proxy-server", "proxy-auto-detect" or "proxy-server". */
+    void applyProxySwitches(const CefCommandLine& commandLine);
+    /** The next request of frame for url is the frame's new main document. */
+    void expectMainResource(QWebFrame* frame, const QUrl& url);
+    MainResource mainResource(QWebFrame* frame) const;
+
+    /** The engine's error code for a failed reply. */
+    static cef_errorcode_t errorCodeFor(QNetworkReply::NetworkError error);
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+};

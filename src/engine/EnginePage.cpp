@@ -1,0 +1,68 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "engine/EnginePage.h"
+
+#include <QNetworkRequest>
+#include <QWebFrame>
+
+#include "engine/Engine.h"
+#include "engine/EngineNetworkAccessManager.h"
+#include "engine/EngineView.h"
+
+EnginePage::EnginePage(Engine& engine, QObject* parent)
+    : QWebPage(parent)
+    , m_engine(engine)
+{
+    setNetworkAccessManager(engine.networkAccessManager());
+}
+
+EngineBrowser* EnginePage::browser() const
+{
+    return m_browser;
+}
+
+void EnginePage::setBrowser(EngineBrowser* browser)
+{
+    m_browser = browser;
+}
+
+QString EnginePage::userAgentForUrl(const QUrl& url) const
+{
+    const QString agent = m_engine.userAgent();
+    return agent.isEmpty() ? QWebPage::userAgentForUrl(url) : agent;
+}
+
+QWebPage* EnginePage::createWindow(WebWindowType type)
+{
+    Q_UNUSED(type)
+    if (!m_browser || !m_browser->isOpen()) {
+        return nullptr;
+    }
+    // Owned by the opener's view until the popup has its own browser, so a popup that never
+    // navigates goes with its opener.
+    auto* popup = new EnginePage(m_engine, m_browser->view());
+    popup->m_opener = m_browser;
+    popup->m_openerFrame = currentFrame() ? currentFrame() : mainFrame();
+    return popup;
+}
+
+bool EnginePage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
+{
+    if (!frame) {
+        // A link that opens a new window: createWindow follows and makes the popup's page.
+        return QWebPage::acceptNavigationRequest(frame, request, type);
+    }
+    if (m_opener && frame == mainFrame()) {
+        const CefRefPtr<EngineBrowser> opener = std::move(m_opener);
+        m_opener = nullptr;
+        if (!opener->isOpen() || !opener->openPopup(this, m_openerFrame, request.url())) {
+            deleteLater();
+            return false;
+        }
+    }
+    if (!m_browser) {
+        return false;
+    }
+    m_engine.networkAccessManager()->expectMainResource(frame, request.url());
+    return true;
+}

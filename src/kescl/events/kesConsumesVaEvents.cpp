@@ -1,0 +1,13 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "kesConsumesVaEvents.h"
+
+void kesConsumesVaEvents::onVaEventArgs(kesRaisesVaEvents*, int, va_list)
+{
+}
+
+void kesConsumesVaEvents::onVaEventObject(kesRaisesVaEvents*, const kesVaEvent&)
+{
+}
+
+kesConsumesVaEvents::~kesConsumesVaEvents() = default;

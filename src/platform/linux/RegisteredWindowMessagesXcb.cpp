@@ -1,0 +1,220 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "RegisteredWindowMessagesXcb.h"
+
+#include <cstdlib>
+
+#include <QCoreApplication>
+
+namespace
+{
+// Set on the program's main window only, so that a search by title skips the splash screen and
+// Qt's hidden leader window, which carry the same title.
+const QByteArray kMainWindowMark = QByteArrayLiteral("_BRENMARK_MAIN_WINDOW");
+constexpr uint32_t kMarkValue = 1;
+
+struct FreeDeleter
+{
+    void operator()(void* pointer) const
+    {
+        std::free(pointer);
+    }
+};
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
+} // namespace
+
+RegisteredWindowMessagesXcb::RegisteredWindowMessagesXcb(xcb_connection_t* connection, xcb_window_t root)
+    : m_connection(connection)
+    , m_root(root)
+{
+    m_markAtom = atom(kMainWindowMark);
+    m_netWmNameAtom = atom(QByteArrayLiteral("_NET_WM_NAME"));
+    m_utf8StringAtom = atom(QByteArrayLiteral("UTF8_STRING"));
+}
+
+RegisteredWindowMessagesXcb::~RegisteredWindowMessagesXcb()
+{
+    if (m_filterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    xcb_disconnect(m_connection);
+}
+
+std::unique_ptr<RegisteredWindowMessagesXcb> RegisteredWindowMessagesXcb::open(const QByteArray& displayName)
+{
+    int screenNumber = 0;
+    xcb_connection_t* connection
+        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem <= 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<RegisteredWindowMessagesXcb>(
+        new RegisteredWindowMessagesXcb(connection, screens.data->root));
+}
+
+bool RegisteredWindowMessagesXcb::findMainWindow(const QString& title)
+{
+    const QVector<xcb_window_t> windows = topLevelWindows();
+    for (xcb_window_t window : windows) {
+        if (property(window, m_markAtom, XCB_ATOM_CARDINAL).isEmpty()) {
+            continue;
+        }
+        if (this->title(window) == title) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RegisteredWindowMessagesXcb::broadcast(const QString& message)
+{
+    const xcb_atom_t type = atom(message.toUtf8());
+    if (type == XCB_ATOM_NONE) {
+        return false;
+    }
+    const QVector<xcb_window_t> windows = topLevelWindows();
+    for (xcb_window_t window : windows) {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        // No event mask: the message goes to the client that made the window, as a post would.
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    }
+    // The sender usually ends right after this; the server must have taken every message by then.
+    return sync();
+}
+
+bool RegisteredWindowMessagesXcb::markMainWindow(quintptr window)
+{
+    if (m_markAtom == XCB_ATOM_NONE) {
+        return false;
+    }
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), m_markAtom,
+        XCB_ATOM_CARDINAL, 32, 1, &kMarkValue);
+    return sync();
+}
+
+bool RegisteredWindowMessagesXcb::watch(quintptr window, const QString& message)
+{
+    const xcb_atom_t type = atom(message.toUtf8());
+    if (type == XCB_ATOM_NONE || !QCoreApplication::instance()) {
+        return false;
+    }
+    m_watches.append({static_cast<xcb_window_t>(window), type, message});
+    if (!m_filterInstalled) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filterInstalled = true;
+    }
+    return true;
+}
+
+bool RegisteredWindowMessagesXcb::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // The high bit only says that another client sent the event, which a broadcast always is.
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
+        return false;
+    }
+    const auto* clientMessage = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    for (const Watch& watched : qAsConst(m_watches)) {
+        if (watched.window == clientMessage->window && watched.type == clientMessage->type) {
+            emit messageReceived(watched.message);
+            return true;
+        }
+    }
+    return false;
+}
+
+xcb_atom_t RegisteredWindowMessagesXcb::atom(const QByteArray& name)
+{
+    const xcb_intern_atom_cookie_t cookie
+        = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData());
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+QVector<xcb_window_t> RegisteredWindowMessagesXcb::children(const QVector<xcb_window_t>& parents)
+{
+    QVector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(parents.size());
+    for (xcb_window_t parent : parents) {
+        cookies.append(xcb_query_tree(m_connection, parent));
+    }
+    QVector<xcb_window_t> result;
+    for (const xcb_query_tree_cookie_t& cookie : qAsConst(cookies)) {
+        // A window that went away meanwhile simply has no children.
+        const ReplyPtr<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(m_connection, cookie, nullptr));
+        if (!reply) {
+            continue;
+        }
+        const xcb_window_t* windows = xcb_query_tree_children(reply.get());
+        const int count = xcb_query_tree_children_length(reply.get());
+        for (int i = 0; i < count; ++i) {
+            result.append(windows[i]);
+        }
+    }
+    return result;
+}
+
+QVector<xcb_window_t> RegisteredWindowMessagesXcb::topLevelWindows()
+{
+    // Without a window manager the programs' windows are the root's children; a reparenting
+    // manager puts each into a frame of its own, one level further down.
+    const QVector<xcb_window_t> rootChildren = children({m_root});
+    return rootChildren + children(rootChildren);
+}
+
+QByteArray RegisteredWindowMessagesXcb::property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    if (name == XCB_ATOM_NONE) {
+        return {};
+    }
+    const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, 0, window, name, type, 0, 1024);
+    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->type != type) {
+        return {};
+    }
+    return QByteArray(
+        static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+}
+
+QString RegisteredWindowMessagesXcb::title(xcb_window_t window)
+{
+    const QByteArray netName = property(window, m_netWmNameAtom, m_utf8StringAtom);
+    if (!netName.isEmpty()) {
+        return QString::fromUtf8(netName);
+    }
+    return QString::fromLatin1(property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+}
+
+bool RegisteredWindowMessagesXcb::sync()
+{
+    const ReplyPtr<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    // Errors of requests to windows that went away meanwhile are of no interest here.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+        std::free(event);
+    }
+    return reply != nullptr && !xcb_connection_has_error(m_connection);
+}
+
+std::unique_ptr<AbstractRegisteredWindowMessages> AbstractRegisteredWindowMessages::create()
+{
+    return RegisteredWindowMessagesXcb::open();
+}

@@ -1,0 +1,61 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <memory>
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QVector>
+
+#include "platform/AbstractRegisteredWindowMessages.h"
+
+/**
+ * Window messages over X11: a message is a ClientMessage whose type is the atom interned from the
+ * message's text, sent to every top-level window (and, under a reparenting window manager, to the
+ * client windows inside the frames); the main-window mark is a window property. Sends through a
+ * connection of its own and receives through Qt's, in a native event filter. Main thread.
+ */
+class RegisteredWindowMessagesXcb : public AbstractRegisteredWindowMessages, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    ~RegisteredWindowMessagesXcb() override;
+
+    /** Connects to displayName (empty: the DISPLAY variable); null when there is no such display. */
+    static std::unique_ptr<RegisteredWindowMessagesXcb> open(const QByteArray& displayName = {});
+
+    bool findMainWindow(const QString& title) override;
+    bool broadcast(const QString& message) override;
+    bool markMainWindow(quintptr window) override;
+    bool watch(quintptr window, const QString& message) override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
+
+private:
+    struct Watch
+    {
+        xcb_window_t window = 0;
+        xcb_atom_t type = 0;
+        QString message;
+    };
+
+    RegisteredWindowMessagesXcb(xcb_connection_t* connection, xcb_window_t root);
+
+    xcb_atom_t atom(const QByteArray& name);
+    QVector<xcb_window_t> children(const QVector<xcb_window_t>& parents);
+    QVector<xcb_window_t> topLevelWindows();
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
+    QString title(xcb_window_t window);
+    bool sync();
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_markAtom = 0;
+    xcb_atom_t m_netWmNameAtom = 0;
+    xcb_atom_t m_utf8StringAtom = 0;
+    QVector<Watch> m_watches;
+    bool m_filterInstalled = false;
+};

@@ -1,0 +1,133 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "cefview/RecordingHostClient.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include "wba/Browser.h"
+#include "wba/ContextMenuParams.h"
+#include "wba/Frame.h"
+#include "wba/ProcessMessage.h"
+
+namespace
+{
+
+constexpr int EventTimeoutMs = 20000;
+
+} // namespace
+
+WBA::RequestHandler* RecordingHostClient::GetRequestHandler()
+{
+    return nullptr;
+}
+
+WBA::LifeSpanHandler* RecordingHostClient::GetLifeSpanHandler()
+{
+    return this;
+}
+
+WBA::LoadHandler* RecordingHostClient::GetLoadHandler()
+{
+    return this;
+}
+
+WBA::DragHandler* RecordingHostClient::GetDragHandler()
+{
+    return nullptr;
+}
+
+WBA::ContextMenuHandler* RecordingHostClient::GetContextMenuHandler()
+{
+    return this;
+}
+
+WBA::GeolocationHandler* RecordingHostClient::GetGeolocationHandler()
+{
+    return nullptr;
+}
+
+bool RecordingHostClient::OnProcessMessageReceived(
+    std::shared_ptr<WBA::Browser>, WBA::ProcessId source, std::shared_ptr<WBA::ProcessMessage> message)
+{
+    record(
+        QStringLiteral("message %1 %2").arg(QString::fromStdWString(message->GetName())).arg(static_cast<int>(source)));
+    return true;
+}
+
+void RecordingHostClient::OnAfterCreated(std::shared_ptr<WBA::Browser> browser)
+{
+    browsers.push_back(browser);
+    record(QStringLiteral("created"));
+}
+
+bool RecordingHostClient::DoClose(std::shared_ptr<WBA::Browser>)
+{
+    record(QStringLiteral("doClose"));
+    return false;
+}
+
+void RecordingHostClient::OnBeforeClose(std::shared_ptr<WBA::Browser>)
+{
+    record(QStringLiteral("closed"));
+}
+
+bool RecordingHostClient::OnBeforePopup(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>,
+    const std::wstring& targetUrl, const std::wstring& targetFrameName, WBA::WindowInfo&,
+    std::shared_ptr<WBA::Client>& client, WBA::BrowserSettings&)
+{
+    record(QStringLiteral("popup %1 %2")
+               .arg(QString::fromStdWString(targetUrl), QString::fromStdWString(targetFrameName)));
+    if (popupClient) {
+        client = popupClient;
+    }
+    return cancelPopups;
+}
+
+void RecordingHostClient::OnLoadStart(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame> frame)
+{
+    if (frame->IsMain()) {
+        record(QStringLiteral("start"));
+    }
+}
+
+void RecordingHostClient::OnLoadEnd(
+    std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame> frame, std::int32_t httpStatus)
+{
+    loadedBrowser = browser;
+    if (frame->IsMain()) {
+        record(QStringLiteral("end %1").arg(httpStatus));
+    }
+}
+
+bool RecordingHostClient::OnLoadError(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame> frame,
+    std::int32_t errorCode, const std::wstring& errorText, const std::wstring& failedUrl)
+{
+    if (frame->IsMain()) {
+        record(QStringLiteral("error %1 %2%3")
+                   .arg(errorCode)
+                   .arg(QString::fromStdWString(failedUrl), errorText.empty() ? QString() : QStringLiteral(" text")));
+    }
+    return false;
+}
+
+bool RecordingHostClient::OnBeforeContextMenu(
+    std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, WBA::ContextMenuParams* params)
+{
+    record(QStringLiteral("menu %1").arg(static_cast<quint32>(params->GetTypeFlags()), 0, 16));
+    return showContextMenu;
+}
+
+bool RecordingHostClient::waitFor(const QString& event) const
+{
+    return QTest::qWaitFor([&]() { return events.contains(event); }, EventTimeoutMs);
+}
+
+void RecordingHostClient::record(const QString& event)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        ++wrongThreadCalls;
+    }
+    events << event;
+}

@@ -1,0 +1,239 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QMovie>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "client/CcAppMainWindow.h"
+#include "client/CcAppWbaCore.h"
+#include "client/CcAppWbaWebView.h"
+#include "client/WbaEntryLibrary.h"
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TestEnvironment.h"
+#include "support/wba/AbstractWbaPlayer.h"
+#include "support/wba/WbaRecorderLibrary.h"
+
+namespace
+{
+const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
+const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+} // namespace
+
+/** The main window on a private X server, with the recording adapter as its engine. */
+class TestCcAppMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testFrame();
+    void testMenus();
+    void testCloseHides();
+    void testSessionEndShutsDownAndLetsWindowClose();
+    void testRestoresGeometry();
+    void testInvalidGeometryKeepsDefault();
+    void testWebViewReplacesLoadingAnimation();
+    void testPrepareToCloseWithoutWebView();
+    void testWindowMessages_data();
+    void testWindowMessages();
+    void testNativeMessagesPassTheAdapterFirst();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    WbaRecorderLibrary m_recorder;
+    std::shared_ptr<WbaEntryLibrary> m_holder;
+    AbstractWbaPlayer* m_player = nullptr;
+    QSharedPointer<CcAppWbaCore> m_core;
+};
+
+void TestCcAppMainWindow::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    m_env->applyToProcess();
+    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
+    QVERIFY(m_recorder.load());
+}
+
+void TestCcAppMainWindow::init()
+{
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("uuid"), QStringLiteral("{a b}"));
+    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
+    QVERIFY(loadWbaEntry(*m_holder));
+    m_player = m_recorder.player(m_holder->entry());
+    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_holder, nullptr);
+}
+
+void TestCcAppMainWindow::cleanup()
+{
+    m_player->waitForIdle();
+    QCoreApplication::processEvents();
+    m_core.reset();
+}
+
+void TestCcAppMainWindow::testFrame()
+{
+    CcAppMainWindow window(m_core);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tavora"));
+    QCOMPARE(window.minimumSize(), QSize(420, 768));
+    QCOMPARE(window.size(), QSize(840, 768));
+    QVERIFY(window.testAttribute(Qt::WA_NativeWindow));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(window.hasMouseTracking());
+    auto* loading = qobject_cast<QLabel*>(window.centralWidget());
+    QVERIFY(loading);
+    QVERIFY(loading->movie());
+    QCOMPARE(loading->movie()->frameRect().size(), QSize(100, 100));
+}
+
+void TestCcAppMainWindow::testMenus()
+{
+    CcAppMainWindow window(m_core);
+    QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
+    QSignalSpy about(&window, &CcAppMainWindow::showAbout);
+    const QList<QAction*> menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
+    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Help"));
+    QCOMPARE(menus.at(0)->menu()->actions().front()->text(), QStringLiteral("&Exit"));
+    QCOMPARE(menus.at(1)->menu()->actions().front()->text(), QStringLiteral("&About"));
+    menus.at(0)->menu()->actions().front()->trigger();
+    QCOMPARE(shutdown.count(), 1);
+    QCOMPARE(about.count(), 0);
+    menus.at(1)->menu()->actions().front()->trigger();
+    QCOMPARE(about.count(), 1);
+}
+
+void TestCcAppMainWindow::testCloseHides()
+{
+    CcAppMainWindow window(m_core);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
+    QVERIFY(!window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(shutdown.count(), 0);
+}
+
+void TestCcAppMainWindow::testSessionEndShutsDownAndLetsWindowClose()
+{
+    CcAppMainWindow window(m_core);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
+    window.onSessionEnding();
+    QCOMPARE(shutdown.count(), 1);
+    // The log-out's close request is no longer refused.
+    QVERIFY(window.close());
+}
+
+void TestCcAppMainWindow::testRestoresGeometry()
+{
+    {
+        QWidget other;
+        other.setMinimumSize(420, 768);
+        other.setGeometry(40, 30, 900, 800);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QSettings().setValue(
+            QStringLiteral("MainWindowGeometry"), QString::fromLatin1(other.saveGeometry().toBase64()));
+    }
+    CcAppMainWindow window(m_core);
+    QCOMPARE(window.size(), QSize(900, 800));
+}
+
+void TestCcAppMainWindow::testInvalidGeometryKeepsDefault()
+{
+    QSettings().setValue(QStringLiteral("MainWindowGeometry"), QStringLiteral("not geometry!"));
+    CcAppMainWindow window(m_core);
+    QCOMPARE(window.size(), QSize(840, 768));
+}
+
+void TestCcAppMainWindow::testWebViewReplacesLoadingAnimation()
+{
+    CcAppMainWindow window(m_core);
+    QSignalSpy ready(&window, &CcAppMainWindow::ready);
+    window.createWebView();
+    QVERIFY(window.webView());
+    const auto creations = m_player->callsNamed("Entry::CreateBrowser");
+    QCOMPARE(creations.size(), std::size_t(1));
+    // The installation id goes into the start address, encoded.
+    bool hasUuid = false;
+    for (const std::wstring& argument : creations.front().arguments) {
+        hasUuid = hasUuid || QString::fromStdWString(argument).endsWith(QLatin1String("uuid=%7Ba%20b%7D"));
+    }
+    QVERIFY(hasUuid);
+    m_player->waitForIdle();
+    const int browser = m_player->browsers().back();
+    m_player->loadEnd(browser, 0, 200);
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(window.centralWidget(), window.webView());
+    QVERIFY(window.webView()->isVisibleTo(&window));
+
+    QSignalSpy readyToClose(&window, &CcAppMainWindow::readyToClose);
+    window.prepareToClose();
+    QCOMPARE(readyToClose.count(), 1);
+    m_player->waitForIdle();
+    QVERIFY(!m_player->isBrowserAlive(browser));
+}
+
+void TestCcAppMainWindow::testPrepareToCloseWithoutWebView()
+{
+    CcAppMainWindow window(m_core);
+    QSignalSpy readyToClose(&window, &CcAppMainWindow::readyToClose);
+    window.prepareToClose();
+    QCOMPARE(readyToClose.count(), 1);
+}
+
+void TestCcAppMainWindow::testWindowMessages_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("shutdown");
+    QTest::addColumn<bool>("activate");
+    QTest::addRow("shut down") << kShutdownMessage << true << false;
+    QTest::addRow("show") << kShowMessage << false << true;
+    QTest::addRow("another message") << QStringLiteral("5E0C1F2A-0000-4000-8000-000000000000") << false << false;
+}
+
+void TestCcAppMainWindow::testWindowMessages()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, shutdown);
+    QFETCH(bool, activate);
+    // Hidden, as after its close button.
+    CcAppMainWindow window(m_core);
+    QSignalSpy shutdownRequested(&window, &CcAppMainWindow::shutdownRequested);
+    QSignalSpy activateRequested(&window, &CcAppMainWindow::activateRequested);
+    // Another instance, on its own connection to the display.
+    const std::unique_ptr<AbstractRegisteredWindowMessages> other = AbstractRegisteredWindowMessages::create();
+    QVERIFY(other);
+    QVERIFY(other->findMainWindow(QStringLiteral("Tavora")));
+    QVERIFY(other->broadcast(message));
+    if (shutdown || activate) {
+        QTRY_COMPARE(shutdownRequested.count() + activateRequested.count(), 1);
+    } else {
+        QTest::qWait(100);
+    }
+    QCOMPARE(shutdownRequested.count(), shutdown ? 1 : 0);
+    QCOMPARE(activateRequested.count(), activate ? 1 : 0);
+}
+
+void TestCcAppMainWindow::testNativeMessagesPassTheAdapterFirst()
+{
+    CcAppMainWindow window(m_core);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!m_player->callsNamed("Entry::PreProcessMessage").empty());
+}
+
+QTEST_MAIN(TestCcAppMainWindow)
+#include "TestCcAppMainWindow.moc"
