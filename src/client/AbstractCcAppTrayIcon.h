@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSharedPointer>
+
+class QSystemTrayIcon;
 
 /** The tray icon and its menu; main thread. */
 class AbstractCcAppTrayIcon : public QObject
@@ -12,6 +15,9 @@ class AbstractCcAppTrayIcon : public QObject
 public:
     using QObject::QObject;
     ~AbstractCcAppTrayIcon() override = default;
+
+    /** The icon itself, shared with the notifications that show balloons on it; may be null. */
+    virtual QSharedPointer<QSystemTrayIcon> trayIcon() const = 0;
 
 signals:
     void activateMainWindow();

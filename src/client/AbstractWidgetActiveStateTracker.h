@@ -2,17 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include <QObject>
+#include "client/notifications/AbstractStateTracker.h"
 
 /** Watches whether a window is active (or visible, when asked to count that as active). */
-class AbstractWidgetActiveStateTracker : public QObject
+class AbstractWidgetActiveStateTracker : public AbstractStateTracker
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    using AbstractStateTracker::AbstractStateTracker;
     ~AbstractWidgetActiveStateTracker() override = default;
-
-signals:
-    void stateChanged(bool isActive);
 };

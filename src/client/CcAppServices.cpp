@@ -13,10 +13,12 @@
 #include "client/AbstractCcAppWbaModuleChecker.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
+#include "client/CcAppNotificationsModule.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/CcAppWbaCore.h"
 #include "client/CcAppWbaModuleChecker.h"
 #include "client/WbaEntryLibrary.h"
+#include "client/WidgetActiveStateTracker.h"
 #include "kescl/QtAppStateManager.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
@@ -80,9 +82,11 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>&, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
 {
-    return {};
+    // The universal-app features library is not part of this build: no toast id is given, so the
+    // module shows balloons on the tray icon.
+    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
@@ -114,7 +118,8 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     return QSharedPointer<CcAppMainWindow>::create(core);
 }
 
-AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow*)
+AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)
 {
-    return nullptr;
+    // Visible counts as active: a window the user left open in the background is still in use.
+    return new WidgetActiveStateTracker(mainWindow, true, mainWindow);
 }

@@ -24,7 +24,7 @@ public:
     explicit CcAppTrayIcon(QObject* parent = nullptr);
     ~CcAppTrayIcon() override;
 
-    QSharedPointer<QSystemTrayIcon> trayIcon() const;
+    QSharedPointer<QSystemTrayIcon> trayIcon() const override;
 
 protected slots:
     void onActivated(QSystemTrayIcon::ActivationReason reason);

@@ -181,6 +181,16 @@ void FakeActiveStateTracker::setActive(bool isActive)
     emit stateChanged(isActive);
 }
 
+void FakeActiveStateTracker::recompute()
+{
+    // The test decides the state through setActive.
+}
+
+QSharedPointer<QSystemTrayIcon> FakeTrayIcon::trayIcon() const
+{
+    return {};
+}
+
 std::shared_ptr<FaultCourier::Handler> FakeCcAppServices::installCrashHandler()
 {
     return {};

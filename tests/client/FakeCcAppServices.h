@@ -75,6 +75,9 @@ private:
 class FakeTrayIcon : public AbstractCcAppTrayIcon
 {
     Q_OBJECT
+
+public:
+    QSharedPointer<QSystemTrayIcon> trayIcon() const override;
 };
 
 class FakeNotificationsModule : public AbstractCcAppNotificationsModule
@@ -166,6 +169,9 @@ class FakeActiveStateTracker : public AbstractWidgetActiveStateTracker
 public:
     using AbstractWidgetActiveStateTracker::AbstractWidgetActiveStateTracker;
     void setActive(bool isActive);
+
+protected:
+    void recompute() override;
 };
 
 /** Services whose presence and outcomes a test sets before the start. */

@@ -1,0 +1,11 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "CcAppJsNotificationInfo.h"
+
+CcAppJsNotificationInfo::CcAppJsNotificationInfo(const QString& notificationTitle, const QString& notificationText)
+    : title(notificationTitle)
+    , text(notificationText)
+{
+}
+
+CcAppJsNotificationInfo::~CcAppJsNotificationInfo() = default;

@@ -1,0 +1,45 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "FullScreenModeStateTracker.h"
+
+#include "platform/AbstractForegroundWindow.h"
+
+namespace
+{
+constexpr int kPollIntervalMs = 1000;
+// The window class of the desktop on the system the rule comes from.
+const QString kDesktopClassName = QStringLiteral("progman");
+} // namespace
+
+FullScreenModeStateTracker::FullScreenModeStateTracker(QObject* parent)
+    : FullScreenModeStateTracker(AbstractForegroundWindow::create(), parent)
+{
+}
+
+FullScreenModeStateTracker::FullScreenModeStateTracker(std::unique_ptr<AbstractForegroundWindow> probe, QObject* parent)
+    : AbstractStateTracker(parent)
+    , m_probe(std::move(probe))
+{
+    startPolling(kPollIntervalMs);
+}
+
+FullScreenModeStateTracker::~FullScreenModeStateTracker() = default;
+
+void FullScreenModeStateTracker::recompute()
+{
+    if (!m_probe) {
+        setState(false);
+        return;
+    }
+    const std::optional<AbstractForegroundWindow::Info> window = m_probe->foregroundWindow();
+    if (!window || window->isDesktop) {
+        setState(false);
+        return;
+    }
+    const QSize screen = m_probe->screenSize();
+    if (screen.isEmpty() || window->size != screen) {
+        setState(false);
+        return;
+    }
+    setState(window->className.compare(kDesktopClassName, Qt::CaseInsensitive) != 0);
+}

@@ -1,0 +1,10 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "SystemClock.h"
+
+#include <QDateTime>
+
+qint64 SystemClock::currentSecsSinceEpoch() const
+{
+    return QDateTime::currentSecsSinceEpoch();
+}

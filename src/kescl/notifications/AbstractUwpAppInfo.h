@@ -1,0 +1,17 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <string>
+
+/** Facts about an installation as a packaged universal app. Made by the features object. */
+class AbstractUwpAppInfo
+{
+public:
+    virtual ~AbstractUwpAppInfo();
+
+    /** Whether the program runs from an installed package. */
+    virtual bool isPackaged() = 0;
+    /** The package's local (0), roaming (1) or temporary (2) data folder; empty otherwise. */
+    virtual std::wstring folderPath(int kind) = 0;
+};

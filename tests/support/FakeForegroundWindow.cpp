@@ -1,0 +1,13 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "FakeForegroundWindow.h"
+
+std::optional<AbstractForegroundWindow::Info> FakeForegroundWindow::foregroundWindow()
+{
+    return window;
+}
+
+QSize FakeForegroundWindow::screenSize()
+{
+    return screen;
+}

@@ -1,0 +1,14 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include "platform/AbstractSystemResumeNotifier.h"
+
+/** Resumes when the test says so. */
+class FakeSystemResumeNotifier : public AbstractSystemResumeNotifier
+{
+    Q_OBJECT
+
+public:
+    void resume();
+};
