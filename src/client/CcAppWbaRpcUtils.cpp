@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QPointer>
 #include <QUrl>
 
 #include "client/CcAppMessageBox.h"
@@ -16,9 +15,9 @@ const QString kMailto = QStringLiteral("mailto");
 
 void showNoMailClientBox()
 {
-    QPointer<QWidget> parent = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Information, QStringLiteral("Tavora"),
-        CcAppWbaRpcUtils::tr("There were no associated email clients found on your PC."), QMessageBox::Ok, parent);
+        CcAppWbaRpcUtils::tr("There were no associated email clients found on your PC."), QMessageBox::Ok,
+        QApplication::activeWindow());
     CcAppMessageBox::exec(box);
 }
 } // namespace
@@ -42,9 +41,10 @@ bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
         return false;
     }
     const bool opened = QDesktopServices::openUrl(url);
-    if (!opened && scheme == kMailto && qApp) {
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!opened && scheme == kMailto && application) {
         // The call comes on an engine thread; the box belongs on the main thread and is not waited for.
-        QMetaObject::invokeMethod(qApp, &showNoMailClientBox, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(application, &showNoMailClientBox, Qt::QueuedConnection);
     }
     result = opened;
     setResult(result);
