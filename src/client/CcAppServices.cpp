@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "CcAppServices.h"
 
+#include <QDir>
+
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
 #include "client/AbstractCcAppMainWindowManager.h"
@@ -11,6 +13,7 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/CcAppFolders.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppNotificationsModule.h"
@@ -19,7 +22,9 @@
 #include "client/CcAppWbaModuleChecker.h"
 #include "client/WbaEntryLibrary.h"
 #include "client/WidgetActiveStateTracker.h"
+#include "kescl/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/QtAppStateManager.h"
+#include "kescl/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
 namespace
@@ -105,7 +110,12 @@ QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedP
     const QSharedPointer<RunInfo>& runInfo, const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
     const QSharedPointer<AbstractCcAppNotificationsModule>& notifications)
 {
-    return QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
+    const auto wbaCore = QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
+    // The web UI's settings live in "db.sqlite"; the store is opened here until the core services hold it.
+    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
+        QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("db.sqlite")), QString());
+    wbaCore->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
+    return wbaCore;
 }
 
 QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(

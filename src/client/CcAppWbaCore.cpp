@@ -11,11 +11,19 @@
 #include "client/AbstractCcAppNotificationsModule.h"
 #include "client/AppInfo.h"
 #include "client/CcAppFolders.h"
+#include "client/CcAppJsNotificationsBridge.h"
+#include "client/CcAppNotificationsModule.h"
 #include "client/CcAppWbaApp.h"
+#include "client/CcAppWbaRpcRoot.h"
 #include "client/QtWbaNativeEventsFilter.h"
 #include "client/RunInfo.h"
+#include "client/WBAResourceHandlerMgr.h"
 #include "client/WbaBrowserWeakPtr.h"
 #include "client/WbaEntryLibrary.h"
+#include "client/WbaFsRequestsHandlersFactory.h"
+#include "client/WbaQcjModule.h"
+#include "client/WbaSchemeHandlerFactoriesManager.h"
+#include "kescl/SqlSettingsTable.h"
 #include "wba/EngineInfo.h"
 #include "wba/Entry.h"
 #include "wba/Settings.h"
@@ -64,6 +72,8 @@ bool CcAppWbaCore::isEngineSubProcess() const
 
 void CcAppWbaCore::shutdownEngine()
 {
+    m_qcjModule.reset();
+    m_rpcRoot.reset();
     m_app.reset();
     // An engine that never started, or served a sub-process, has nothing to stop.
     if (!m_engineStarted || !m_entry) {
@@ -107,6 +117,16 @@ QString CcAppWbaCore::webUiScheme() const
     return m_webUiScheme;
 }
 
+QSharedPointer<RPCObject> CcAppWbaCore::rpcRoot() const
+{
+    return m_rpcRoot;
+}
+
+void CcAppWbaCore::setWebUiSettingsTable(const QSharedPointer<SqlSettingsTable>& table)
+{
+    m_settingsTable = table;
+}
+
 void CcAppWbaCore::onDebugLog(const QString& text)
 {
     if (!m_jsCallLog) {
@@ -129,8 +149,25 @@ bool CcAppWbaCore::setUpLocalUi()
         }
     }
     m_webUiScheme = QUrl(webUiBaseUrl()).scheme();
-    // TODO(issue 12): the RPC root, the scheme module with its "api" factory and the "local_ui"
-    // file server are registered with the entry here, before the engine starts.
+
+    QSharedPointer<AbstractCcAppJsNotifications> notifications;
+    const QSharedPointer<AbstractCcAppNotificationsModule> module = m_notifications.toStrongRef();
+    if (const auto* notificationsModule = qobject_cast<const CcAppNotificationsModule*>(module.data())) {
+        notifications = QSharedPointer<CcAppJsNotificationsBridge>::create(*notificationsModule);
+    }
+    m_rpcRoot = QSharedPointer<CcAppWbaRpcRoot>::create(notifications, m_settingsTable);
+
+    // The scheme and its factories are registered before the engine starts, which takes them then.
+    m_qcjModule = std::make_shared<WbaQcjModule>(m_entry, m_rpcRoot, m_webUiScheme, isJsCallLogEnabled());
+    if (isJsCallLogEnabled()) {
+        connect(m_qcjModule->resourceHandlerMgr().data(), &WBAResourceHandlerMgr::debugLog, this,
+            &CcAppWbaCore::onDebugLog);
+    }
+    const CcAppFolders folders;
+    const auto files = std::make_shared<WbaFsRequestsHandlersFactory>();
+    files->add(QStringLiteral("local_ui"), QDir(folders.onlineUiDir()));
+    files->addFallback(QDir(folders.onlineUiDir()), QDir(folders.appOnlineUiDir()));
+    m_qcjModule->factoriesManager()->add(files);
     return true;
 }
 

@@ -13,6 +13,9 @@
 class AbstractCcAppCore;
 class AbstractCcAppNotificationsModule;
 class CcAppWbaApp;
+class RPCObject;
+class SqlSettingsTable;
+class WbaQcjModule;
 class QAbstractEventDispatcher;
 class QFile;
 class QtWbaNativeEventsFilter;
@@ -54,6 +57,10 @@ public:
     bool isJsCallLogEnabled() const;
     /** The web UI's URL scheme, known after init. */
     QString webUiScheme() const;
+    /** The root of the objects the page calls, made by init; the web view gives it the page's message sender. */
+    QSharedPointer<RPCObject> rpcRoot() const;
+    /** The web UI's own settings; set before init. Kept here until the core services hold the store. */
+    void setWebUiSettingsTable(const QSharedPointer<SqlSettingsTable>& table);
 
 public slots:
     /** Appends text to the JavaScript call log as it is. */
@@ -72,6 +79,9 @@ private:
     std::shared_ptr<CcAppWbaApp> m_app;
     QWeakPointer<AbstractCcAppNotificationsModule> m_notifications;
     QString m_webUiScheme;
+    QSharedPointer<SqlSettingsTable> m_settingsTable;
+    QSharedPointer<RPCObject> m_rpcRoot;
+    std::shared_ptr<WbaQcjModule> m_qcjModule;
     QFile* m_jsCallLog = nullptr;
     std::unique_ptr<QtWbaNativeEventsFilter> m_nativeEventsFilter;
     QPointer<QAbstractEventDispatcher> m_eventDispatcher;

@@ -5,8 +5,10 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include "client/CcAppRPCMessageSender.h"
 #include "client/CcAppWbaClient.h"
 #include "client/CcAppWbaCore.h"
+#include "client/RPCObject.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"
 #include "wba/BrowserSettings.h"
@@ -120,7 +122,13 @@ void CcAppWbaWebView::onBrowserCreated(WbaBrowserWeakPtr weakBrowser)
     } else {
         m_mainBrowserSeen = true;
         m_mainBrowser = browser;
-        // TODO(issue 12): the message sender for the page browser goes into the RPC root here.
+        m_messageSender = std::make_shared<CcAppRPCMessageSender>(browser, m_core && m_core->isJsCallLogEnabled());
+        if (m_core && m_core->isJsCallLogEnabled()) {
+            connect(m_messageSender.get(), &CcAppRPCMessageSender::debugLog, m_core.data(), &CcAppWbaCore::onDebugLog);
+        }
+        if (const QSharedPointer<RPCObject> root = m_core ? m_core->rpcRoot() : nullptr) {
+            root->setMessageSender(m_messageSender);
+        }
     }
     if (!m_urlLoaded) {
         m_urlLoaded = true;

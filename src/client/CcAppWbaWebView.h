@@ -10,6 +10,7 @@
 
 #include "client/WbaBrowserWeakPtr.h"
 
+class CcAppRPCMessageSender;
 class CcAppWbaClient;
 class CcAppWbaCore;
 
@@ -70,4 +71,5 @@ private:
     bool m_readyEmitted = false;
     bool m_readyToCloseEmitted = false;
     std::weak_ptr<WBA::Browser> m_mainBrowser;
+    std::shared_ptr<CcAppRPCMessageSender> m_messageSender;
 };
