@@ -9,6 +9,7 @@
 #include "cefview/LifeSpanHandlerImpl.h"
 #include "cefview/LoadHandlerImpl.h"
 #include "cefview/ProcessMessageImpl.h"
+#include "cefview/RequestHandlerImpl.h"
 
 namespace WBA
 {
@@ -27,7 +28,7 @@ CefRefPtr<Adapter> adapterOf(Handler* handler)
 ClientImpl::ClientImpl(std::shared_ptr<Client> client)
     : m_client(std::move(client))
 {
-    m_requestHandler = m_client->GetRequestHandler();
+    m_requestHandler = adapterOf<RequestHandlerImpl>(m_client->GetRequestHandler());
     m_lifeSpanHandler = adapterOf<LifeSpanHandlerImpl>(m_client->GetLifeSpanHandler());
     m_loadHandler = adapterOf<LoadHandlerImpl>(m_client->GetLoadHandler());
     m_dragHandler = adapterOf<DragHandlerImpl>(m_client->GetDragHandler());
@@ -58,6 +59,11 @@ CefRefPtr<CefLifeSpanHandler> ClientImpl::GetLifeSpanHandler()
 CefRefPtr<CefLoadHandler> ClientImpl::GetLoadHandler()
 {
     return m_loadHandler;
+}
+
+CefRefPtr<CefRequestHandler> ClientImpl::GetRequestHandler()
+{
+    return m_requestHandler;
 }
 
 bool ClientImpl::OnProcessMessageReceived(

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/FrameImpl.h"
 
+#include "cefview/RequestImpl.h"
 #include "engine/CefBrowser.h"
 
 namespace WBA
@@ -19,12 +20,12 @@ void FrameImpl::LoadUrl(const std::wstring& url)
 
 void FrameImpl::LoadRequest(std::shared_ptr<Request> request)
 {
-    (void)request;
     if (CefRefPtr<CefBrowser> browser = m_frame->GetBrowser()) {
         browser->StopLoad();
     }
-    // Requests this adapter makes come with its request objects; until then every request is
-    // one of another implementation, which loads nothing.
+    if (const auto own = std::dynamic_pointer_cast<RequestImpl>(request)) {
+        m_frame->LoadRequest(own->request());
+    }
 }
 
 std::wstring FrameImpl::GetUrl()

@@ -6,6 +6,7 @@
 
 #include "engine/CefBase.h"
 #include "engine/CefRefPtr.h"
+#include "engine/CefRequest.h"
 #include "engine/CefTypes.h"
 
 class CefBrowser;
@@ -17,6 +18,8 @@ public:
     /** False once the frame has been removed from its page. */
     virtual bool IsValid() = 0;
     virtual void LoadURL(const CefString& url) = 0;
+    /** Navigates with the request's method, URL, headers and body. */
+    virtual void LoadRequest(CefRefPtr<CefRequest> request) = 0;
     virtual CefString GetURL() = 0;
     virtual CefString GetName() = 0;
     virtual bool IsMain() = 0;

@@ -121,3 +121,11 @@ enum cef_return_value_t
     RV_CONTINUE,
     RV_CONTINUE_ASYNC,
 };
+
+/** Kind of a request body element. */
+enum cef_postdataelement_type_t
+{
+    PDE_TYPE_EMPTY = 0,
+    PDE_TYPE_BYTES,
+    PDE_TYPE_FILE,
+};

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWebSettings>
 
+#include "engine/CefSchemeRegistrar.h"
 #include "engine/EngineBrowser.h"
 #include "engine/EngineDevToolsServer.h"
 #include "engine/EngineNetworkAccessManager.h"
@@ -80,6 +81,9 @@ bool Engine::start(const CefSettings& settings, CefRefPtr<CefApp> application)
     CefRefPtr<CefCommandLine> commandLine = programCommandLine(settings.command_line_args_disabled != 0);
     if (application) {
         application->OnBeforeCommandLineProcessing(CefString(), commandLine);
+    }
+    if (application) {
+        application->OnRegisterCustomSchemes(new CefSchemeRegistrar(engine->m_schemes));
     }
     engine->m_network = new EngineNetworkAccessManager(engine.get());
     engine->m_network->applyProxySwitches(*commandLine);
@@ -172,6 +176,23 @@ bool Engine::currentlyOn(CefThreadId threadId)
     return false;
 }
 
+bool Engine::setSchemeHandlerFactory(
+    const QString& scheme, const QString& domain, CefRefPtr<CefSchemeHandlerFactory> factory)
+{
+    QMutexLocker lock(&s_mutex);
+    return s_engine && s_engine->m_schemes.setFactory(scheme, domain, std::move(factory));
+}
+
+bool Engine::clearSchemeHandlerFactories()
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_engine) {
+        return false;
+    }
+    s_engine->m_schemes.clearFactories();
+    return true;
+}
+
 const CefSettings& Engine::settings() const
 {
     return m_settings;
@@ -185,6 +206,16 @@ CefRefPtr<CefApp> Engine::application() const
 EngineNetworkAccessManager* Engine::networkAccessManager() const
 {
     return m_network;
+}
+
+EngineSchemeRegistry& Engine::schemeRegistry()
+{
+    return m_schemes;
+}
+
+void Engine::runOnIoThread(const std::function<void()>& work)
+{
+    QMetaObject::invokeMethod(m_ioContext, work, Qt::BlockingQueuedConnection);
 }
 
 QString Engine::userAgent() const

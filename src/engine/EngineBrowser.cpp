@@ -178,6 +178,11 @@ bool EngineBrowser::isOpen() const
     return m_state != State::Closed;
 }
 
+CefRefPtr<CefRequestHandler> EngineBrowser::requestHandler() const
+{
+    return isOpen() && m_client ? m_client->GetRequestHandler() : nullptr;
+}
+
 EngineView* EngineBrowser::view() const
 {
     return m_view;

@@ -42,6 +42,8 @@ public:
     bool SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) override;
 
     bool isOpen() const;
+    /** The client's request handler; null once the browser has closed. */
+    CefRefPtr<CefRequestHandler> requestHandler() const;
     EngineView* view() const;
     EnginePage* page() const;
     CefRefPtr<CefFrame> frame(QWebFrame* frame);

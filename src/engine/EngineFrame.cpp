@@ -6,6 +6,8 @@
 
 #include <QWebPage>
 
+#include "engine/EngineRequestConversion.h"
+
 namespace
 {
 
@@ -32,6 +34,21 @@ void EngineFrame::LoadURL(const CefString& url)
     if (m_frame) {
         m_frame->load(QUrl(QString::fromStdWString(url)));
     }
+}
+
+void EngineFrame::LoadRequest(CefRefPtr<CefRequest> request)
+{
+    if (!m_frame || !request) {
+        return;
+    }
+    QNetworkAccessManager::Operation operation = QNetworkAccessManager::GetOperation;
+    const QNetworkRequest networkRequest
+        = EngineRequestConversion::toNetworkRequest(*request, QNetworkRequest(), operation);
+    if (operation == QNetworkAccessManager::CustomOperation) {
+        // Frames navigate only with the common methods.
+        operation = QNetworkAccessManager::GetOperation;
+    }
+    m_frame->load(networkRequest, operation, EngineRequestConversion::bytesOf(request->GetPostData()));
 }
 
 CefString EngineFrame::GetURL()

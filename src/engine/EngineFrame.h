@@ -17,6 +17,7 @@ public:
 
     bool IsValid() override;
     void LoadURL(const CefString& url) override;
+    void LoadRequest(CefRefPtr<CefRequest> request) override;
     CefString GetURL() override;
     CefString GetName() override;
     bool IsMain() override;

@@ -8,6 +8,7 @@
 #include "engine/CefBrowserHost.h"
 #include "engine/Engine.h"
 #include "engine/EngineNetworkAccessManager.h"
+#include "engine/EngineRequestConversion.h"
 #include "engine/EngineView.h"
 
 EnginePage::EnginePage(Engine& engine, QObject* parent)
@@ -100,6 +101,14 @@ bool EnginePage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest
     }
     if (!m_browser) {
         return false;
+    }
+    if (CefRefPtr<CefRequestHandler> handler = m_browser->requestHandler()) {
+        const CefRefPtr<EngineBrowser> browser = m_browser;
+        const CefRefPtr<CefRequest> navigation
+            = EngineRequestConversion::toCefRequest(QNetworkAccessManager::GetOperation, request, QByteArray());
+        if (handler->OnBeforeBrowse(browser, browser->frame(frame), navigation, false)) {
+            return false;
+        }
     }
     m_engine.networkAccessManager()->expectMainResource(frame, request.url());
     return true;

@@ -1,0 +1,55 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/CefBase.h"
+#include "engine/CefRefPtr.h"
+#include "engine/CefRequest.h"
+#include "engine/CefResourceHandler.h"
+
+class EngineResourceExchange;
+
+/**
+ * Drives one application resource handler through a request on the IO thread: ProcessRequest,
+ * the headers once Continue came, then the body until it ends or the stated length is read. Its
+ * results go into the exchange. Every method but the constructor runs on the IO thread.
+ */
+class EngineResourceJob : public CefBase
+{
+public:
+    EngineResourceJob(CefRefPtr<CefResourceHandler> handler, CefRefPtr<CefRequest> request,
+        std::shared_ptr<EngineResourceExchange> exchange);
+
+    void start();
+    /** The handler's Continue: headers or more body can be read. */
+    void resume();
+    /** The handler's Cancel: the request fails. */
+    void cancel();
+    /** The page gave the request up: the handler hears of it unless it had finished. */
+    void abandon();
+
+private:
+    enum class State
+    {
+        Created,
+        WaitingForHeaders,
+        Reading,
+        Done,
+    };
+
+    void readHeaders();
+    void readBody();
+    void complete();
+
+    CefRefPtr<CefResourceHandler> m_handler;
+    CefRefPtr<CefRequest> m_request;
+    std::shared_ptr<EngineResourceExchange> m_exchange;
+    State m_state = State::Created;
+    std::int64_t m_expected = -1;
+    std::int64_t m_read = 0;
+    std::vector<char> m_buffer;
+};
