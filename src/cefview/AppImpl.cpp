@@ -3,6 +3,7 @@
 #include "cefview/AppImpl.h"
 
 #include "cefview/BrowserProcessHandler.h"
+#include "cefview/RenderProcessHandler.h"
 #include "wba/ProxySettings.h"
 
 namespace WBA
@@ -12,6 +13,7 @@ AppImpl::AppImpl(std::shared_ptr<App> app, std::vector<SchemeInfo> schemes)
     : m_app(std::move(app))
     , m_schemes(std::move(schemes))
     , m_browserProcessHandler(new BrowserProcessHandler(m_schemes))
+    , m_renderProcessHandler(new RenderProcessHandler(m_app))
 {
 }
 
@@ -57,7 +59,7 @@ CefRefPtr<CefBrowserProcessHandler> AppImpl::GetBrowserProcessHandler()
 
 CefRefPtr<CefRenderProcessHandler> AppImpl::GetRenderProcessHandler()
 {
-    return nullptr;
+    return m_renderProcessHandler;
 }
 
 const std::vector<SchemeInfo>& AppImpl::schemes() const

@@ -35,6 +35,7 @@ private:
     std::shared_ptr<App> m_app;
     std::vector<SchemeInfo> m_schemes;
     CefRefPtr<CefBrowserProcessHandler> m_browserProcessHandler;
+    CefRefPtr<CefRenderProcessHandler> m_renderProcessHandler;
 };
 
 } // namespace WBA

@@ -6,6 +6,7 @@
 #include "cefview/ContextMenuHandlerImpl.h"
 #include "cefview/DragHandlerImpl.h"
 #include "cefview/GeolocationHandlerImpl.h"
+#include "cefview/JsFunctionResultHandler.h"
 #include "cefview/LifeSpanHandlerImpl.h"
 #include "cefview/LoadHandlerImpl.h"
 #include "cefview/ProcessMessageImpl.h"
@@ -71,6 +72,7 @@ bool ClientImpl::OnProcessMessageReceived(
 {
     if (message->GetName() == ScriptResultMessage) {
         // Answers of the page's script bridge are the bridge's own; none reaches the host.
+        JsFunctionResultHandler::handle(message);
         return true;
     }
     if (sourceProcess != PID_BROWSER && sourceProcess != PID_RENDERER) {

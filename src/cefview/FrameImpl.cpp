@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/FrameImpl.h"
 
+#include "cefview/JScriptImpl.h"
 #include "cefview/RequestImpl.h"
 #include "engine/CefBrowser.h"
 
@@ -40,8 +41,7 @@ bool FrameImpl::IsMain()
 
 std::shared_ptr<JScript> FrameImpl::GetJScript()
 {
-    // The script bridge to the frame's page is not part of this adapter yet.
-    return nullptr;
+    return std::make_shared<JScriptImpl>(m_frame);
 }
 
 } // namespace WBA

@@ -8,6 +8,7 @@
 #include "engine/CefRefPtr.h"
 #include "engine/CefRequest.h"
 #include "engine/CefTypes.h"
+#include "engine/CefV8Context.h"
 
 class CefBrowser;
 
@@ -26,4 +27,6 @@ public:
     /** Stable for the life of the frame; two objects of one frame have the same identifier. */
     virtual std::int64_t GetIdentifier() = 0;
     virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
+    /** The script context of the frame's document; null when it has none. Renderer thread. */
+    virtual CefRefPtr<CefV8Context> GetV8Context() = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <QWebPage>
 
+#include "engine/EngineBrowser.h"
 #include "engine/EngineRequestConversion.h"
 
 namespace
@@ -74,6 +75,12 @@ std::int64_t EngineFrame::GetIdentifier()
 CefRefPtr<CefBrowser> EngineFrame::GetBrowser()
 {
     return m_browser;
+}
+
+CefRefPtr<CefV8Context> EngineFrame::GetV8Context()
+{
+    auto* browser = dynamic_cast<EngineBrowser*>(m_browser.get());
+    return browser && m_frame ? browser->scriptContext(m_frame) : nullptr;
 }
 
 std::int64_t EngineFrame::identifierOf(QWebFrame* frame)

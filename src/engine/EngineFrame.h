@@ -23,6 +23,7 @@ public:
     bool IsMain() override;
     std::int64_t GetIdentifier() override;
     CefRefPtr<CefBrowser> GetBrowser() override;
+    CefRefPtr<CefV8Context> GetV8Context() override;
 
     /** The identifier of frame, given on first use and kept while the frame lives. */
     static std::int64_t identifierOf(QWebFrame* frame);

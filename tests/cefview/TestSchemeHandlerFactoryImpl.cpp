@@ -15,10 +15,10 @@
 
 #include "cefview/CefviewModule.h"
 #include "cefview/FakeHostApp.h"
+#include "cefview/PageWindow.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
 #include "wba/Browser.h"
-#include "wba/BrowserHost.h"
 #include "wba/Callback.h"
 #include "wba/Entry.h"
 #include "wba/Frame.h"
@@ -28,9 +28,6 @@
 #include "wba/Response.h"
 #include "wba/SchemeHandlerFactory.h"
 #include "wba/SchemeInfo.h"
-#include "wba/WindowHandle.h"
-#include "wba/WindowInfo.h"
-#include "wba/WindowRect.h"
 
 namespace
 {
@@ -213,7 +210,7 @@ private:
     std::shared_ptr<TestFactory> m_lateFactory;
     std::shared_ptr<RecordingHostClient> m_client;
     QWebView* m_view = nullptr;
-    QWidget m_window;
+    PageWindow m_page;
 };
 
 void TestSchemeHandlerFactoryImpl::initTestCase()
@@ -248,21 +245,8 @@ void TestSchemeHandlerFactoryImpl::initTestCase()
     m_entry->AddCustomScheme(late);
 
     m_client = std::make_shared<RecordingHostClient>();
-    m_window.resize(640, 480);
-    m_window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-    const auto parent = m_entry->CreateWindowHandle();
-    parent->SetHandle(m_window.winId());
-    const auto rect = m_entry->CreateWindowRect();
-    rect->Set(0, 0, 640, 480);
-    const auto info = m_entry->CreateWindowInfo();
-    info->SetAsChild(parent, rect);
-    QVERIFY(m_entry->CreateBrowser(info, m_client, m_server.url(QStringLiteral("/page")).toString().toStdWString(),
-        m_entry->CreateBrowserSettings()));
-    QVERIFY(m_client->waitFor(QStringLiteral("end 200")));
-    m_view = qobject_cast<QWebView*>(
-        QWidget::find(static_cast<WId>(m_client->browsers.front()->GetHost()->GetWindowHandle()->GetHandle())));
-    QVERIFY(m_view);
+    QVERIFY(m_page.open(*m_entry, m_client, m_server.url(QStringLiteral("/page"))));
+    m_view = m_page.view();
 }
 
 void TestSchemeHandlerFactoryImpl::cleanupTestCase()
