@@ -20,6 +20,7 @@
 
 class EngineBrowser;
 class EngineDevToolsServer;
+class EngineIoThread;
 class EngineNetworkAccessManager;
 class QThread;
 class QUrl;
@@ -76,8 +77,7 @@ private:
     EngineSchemeRegistry m_schemes;
     EngineNetworkAccessManager* m_network = nullptr;
     EngineDevToolsServer* m_devTools = nullptr;
-    QThread* m_ioThread = nullptr;
-    QObject* m_ioContext = nullptr;
+    EngineIoThread* m_ioThread = nullptr;
     QList<CefRefPtr<EngineBrowser>> m_browsers;
     QHash<QString, QString> m_errorTexts;
     QString m_userAgent;

@@ -215,6 +215,8 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         return answerAtOnce(op, request, false);
     }
     CefRefPtr<CefResourceHandler> handler;
+    auto exchange = std::make_shared<EngineResourceExchange>();
+    CefRefPtr<EngineResourceJob> job;
     engine->runOnIoThread([&]() {
         if (requestHandler) {
             handler = requestHandler->GetResourceHandler(cefBrowser, cefFrame, cefRequest);
@@ -246,6 +248,9 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
                 headers.emplace(L"Cookie", QString::fromUtf8(cookieHeader).toStdWString());
                 cefRequest->SetHeaderMap(headers);
             }
+            // Started here, a handler that answers at once has answered when the page gets the reply.
+            job = new EngineResourceJob(handler, cefRequest, exchange);
+            job->start();
         }
     });
 
@@ -263,10 +268,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         return reply;
     }
 
-    auto exchange = std::make_shared<EngineResourceExchange>();
-    CefRefPtr<EngineResourceJob> job = new EngineResourceJob(handler, cefRequest, exchange);
     auto* reply = new EngineResourceReply(op, request, exchange, job, this);
-    CefPostTask(TID_IO, new EngineTask([job]() { job->start(); }));
     if (request.attribute(QNetworkRequest::SynchronousRequestAttribute).toBool()) {
         // The page waits for the whole answer: it must be there when the reply is handed over.
         if (!exchange->waitFinished(DeferredAnswerTimeoutMs)) {

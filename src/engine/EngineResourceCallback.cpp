@@ -13,8 +13,7 @@ EngineResourceCallback::EngineResourceCallback(CefRefPtr<EngineResourceJob> job)
 
 void EngineResourceCallback::Continue()
 {
-    CefRefPtr<EngineResourceJob> job = m_job;
-    CefPostTask(TID_IO, new EngineTask([job]() { job->resume(); }));
+    m_job->requestResume();
 }
 
 void EngineResourceCallback::Cancel()

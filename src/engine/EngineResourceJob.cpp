@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr int BlockSize = 64 * 1024;
+constexpr int BlockSize = 32 * 1024;
 // Reads in one go before other requests of the IO thread get their turn.
 constexpr int ReadsPerTurn = 16;
 
@@ -35,10 +35,33 @@ void EngineResourceJob::start()
     }
     // Set first: a Continue given inside ProcessRequest is queued and finds the job waiting.
     m_state = State::WaitingForHeaders;
-    if (!m_handler->ProcessRequest(m_request, new EngineResourceCallback(this)) && m_state != State::Done) {
+    const bool taken
+        = callHandler([this]() { return m_handler->ProcessRequest(m_request, new EngineResourceCallback(this)); });
+    if (!taken && m_state != State::Done) {
         m_state = State::Done;
         m_handler = nullptr;
         m_exchange->finish(QNetworkReply::OperationCanceledError);
+        return;
+    }
+    resumeIfAsked();
+}
+
+void EngineResourceJob::requestResume()
+{
+    // Only the IO thread reads the flag; it is the job's own thread.
+    if (CefCurrentlyOn(TID_IO) && m_inCall) {
+        m_resumeAsked = true;
+        return;
+    }
+    CefRefPtr<EngineResourceJob> self = this;
+    CefPostTask(TID_IO, new EngineTask([self]() { self->resume(); }));
+}
+
+void EngineResourceJob::resumeIfAsked()
+{
+    if (m_resumeAsked) {
+        m_resumeAsked = false;
+        resume();
     }
 }
 
@@ -82,7 +105,12 @@ void EngineResourceJob::readHeaders()
     CefRefPtr<CefResponse> response = CefResponse::Create();
     std::int64_t length = -1;
     CefString redirect;
-    m_handler->GetResponseHeaders(response, length, redirect);
+    callHandler([&]() {
+        m_handler->GetResponseHeaders(response, length, redirect);
+        return true;
+    });
+    // A Continue given here means nothing more: the body is read next anyway.
+    m_resumeAsked = false;
     if (m_state != State::WaitingForHeaders) {
         return;
     }
@@ -118,7 +146,8 @@ void EngineResourceJob::readBody()
         }
         m_buffer.resize(static_cast<std::size_t>(wanted));
         int got = 0;
-        const bool more = m_handler->ReadResponse(m_buffer.data(), wanted, got, new EngineResourceCallback(this));
+        const bool more = callHandler(
+            [&]() { return m_handler->ReadResponse(m_buffer.data(), wanted, got, new EngineResourceCallback(this)); });
         if (m_state != State::Reading) {
             return;
         }
@@ -127,7 +156,12 @@ void EngineResourceJob::readBody()
             return;
         }
         got = std::clamp(got, 0, wanted);
+        const bool asked = std::exchange(m_resumeAsked, false);
         if (got == 0) {
+            if (asked) {
+                // The handler had more by the time its call returned.
+                continue;
+            }
             // The handler continues when it has more.
             return;
         }

@@ -27,6 +27,11 @@ public:
     void start();
     /** The handler's Continue: headers or more body can be read. */
     void resume();
+    /**
+     * The handler's Continue from any thread: given inside one of the handler's own calls on the
+     * IO thread, it is taken up as soon as that call returns; otherwise it is queued.
+     */
+    void requestResume();
     /** The handler's Cancel: the request fails. */
     void cancel();
     /** The page gave the request up: the handler hears of it unless it had finished. */
@@ -44,6 +49,16 @@ private:
     void readHeaders();
     void readBody();
     void complete();
+    /** Runs one call of the handler, then any Continue it gave meanwhile. */
+    template <typename Call>
+    auto callHandler(Call call)
+    {
+        m_inCall = true;
+        auto answer = call();
+        m_inCall = false;
+        return answer;
+    }
+    void resumeIfAsked();
 
     CefRefPtr<CefResourceHandler> m_handler;
     CefRefPtr<CefRequest> m_request;
@@ -52,4 +67,6 @@ private:
     std::int64_t m_expected = -1;
     std::int64_t m_read = 0;
     std::vector<char> m_buffer;
+    bool m_inCall = false;
+    bool m_resumeAsked = false;
 };
