@@ -7,10 +7,11 @@
 #include <QMutexLocker>
 #include <QObject>
 
-void EngineResourceExchange::attach(QObject* receiver)
+void EngineResourceExchange::attach(QObject* receiver, std::function<void()> notify)
 {
     QMutexLocker lock(&m_mutex);
     m_receiver = receiver;
+    m_notify = std::move(notify);
     if (m_hasHead || !m_data.isEmpty() || m_finished) {
         notifyLocked();
     }
@@ -91,6 +92,6 @@ void EngineResourceExchange::notifyLocked()
     // One queued call at a time: the receiver takes everything that arrived until it runs.
     if (m_receiver && !m_notifyPending) {
         m_notifyPending = true;
-        QMetaObject::invokeMethod(m_receiver, "pull", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_receiver, m_notify, Qt::QueuedConnection);
     }
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QMutex>
 #include <QNetworkReply>
@@ -31,8 +33,8 @@ public:
         CefResponse::HeaderMap headers;
     };
 
-    /** The receiver gets a queued call of its "pull" method whenever something new arrived. */
-    void attach(QObject* receiver);
+    /** notify runs, queued to the receiver's thread, whenever something new arrived. */
+    void attach(QObject* receiver, std::function<void()> notify);
     void detach();
 
     void setHead(const Head& head);
@@ -53,6 +55,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_finishedCondition;
     QObject* m_receiver = nullptr;
+    std::function<void()> m_notify;
     bool m_notifyPending = false;
     bool m_hasHead = false;
     Head m_head;

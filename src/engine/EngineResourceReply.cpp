@@ -48,7 +48,7 @@ EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operat
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_exchange->attach(this);
+    m_exchange->attach(this, [this]() { pull(); });
 }
 
 EngineResourceReply::~EngineResourceReply()

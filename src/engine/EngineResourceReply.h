@@ -33,7 +33,7 @@ public:
     bool isSequential() const override;
 
     /** Takes what arrived and signals it to the page. */
-    Q_INVOKABLE void pull();
+    void pull();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
