@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QJsonObject>
 #include <QUrl>
 #include <QWidget>
 
@@ -25,6 +26,12 @@ public:
     /** Opens url for client and waits until it has loaded; false when it did not. */
     bool open(WBA::Entry& entry, const std::shared_ptr<RecordingHostClient>& client, const QUrl& url);
     QWebView* view() const;
+    /**
+     * Sends a request from the page (an asynchronous one unless sync) and waits for its outcome:
+     * "status" (0 when it failed), "type" (its Content-Type) and "body". Empty when none came.
+     */
+    QJsonObject send(const QString& method, const QString& url, const QString& body = QString(),
+        const QString& type = QString(), bool sync = false);
 
 private:
     QWidget m_window;

@@ -32,23 +32,6 @@
 namespace
 {
 
-// Sends a request from the page and keeps its outcome in window.result; a synchronous request
-// that fails throws, which counts as status 0.
-const QByteArray CallScript = R"(
-function call(method, url, body, type, sync) {
-    window.result = null;
-    var x = new XMLHttpRequest();
-    var done = function() {
-        window.result = { status: x.status, type: x.getResponseHeader('Content-Type') || '', body: x.responseText };
-    };
-    x.open(method, url, !sync);
-    if (type) { x.setRequestHeader('Content-Type', type); }
-    if (!sync) { x.onloadend = done; }
-    try { x.send(body); } catch (e) { window.result = { status: 0, type: '', body: '' }; return; }
-    if (sync) { done(); }
-}
-)";
-
 /** What the host's handlers saw, from the IO thread. */
 struct Seen
 {
@@ -169,11 +152,6 @@ private:
     Seen& m_seen;
 };
 
-QString jsString(const QString& text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
-
 } // namespace
 
 /**
@@ -216,7 +194,7 @@ private:
 void TestSchemeHandlerFactoryImpl::initTestCase()
 {
     QVERIFY(m_server.start());
-    m_server.setPage(QStringLiteral("/page"), "<html><body>network</body><script>" + CallScript + "</script></html>");
+    m_server.setPage(QStringLiteral("/page"), "<html><body>network</body></html>");
     m_server.setResponse(QStringLiteral("/data"), {200, "text/plain", "from the network"});
     m_entry = CefviewModule::entry();
     QVERIFY(m_entry);
@@ -269,20 +247,7 @@ void TestSchemeHandlerFactoryImpl::init()
 QJsonObject TestSchemeHandlerFactoryImpl::call(
     const QString& method, const QString& url, const QString& body, const QString& type, bool sync)
 {
-    QWebFrame* frame = m_view->page()->mainFrame();
-    const QString script
-        = QStringLiteral("call(%1, %2, %3, %4, %5)")
-              .arg(jsString(method), jsString(url), body.isNull() ? QStringLiteral("null") : jsString(body),
-                  type.isEmpty() ? QStringLiteral("null") : jsString(type),
-                  sync ? QStringLiteral("true") : QStringLiteral("false"));
-    frame->evaluateJavaScript(script);
-    if (!QTest::qWaitFor(
-            [&]() { return !frame->evaluateJavaScript(QStringLiteral("window.result")).isNull(); }, 20000)) {
-        return {};
-    }
-    return QJsonDocument::fromJson(
-        frame->evaluateJavaScript(QStringLiteral("JSON.stringify(window.result)")).toString().toUtf8())
-        .object();
+    return m_page.send(method, url, body, type, sync);
 }
 
 void TestSchemeHandlerFactoryImpl::testPostFromOtherOriginReachesFactoryOnIoThread()
