@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <QApplication>
 #include <QJsonArray>
@@ -57,19 +58,38 @@ struct Seen
 };
 
 /** Answers with a set status, MIME type and body; or refuses with a set answer. */
+/** When a handler says its headers are ready. */
+enum class Pace
+{
+    AtOnce,
+    FromAnotherThread,
+    Never,
+};
+
+std::atomic<int> s_cancels {0};
+
 class ServingHandler : public WBA::ResourceHandler
 {
 public:
-    ServingHandler(WBA::ResourceResult answer, int status, std::wstring mimeType, QByteArray body)
+    ServingHandler(
+        WBA::ResourceResult answer, int status, std::wstring mimeType, QByteArray body, Pace pace = Pace::AtOnce)
         : m_answer(answer)
         , m_status(status)
         , m_mimeType(std::move(mimeType))
         , m_body(std::move(body))
+        , m_pace(pace)
     {
+    }
+    ~ServingHandler() override
+    {
+        if (m_continuer.joinable()) {
+            m_continuer.join();
+        }
     }
 
     void Cancel() override
     {
+        ++s_cancels;
     }
     void GetResponseHeaders(
         std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& redirectUrl) override
@@ -83,8 +103,18 @@ public:
         std::shared_ptr<WBA::Request> request, std::shared_ptr<WBA::Callback> callback) override
     {
         (void)request;
-        if (m_answer == WBA::ResourceResult::Handled) {
+        if (m_answer != WBA::ResourceResult::Handled) {
+            return m_answer;
+        }
+        switch (m_pace) {
+        case Pace::AtOnce:
             callback->Continue();
+            break;
+        case Pace::FromAnotherThread:
+            m_continuer = std::thread([callback]() { callback->Continue(); });
+            break;
+        case Pace::Never:
+            break;
         }
         return m_answer;
     }
@@ -103,6 +133,8 @@ private:
     std::wstring m_mimeType;
     QByteArray m_body;
     int m_offset = 0;
+    Pace m_pace;
+    std::thread m_continuer;
 };
 
 /** The host's factory: "/echo" sends the body back as JSON, "/status/N" answers N with no body. */
@@ -138,6 +170,14 @@ public:
         }
         if (path == QLatin1String("/default")) {
             return std::make_shared<ServingHandler>(WBA::ResourceResult::Default, 200, L"text/plain", "unused");
+        }
+        if (path == QLatin1String("/later")) {
+            return std::make_shared<ServingHandler>(
+                WBA::ResourceResult::Handled, 200, L"text/plain", "continued later", Pace::FromAnotherThread);
+        }
+        if (path == QLatin1String("/hang")) {
+            return std::make_shared<ServingHandler>(
+                WBA::ResourceResult::Handled, 200, L"text/plain", "never", Pace::Never);
         }
         if (path == QLatin1String("/page")) {
             return std::make_shared<ServingHandler>(
@@ -175,6 +215,8 @@ private slots:
     void testSchemeAddedAfterInitializeFailsLikeUnknown();
     void testDefaultAnswerFailsRequest();
     void testCustomSchemePageAndLoadRequest();
+    void testContinueFromAnotherThread();
+    void testAbandonedRequestCancelsHandler();
 
 private:
     QJsonObject call(const QString& method, const QString& url, const QString& body = QString(),
@@ -332,6 +374,27 @@ void TestSchemeHandlerFactoryImpl::testCustomSchemePageAndLoadRequest()
     QCOMPARE(m_seen.urls, QStringList {QStringLiteral("tavtest://app/page")});
     QCOMPARE(m_seen.method, QStringLiteral("POST"));
     QCOMPARE(m_seen.body, QByteArray("a=1&b=2"));
+}
+
+void TestSchemeHandlerFactoryImpl::testContinueFromAnotherThread()
+{
+    const QJsonObject result = call(QStringLiteral("GET"), QStringLiteral("https://api/later"));
+    QCOMPARE(result.value("status").toInt(), 200);
+    QCOMPARE(result.value("body").toString(), QStringLiteral("continued later"));
+}
+
+void TestSchemeHandlerFactoryImpl::testAbandonedRequestCancelsHandler()
+{
+    const int cancels = s_cancels.load();
+    QWebFrame* frame = m_view->page()->mainFrame();
+    frame->evaluateJavaScript(QStringLiteral(
+        "window.hanging = new XMLHttpRequest(); hanging.open('GET', 'https://api/hang', true); hanging.send();"));
+    QVERIFY(QTest::qWaitFor([&]() {
+        std::lock_guard<std::mutex> lock(m_seen.mutex);
+        return m_seen.urls.contains(QStringLiteral("https://api/hang"));
+    }));
+    frame->evaluateJavaScript(QStringLiteral("hanging.abort()"));
+    QVERIFY(QTest::qWaitFor([&]() { return s_cancels.load() == cancels + 1; }));
 }
 
 QTEST_MAIN(TestSchemeHandlerFactoryImpl)
