@@ -193,7 +193,9 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
     EngineBrowser* browser = browserOf(frame);
     CefRefPtr<CefRequestHandler> requestHandler = browser ? browser->requestHandler() : nullptr;
     EngineSchemeRegistry& schemes = engine->schemeRegistry();
-    if (!requestHandler && !schemes.factoryFor(request.url())) {
+    // Without a request handler the URL stays as it is, and so does its factory.
+    const CefRefPtr<CefSchemeHandlerFactory> urlFactory = requestHandler ? nullptr : schemes.factoryFor(request.url());
+    if (!requestHandler && !urlFactory) {
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
     }
     if (isPreflight(op, request) && schemes.servesHost(request.url())) {
@@ -205,54 +207,46 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
     const CefRefPtr<CefRequest> cefRequest = EngineRequestConversion::toCefRequest(op, request, body);
     const CefRefPtr<CefBrowser> cefBrowser = browser;
     const CefRefPtr<CefFrame> cefFrame = browser ? browser->frame(frame) : nullptr;
-    cef_return_value_t veto = RV_CONTINUE;
-    CefRefPtr<EngineRequestCallback> vetoCallback = new EngineRequestCallback();
-    if (requestHandler) {
-        engine->runOnIoThread(
-            [&]() { veto = requestHandler->OnBeforeResourceLoad(cefBrowser, cefFrame, cefRequest, vetoCallback); });
-    }
-    if (veto == RV_CANCEL || (veto == RV_CONTINUE_ASYNC && !vetoCallback->waitForAnswer(DeferredAnswerTimeoutMs))) {
-        return answerAtOnce(op, request, false);
-    }
     CefRefPtr<CefResourceHandler> handler;
     auto exchange = std::make_shared<EngineResourceExchange>();
     CefRefPtr<EngineResourceJob> job;
-    engine->runOnIoThread([&]() {
+    // IO thread: the handler that serves the request, started at once, so that one that answers
+    // at once has answered when the page gets its reply.
+    const auto findHandler = [&]() {
+        QUrl url = request.url();
+        CefRefPtr<CefSchemeHandlerFactory> factory = urlFactory;
         if (requestHandler) {
             handler = requestHandler->GetResourceHandler(cefBrowser, cefFrame, cefRequest);
+            url = QUrl(QString::fromStdWString(cefRequest->GetURL()));
+            factory = handler ? nullptr : schemes.factoryFor(url);
         }
-        const QUrl url(QString::fromStdWString(cefRequest->GetURL()));
-        CefRefPtr<CefSchemeHandlerFactory> factory = handler ? nullptr : schemes.factoryFor(url);
         if (factory) {
             handler = factory->Create(cefBrowser, cefFrame, url.scheme().toStdWString(), cefRequest);
         }
-        if (handler) {
-            // Cookies of the page go with the request as far as the handler wants them.
-            QByteArray cookieHeader;
-            for (const QNetworkCookie& cookie : cookieJar()->cookiesForUrl(url)) {
-                CefCookie asked;
-                asked.name = QString::fromUtf8(cookie.name()).toStdWString();
-                asked.value = QString::fromUtf8(cookie.value()).toStdWString();
-                asked.domain = cookie.domain().toStdWString();
-                asked.path = cookie.path().toStdWString();
-                asked.secure = cookie.isSecure();
-                asked.httponly = cookie.isHttpOnly();
-                if (handler->CanGetCookie(asked)) {
-                    cookieHeader
-                        += (cookieHeader.isEmpty() ? "" : "; ") + cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
-                }
-            }
-            if (!cookieHeader.isEmpty()) {
-                CefRequest::HeaderMap headers;
-                cefRequest->GetHeaderMap(headers);
-                headers.emplace(L"Cookie", QString::fromUtf8(cookieHeader).toStdWString());
-                cefRequest->SetHeaderMap(headers);
-            }
-            // Started here, a handler that answers at once has answered when the page gets the reply.
-            job = new EngineResourceJob(handler, cefRequest, exchange);
-            job->start();
+        if (!handler) {
+            return;
+        }
+        addCookies(*handler, *cefRequest, url);
+        job = new EngineResourceJob(handler, cefRequest, exchange);
+        job->start();
+    };
+    cef_return_value_t veto = RV_CONTINUE;
+    CefRefPtr<EngineRequestCallback> vetoCallback = requestHandler ? new EngineRequestCallback() : nullptr;
+    engine->runOnIoThread([&]() {
+        if (requestHandler) {
+            veto = requestHandler->OnBeforeResourceLoad(cefBrowser, cefFrame, cefRequest, vetoCallback);
+        }
+        if (veto == RV_CONTINUE) {
+            findHandler();
         }
     });
+    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(DeferredAnswerTimeoutMs)) {
+        veto = RV_CONTINUE;
+        engine->runOnIoThread(findHandler);
+    }
+    if (veto != RV_CONTINUE) {
+        return answerAtOnce(op, request, false);
+    }
 
     if (!handler) {
         // Nobody serves it: to the network, as the handlers may have left it.
@@ -277,6 +271,29 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         reply->pull();
     }
     return reply;
+}
+
+void EngineNetworkAccessManager::addCookies(CefResourceHandler& handler, CefRequest& request, const QUrl& url)
+{
+    QByteArray cookieHeader;
+    for (const QNetworkCookie& cookie : cookieJar()->cookiesForUrl(url)) {
+        CefCookie asked;
+        asked.name = QString::fromUtf8(cookie.name()).toStdWString();
+        asked.value = QString::fromUtf8(cookie.value()).toStdWString();
+        asked.domain = cookie.domain().toStdWString();
+        asked.path = cookie.path().toStdWString();
+        asked.secure = cookie.isSecure();
+        asked.httponly = cookie.isHttpOnly();
+        if (handler.CanGetCookie(asked)) {
+            cookieHeader += (cookieHeader.isEmpty() ? "" : "; ") + cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+        }
+    }
+    if (!cookieHeader.isEmpty()) {
+        CefRequest::HeaderMap headers;
+        request.GetHeaderMap(headers);
+        headers.emplace(L"Cookie", QString::fromUtf8(cookieHeader).toStdWString());
+        request.SetHeaderMap(headers);
+    }
 }
 
 QNetworkReply* EngineNetworkAccessManager::answerAtOnce(Operation op, const QNetworkRequest& request, bool preflight)

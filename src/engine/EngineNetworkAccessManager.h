@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include "engine/CefCommandLine.h"
+#include "engine/CefRequest.h"
+#include "engine/CefResourceHandler.h"
 #include "engine/CefTypes.h"
 
 class QWebFrame;
@@ -56,6 +58,8 @@ private:
      * when one serves it (asked on the IO thread while this waits), else from the network.
      */
     QNetworkReply* serve(Operation op, const QNetworkRequest& request, QIODevice* outgoingData);
+    /** The page's cookies for url go with the request as far as the handler wants them; IO thread. */
+    void addCookies(CefResourceHandler& handler, CefRequest& request, const QUrl& url);
     /** A reply that ends at once: the engine's answer to a preflight, or a cancelled request. */
     QNetworkReply* answerAtOnce(Operation op, const QNetworkRequest& request, bool preflight);
 };
