@@ -228,6 +228,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         }
         addCookies(*handler, *cefRequest, url);
         job = new EngineResourceJob(handler, cefRequest, exchange);
+        job->setRedirectVeto(requestHandler, cefBrowser, cefFrame);
         job->start();
     };
     cef_return_value_t veto = RV_CONTINUE;

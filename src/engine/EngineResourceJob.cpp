@@ -28,6 +28,14 @@ EngineResourceJob::EngineResourceJob(CefRefPtr<CefResourceHandler> handler, CefR
 {
 }
 
+void EngineResourceJob::setRedirectVeto(
+    CefRefPtr<CefRequestHandler> requestHandler, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame)
+{
+    m_requestHandler = std::move(requestHandler);
+    m_browser = std::move(browser);
+    m_frame = std::move(frame);
+}
+
 void EngineResourceJob::start()
 {
     if (m_state != State::Created) {
@@ -40,6 +48,7 @@ void EngineResourceJob::start()
     if (!taken && m_state != State::Done) {
         m_state = State::Done;
         m_handler = nullptr;
+        letGoOfBrowser();
         m_exchange->finish(QNetworkReply::OperationCanceledError);
         return;
     }
@@ -97,7 +106,20 @@ void EngineResourceJob::abandon()
     m_state = State::Done;
     const CefRefPtr<CefResourceHandler> handler = std::move(m_handler);
     m_handler = nullptr;
+    letGoOfBrowser();
     handler->Cancel();
+}
+
+void EngineResourceJob::letGoOfBrowser()
+{
+    m_requestHandler = nullptr;
+    if (!m_browser && !m_frame) {
+        return;
+    }
+    // Browsers and frames belong to the UI thread; the last reference must not go here.
+    CefPostTask(TID_UI, new EngineTask([browser = std::move(m_browser), frame = std::move(m_frame)]() {}));
+    m_browser = nullptr;
+    m_frame = nullptr;
 }
 
 void EngineResourceJob::readHeaders()
@@ -121,11 +143,20 @@ void EngineResourceJob::readHeaders()
     head.length = length >= 0 ? length : -1;
     response->GetHeaderMap(head.headers);
     if (!redirect.empty()) {
-        head.redirect
-            = QUrl(QString::fromStdWString(m_request->GetURL())).resolved(QUrl(QString::fromStdWString(redirect)));
-        m_exchange->setHead(head);
-        complete();
-        return;
+        CefString target = QUrl(QString::fromStdWString(m_request->GetURL()))
+                               .resolved(QUrl(QString::fromStdWString(redirect)))
+                               .toString(QUrl::FullyEncoded)
+                               .toStdWString();
+        if (m_requestHandler) {
+            m_requestHandler->OnResourceRedirect(m_browser, m_frame, m_request, target);
+        }
+        // A target the request handler emptied is no redirect any more: the answer is as it stands.
+        if (!target.empty()) {
+            head.redirect = QUrl(QString::fromStdWString(target));
+            m_exchange->setHead(head);
+            complete();
+            return;
+        }
     }
     m_exchange->setHead(head);
     m_expected = head.length;
@@ -176,5 +207,6 @@ void EngineResourceJob::complete()
 {
     m_state = State::Done;
     m_handler = nullptr;
+    letGoOfBrowser();
     m_exchange->finish();
 }

@@ -9,6 +9,7 @@
 #include "engine/CefBase.h"
 #include "engine/CefRefPtr.h"
 #include "engine/CefRequest.h"
+#include "engine/CefRequestHandler.h"
 #include "engine/CefResourceHandler.h"
 
 class EngineResourceExchange;
@@ -24,6 +25,9 @@ public:
     EngineResourceJob(CefRefPtr<CefResourceHandler> handler, CefRefPtr<CefRequest> request,
         std::shared_ptr<EngineResourceExchange> exchange);
 
+    /** The browser's request handler hears of redirects the handler gives, and may change them. */
+    void setRedirectVeto(
+        CefRefPtr<CefRequestHandler> requestHandler, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
     void start();
     /** The handler's Continue: headers or more body can be read. */
     void resume();
@@ -49,6 +53,7 @@ private:
     void readHeaders();
     void readBody();
     void complete();
+    void letGoOfBrowser();
     /** Runs one call of the handler, then any Continue it gave meanwhile. */
     template <typename Call>
     auto callHandler(Call call)
@@ -63,6 +68,9 @@ private:
     CefRefPtr<CefResourceHandler> m_handler;
     CefRefPtr<CefRequest> m_request;
     std::shared_ptr<EngineResourceExchange> m_exchange;
+    CefRefPtr<CefRequestHandler> m_requestHandler;
+    CefRefPtr<CefBrowser> m_browser;
+    CefRefPtr<CefFrame> m_frame;
     State m_state = State::Created;
     std::int64_t m_expected = -1;
     std::int64_t m_read = 0;

@@ -28,15 +28,22 @@
 namespace
 {
 
-/** Serves one text body. */
+/** Serves one text body, or sends the page elsewhere. */
 class TextHandler : public WBA::ResourceHandler
 {
 public:
+    explicit TextHandler(std::wstring redirect = std::wstring())
+        : m_redirect(std::move(redirect))
+    {
+    }
+
     void Cancel() override
     {
     }
-    void GetResponseHeaders(std::shared_ptr<WBA::Response> response, std::int64_t& length, std::wstring&) override
+    void GetResponseHeaders(
+        std::shared_ptr<WBA::Response> response, std::int64_t& length, std::wstring& redirect) override
     {
+        redirect = m_redirect;
         response->SetStatus(200);
         response->SetMimeType(L"text/plain");
         length = static_cast<std::int64_t>(std::strlen(Body));
@@ -58,6 +65,7 @@ public:
     static constexpr char Body[] = "served by the request handler";
 
 private:
+    std::wstring m_redirect;
     int m_offset = 0;
 };
 
@@ -81,14 +89,25 @@ public:
     std::shared_ptr<WBA::ResourceHandler> GetResourceHandler(std::shared_ptr<WBA::Request> request) override
     {
         note(false);
-        if (QString::fromStdWString(request->GetUrl()).endsWith(QLatin1String("/served"))) {
+        const QString url = QString::fromStdWString(request->GetUrl());
+        if (url.endsWith(QLatin1String("/served"))) {
             return std::make_shared<TextHandler>();
+        }
+        if (url.contains(QLatin1String("/redirecting"))) {
+            return std::make_shared<TextHandler>(L"/data");
         }
         return nullptr;
     }
-    void OnResourceRedirect(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, const std::wstring&, std::wstring&) override
+    /** Redirects of "/redirecting" go to "/redirected" instead; "/redirecting-kept" keeps its target. */
+    void OnResourceRedirect(std::shared_ptr<WBA::Browser> browser, std::shared_ptr<WBA::Frame>,
+        const std::wstring& requestUrl, std::wstring& newUrl) override
     {
+        note(false);
+        if (browser && QString::fromStdWString(requestUrl).endsWith(QLatin1String("/redirecting"))) {
+            newUrl = QString::fromStdWString(newUrl)
+                         .replace(QLatin1String("/data"), QLatin1String("/redirected"))
+                         .toStdWString();
+        }
     }
 
     std::atomic<int> blockedNavigations {0};
@@ -134,6 +153,7 @@ void TestRequestHandlerImpl::initTestCase()
     QVERIFY(m_server.start());
     m_server.setPage(QStringLiteral("/page"), "<html><body>page</body></html>");
     m_server.setResponse(QStringLiteral("/data"), {200, "text/plain", "from the network"});
+    m_server.setResponse(QStringLiteral("/redirected"), {200, "text/plain", "redirected by the host"});
     m_server.setResponse(QStringLiteral("/served"), {200, "text/plain", "the network must not see this"});
     m_entry = CefviewModule::entry();
     QVERIFY(m_entry);
@@ -162,6 +182,8 @@ void TestRequestHandlerImpl::testRequests_data()
     QTest::addRow("left to the network") << "/data" << 200 << "from the network";
     QTest::addRow("served by the host") << "/served" << 200 << TextHandler::Body;
     QTest::addRow("vetoed by the host") << "/vetoed" << 0 << "";
+    QTest::addRow("redirect changed by the host") << "/redirecting" << 200 << "redirected by the host";
+    QTest::addRow("redirect kept by the host") << "/redirecting-kept" << 200 << "from the network";
 }
 
 void TestRequestHandlerImpl::testRequests()
@@ -174,7 +196,7 @@ void TestRequestHandlerImpl::testRequests()
     QCOMPARE(result.value("status").toInt(), status);
     QCOMPARE(result.value("body").toString(), body);
     // Only what the host left alone reached the server.
-    QCOMPARE(m_server.requests().size() - before, path == QLatin1String("/data") ? 1 : 0);
+    QCOMPARE(m_server.requests().size() - before, status == 200 && body != QLatin1String(TextHandler::Body) ? 1 : 0);
 }
 
 void TestRequestHandlerImpl::testBlockedNavigationStaysOnPage()
