@@ -31,6 +31,11 @@ inline void relax()
 template <typename Ready>
 bool spinUntil(Ready ready)
 {
+    // With one processor the look would only keep the other thread from running.
+    static const bool worthIt = std::thread::hardware_concurrency() > 1;
+    if (!worthIt) {
+        return ready();
+    }
     const auto deadline = std::chrono::steady_clock::now() + LookAhead;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ready()) {
