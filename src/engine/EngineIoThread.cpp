@@ -82,11 +82,16 @@ bool EngineIoThread::runAndWait(const std::function<void()>& work)
     std::mutex mutex;
     std::condition_variable doneCondition;
     std::atomic<bool> done {false};
+    // Set as the work's very last step: from then on it touches nothing of this frame.
+    std::atomic<bool> letGo {false};
     if (!post([&]() {
             work();
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done = true;
+            }
             doneCondition.notify_one();
+            letGo = true;
         })) {
         return false;
     }
@@ -94,8 +99,9 @@ bool EngineIoThread::runAndWait(const std::function<void()>& work)
         std::unique_lock<std::mutex> lock(mutex);
         doneCondition.wait(lock, [&]() { return done.load(); });
     }
-    // The work's last step holds the mutex while it signals; it must be done with it.
-    std::lock_guard<std::mutex> lock(mutex);
+    while (!letGo.load()) {
+        std::this_thread::yield();
+    }
     return true;
 }
 
