@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/AppImpl.h"
 
+#include "cefview/BrowserProcessHandler.h"
+#include "cefview/RenderProcessHandler.h"
 #include "wba/ProxySettings.h"
 
 namespace WBA
@@ -10,6 +12,8 @@ namespace WBA
 AppImpl::AppImpl(std::shared_ptr<App> app, std::vector<SchemeInfo> schemes)
     : m_app(std::move(app))
     , m_schemes(std::move(schemes))
+    , m_browserProcessHandler(new BrowserProcessHandler(m_schemes))
+    , m_renderProcessHandler(new RenderProcessHandler(m_app))
 {
 }
 
@@ -41,14 +45,21 @@ void AppImpl::OnBeforeCommandLineProcessing(const CefString& processType, CefRef
     }
 }
 
+void AppImpl::OnRegisterCustomSchemes(CefRefPtr<CefSchemeRegistrar> registrar)
+{
+    for (const SchemeInfo& scheme : m_schemes) {
+        registrar->AddCustomScheme(scheme.scheme, scheme.isStandard, scheme.isLocal, scheme.isDisplayIsolated);
+    }
+}
+
 CefRefPtr<CefBrowserProcessHandler> AppImpl::GetBrowserProcessHandler()
 {
-    return nullptr;
+    return m_browserProcessHandler;
 }
 
 CefRefPtr<CefRenderProcessHandler> AppImpl::GetRenderProcessHandler()
 {
-    return nullptr;
+    return m_renderProcessHandler;
 }
 
 const std::vector<SchemeInfo>& AppImpl::schemes() const

@@ -24,6 +24,8 @@ public:
 
     /** Adds "no-proxy-server", "proxy-auto-detect" or "proxy-server" as the host's proxy settings ask. */
     void OnBeforeCommandLineProcessing(const CefString& processType, CefRefPtr<CefCommandLine> commandLine) override;
+    /** Names each custom scheme with its flags, in the order the host added them. */
+    void OnRegisterCustomSchemes(CefRefPtr<CefSchemeRegistrar> registrar) override;
     CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override;
     CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override;
 
@@ -32,6 +34,8 @@ public:
 private:
     std::shared_ptr<App> m_app;
     std::vector<SchemeInfo> m_schemes;
+    CefRefPtr<CefBrowserProcessHandler> m_browserProcessHandler;
+    CefRefPtr<CefRenderProcessHandler> m_renderProcessHandler;
 };
 
 } // namespace WBA

@@ -6,9 +6,11 @@
 #include "cefview/ContextMenuHandlerImpl.h"
 #include "cefview/DragHandlerImpl.h"
 #include "cefview/GeolocationHandlerImpl.h"
+#include "cefview/JsFunctionResultHandler.h"
 #include "cefview/LifeSpanHandlerImpl.h"
 #include "cefview/LoadHandlerImpl.h"
 #include "cefview/ProcessMessageImpl.h"
+#include "cefview/RequestHandlerImpl.h"
 
 namespace WBA
 {
@@ -27,7 +29,7 @@ CefRefPtr<Adapter> adapterOf(Handler* handler)
 ClientImpl::ClientImpl(std::shared_ptr<Client> client)
     : m_client(std::move(client))
 {
-    m_requestHandler = m_client->GetRequestHandler();
+    m_requestHandler = adapterOf<RequestHandlerImpl>(m_client->GetRequestHandler());
     m_lifeSpanHandler = adapterOf<LifeSpanHandlerImpl>(m_client->GetLifeSpanHandler());
     m_loadHandler = adapterOf<LoadHandlerImpl>(m_client->GetLoadHandler());
     m_dragHandler = adapterOf<DragHandlerImpl>(m_client->GetDragHandler());
@@ -60,11 +62,17 @@ CefRefPtr<CefLoadHandler> ClientImpl::GetLoadHandler()
     return m_loadHandler;
 }
 
+CefRefPtr<CefRequestHandler> ClientImpl::GetRequestHandler()
+{
+    return m_requestHandler;
+}
+
 bool ClientImpl::OnProcessMessageReceived(
     CefRefPtr<CefBrowser> browser, CefProcessId sourceProcess, CefRefPtr<CefProcessMessage> message)
 {
     if (message->GetName() == ScriptResultMessage) {
         // Answers of the page's script bridge are the bridge's own; none reaches the host.
+        JsFunctionResultHandler::handle(message);
         return true;
     }
     if (sourceProcess != PID_BROWSER && sourceProcess != PID_RENDERER) {

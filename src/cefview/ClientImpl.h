@@ -10,8 +10,6 @@
 namespace WBA
 {
 
-class RequestHandler;
-
 /**
  * The engine's client over a host client: one adapter for each handler the host gives, asked
  * for once, when the client is made. Kept by the engine as long as its browsers live.
@@ -26,6 +24,7 @@ public:
     CefRefPtr<CefGeolocationHandler> GetGeolocationHandler() override;
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override;
     CefRefPtr<CefLoadHandler> GetLoadHandler() override;
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override;
     /** Hands every message but the script bridge's own answer to the host client. */
     bool OnProcessMessageReceived(
         CefRefPtr<CefBrowser> browser, CefProcessId sourceProcess, CefRefPtr<CefProcessMessage> message) override;
@@ -35,9 +34,7 @@ public:
 
 private:
     std::shared_ptr<Client> m_client;
-    // The engine's request callbacks come with custom schemes and requests; the host's handler
-    // is asked for now so that the order of the getters stays the one hosts rely on.
-    RequestHandler* m_requestHandler = nullptr;
+    CefRefPtr<CefRequestHandler> m_requestHandler;
     CefRefPtr<CefLifeSpanHandler> m_lifeSpanHandler;
     CefRefPtr<CefLoadHandler> m_loadHandler;
     CefRefPtr<CefDragHandler> m_dragHandler;

@@ -6,7 +6,10 @@
 #include "cefview/BrowserSettingsImpl.h"
 #include "cefview/ClientImpl.h"
 #include "cefview/MainArgsImpl.h"
+#include "cefview/PostDataImpl.h"
 #include "cefview/ProcessMessageImpl.h"
+#include "cefview/RequestImpl.h"
+#include "cefview/UrlImpl.h"
 #include "cefview/WindowHandleImpl.h"
 #include "cefview/WindowInfoImpl.h"
 #include "cefview/WindowRectImpl.h"
@@ -121,19 +124,21 @@ void EntryImpl::AddCustomScheme(const SchemeInfo& scheme)
 
 std::shared_ptr<Url> EntryImpl::CreateUrl(const std::wstring& text)
 {
-    // Parsed URLs come with custom schemes and requests.
-    (void)text;
-    return nullptr;
+    auto url = std::make_shared<UrlImpl>(text);
+    if (!text.empty() && !url->IsValid()) {
+        return nullptr;
+    }
+    return url;
 }
 
 std::shared_ptr<Request> EntryImpl::CreateRequest()
 {
-    return nullptr;
+    return std::make_shared<RequestImpl>(CefRequest::Create());
 }
 
 std::shared_ptr<PostData> EntryImpl::CreatePostData()
 {
-    return nullptr;
+    return std::make_shared<PostDataImpl>(CefPostData::Create());
 }
 
 std::shared_ptr<ProcessMessage> EntryImpl::CreateProcessMessage(const std::wstring& name)

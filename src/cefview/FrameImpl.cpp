@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/FrameImpl.h"
 
+#include "cefview/JScriptImpl.h"
+#include "cefview/RequestImpl.h"
 #include "engine/CefBrowser.h"
 
 namespace WBA
@@ -19,12 +21,12 @@ void FrameImpl::LoadUrl(const std::wstring& url)
 
 void FrameImpl::LoadRequest(std::shared_ptr<Request> request)
 {
-    (void)request;
     if (CefRefPtr<CefBrowser> browser = m_frame->GetBrowser()) {
         browser->StopLoad();
     }
-    // Requests this adapter makes come with its request objects; until then every request is
-    // one of another implementation, which loads nothing.
+    if (const auto own = std::dynamic_pointer_cast<RequestImpl>(request)) {
+        m_frame->LoadRequest(own->request());
+    }
 }
 
 std::wstring FrameImpl::GetUrl()
@@ -39,8 +41,7 @@ bool FrameImpl::IsMain()
 
 std::shared_ptr<JScript> FrameImpl::GetJScript()
 {
-    // The script bridge to the frame's page is not part of this adapter yet.
-    return nullptr;
+    return std::make_shared<JScriptImpl>(m_frame);
 }
 
 } // namespace WBA

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <cstdint>
+
 #include "engine/CefBase.h"
 #include "engine/CefProcessMessage.h"
 #include "engine/CefRefPtr.h"
@@ -22,6 +24,8 @@ public:
     virtual bool IsPopup() = 0;
     /** Null once the browser has closed. */
     virtual CefRefPtr<CefFrame> GetMainFrame() = 0;
+    /** The frame with that identifier; null when the page has none. */
+    virtual CefRefPtr<CefFrame> GetFrame(std::int64_t identifier) = 0;
     virtual bool CanGoBack() = 0;
     virtual bool CanGoForward() = 0;
     virtual void StopLoad() = 0;

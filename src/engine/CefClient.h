@@ -10,6 +10,7 @@
 #include "engine/CefLoadHandler.h"
 #include "engine/CefProcessMessage.h"
 #include "engine/CefRefPtr.h"
+#include "engine/CefRequestHandler.h"
 #include "engine/CefTypes.h"
 
 class CefBrowser;
@@ -26,6 +27,7 @@ public:
     virtual CefRefPtr<CefGeolocationHandler> GetGeolocationHandler() = 0;
     virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() = 0;
     virtual CefRefPtr<CefLoadHandler> GetLoadHandler() = 0;
+    virtual CefRefPtr<CefRequestHandler> GetRequestHandler() = 0;
     /** A message sent to the browser side; true when it was handled. */
     virtual bool OnProcessMessageReceived(
         CefRefPtr<CefBrowser> browser, CefProcessId sourceProcess, CefRefPtr<CefProcessMessage> message)

@@ -72,6 +72,94 @@ int cef_version_info(int entry)
     return entry >= 0 && entry < count ? VersionNumbers[entry] : 0;
 }
 
+bool CefRegisterSchemeHandlerFactory(
+    const CefString& schemeName, const CefString& domainName, CefRefPtr<CefSchemeHandlerFactory> factory)
+{
+    return Engine::setSchemeHandlerFactory(
+        QString::fromStdWString(schemeName), QString::fromStdWString(domainName), std::move(factory));
+}
+
+bool CefClearSchemeHandlerFactories()
+{
+    return Engine::clearSchemeHandlerFactories();
+}
+
+bool CefParseURL(const CefString& url, CefURLParts& parts)
+{
+    const QUrl parsed(QString::fromStdWString(url), QUrl::StrictMode);
+    if (url.empty() || !parsed.isValid() || parsed.isRelative()) {
+        return false;
+    }
+    parts = CefURLParts();
+    parts.spec = parsed.toString(QUrl::FullyEncoded).toStdWString();
+    parts.scheme = parsed.scheme().toStdWString();
+    parts.username = parsed.userName().toStdWString();
+    parts.password = parsed.password().toStdWString();
+    parts.host = parsed.host().toStdWString();
+    if (parsed.port() != -1) {
+        parts.port = std::to_wstring(parsed.port());
+    }
+    QString path = parsed.path(QUrl::FullyEncoded);
+    if (!parsed.host().isEmpty()) {
+        if (path.isEmpty()) {
+            path = QStringLiteral("/");
+        }
+        QUrl origin;
+        origin.setScheme(parsed.scheme());
+        origin.setHost(parsed.host());
+        origin.setPort(parsed.port());
+        parts.origin = (origin.toString(QUrl::FullyEncoded) + QLatin1Char('/')).toStdWString();
+    }
+    parts.path = path.toStdWString();
+    parts.query = parsed.query(QUrl::FullyEncoded).toStdWString();
+    return true;
+}
+
+bool CefCreateURL(const CefURLParts& parts, CefString& url)
+{
+    if (!parts.spec.empty()) {
+        CefURLParts parsed;
+        if (!CefParseURL(parts.spec, parsed)) {
+            return false;
+        }
+        url = parsed.spec;
+        return true;
+    }
+    if (parts.scheme.empty() || parts.host.empty()) {
+        return false;
+    }
+    QUrl composed;
+    composed.setScheme(QString::fromStdWString(parts.scheme));
+    composed.setHost(QString::fromStdWString(parts.host));
+    if (!parts.username.empty()) {
+        composed.setUserName(QString::fromStdWString(parts.username));
+    }
+    if (!parts.password.empty()) {
+        composed.setPassword(QString::fromStdWString(parts.password));
+    }
+    if (!parts.port.empty()) {
+        bool ok = false;
+        const int port = QString::fromStdWString(parts.port).toInt(&ok);
+        if (!ok || port < 0 || port > 65535) {
+            return false;
+        }
+        composed.setPort(port);
+    }
+    QString path = QString::fromStdWString(parts.path);
+    if (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))) {
+        path.prepend(QLatin1Char('/'));
+    }
+    composed.setPath(path, QUrl::TolerantMode);
+    if (!parts.query.empty()) {
+        composed.setQuery(QString::fromStdWString(parts.query), QUrl::TolerantMode);
+    }
+    if (!composed.isValid()) {
+        return false;
+    }
+    url = composed.toString(QUrl::FullyEncoded).toStdWString();
+    return true;
+}
+
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
     const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> requestContext)
 {

@@ -6,9 +6,11 @@
 #include "engine/CefExport.h"
 #include "engine/CefMainArgs.h"
 #include "engine/CefRefPtr.h"
+#include "engine/CefSchemeHandlerFactory.h"
 #include "engine/CefSettings.h"
 #include "engine/CefTask.h"
 #include "engine/CefTypes.h"
+#include "engine/CefURLParts.h"
 
 // The engine's free functions: process start, engine start and stop, tasks and version.
 
@@ -40,3 +42,16 @@ CEF_EXPORT bool CefCurrentlyOn(CefThreadId threadId);
 
 /** Engine version numbers: 0 engine major, 1 engine commit number, 2-5 the web engine's major, minor, build, patch. */
 extern "C" CEF_EXPORT int cef_version_info(int entry);
+
+/**
+ * Serves requests of the scheme for the domain (every host when empty) with the factory; for a
+ * custom scheme registered at start, or for "http" and "https". A null factory removes it.
+ */
+CEF_EXPORT bool CefRegisterSchemeHandlerFactory(
+    const CefString& schemeName, const CefString& domainName, CefRefPtr<CefSchemeHandlerFactory> factory);
+CEF_EXPORT bool CefClearSchemeHandlerFactories();
+
+/** Splits an absolute URL into its parts; false when the text is no valid absolute URL. */
+CEF_EXPORT bool CefParseURL(const CefString& url, CefURLParts& parts);
+/** Composes a URL from the spec part, or else from scheme, host and the other parts. */
+CEF_EXPORT bool CefCreateURL(const CefURLParts& parts, CefString& url);

@@ -121,3 +121,22 @@ enum cef_return_value_t
     RV_CONTINUE,
     RV_CONTINUE_ASYNC,
 };
+
+/** How a navigation came about. */
+enum cef_navigation_type_t
+{
+    NAVIGATION_LINK_CLICKED = 0,
+    NAVIGATION_FORM_SUBMITTED,
+    NAVIGATION_BACK_FORWARD,
+    NAVIGATION_RELOAD,
+    NAVIGATION_FORM_RESUBMITTED,
+    NAVIGATION_OTHER,
+};
+
+/** Kind of a request body element. */
+enum cef_postdataelement_type_t
+{
+    PDE_TYPE_EMPTY = 0,
+    PDE_TYPE_BYTES,
+    PDE_TYPE_FILE,
+};

@@ -13,8 +13,10 @@
 #include <QThread>
 #include <QWebSettings>
 
+#include "engine/CefSchemeRegistrar.h"
 #include "engine/EngineBrowser.h"
 #include "engine/EngineDevToolsServer.h"
+#include "engine/EngineIoThread.h"
 #include "engine/EngineNetworkAccessManager.h"
 #include "engine/EngineResourcePack.h"
 #include "engine/linux/EngineModulePath.h"
@@ -81,14 +83,15 @@ bool Engine::start(const CefSettings& settings, CefRefPtr<CefApp> application)
     if (application) {
         application->OnBeforeCommandLineProcessing(CefString(), commandLine);
     }
+    if (application) {
+        application->OnRegisterCustomSchemes(new CefSchemeRegistrar(engine->m_schemes));
+    }
     engine->m_network = new EngineNetworkAccessManager(engine.get());
     engine->m_network->applyProxySwitches(*commandLine);
     engine->applyGlobalSettings();
 
-    engine->m_ioThread = new QThread(engine.get());
+    engine->m_ioThread = new EngineIoThread(engine.get());
     engine->m_ioThread->setObjectName(QStringLiteral("CefIO"));
-    engine->m_ioContext = new QObject();
-    engine->m_ioContext->moveToThread(engine->m_ioThread);
     engine->m_ioThread->start();
 
     {
@@ -114,10 +117,8 @@ void Engine::stop()
         QMutexLocker lock(&s_mutex);
         s_engine = nullptr;
     }
-    engine->m_ioThread->quit();
-    engine->m_ioThread->wait();
+    engine->m_ioThread->stop();
     // The IO thread has ended, so its objects and the tasks still queued for it go from here.
-    delete engine->m_ioContext;
     delete engine;
 }
 
@@ -139,21 +140,15 @@ bool Engine::postTask(CefThreadId threadId, CefRefPtr<CefTask> task)
     if (!s_engine) {
         return false;
     }
-    QObject* context = nullptr;
     switch (threadId) {
     case TID_UI:
     case TID_RENDERER:
-        context = s_engine;
-        break;
+        return QMetaObject::invokeMethod(
+            s_engine, [task]() { task->Execute(); }, Qt::QueuedConnection);
     case TID_IO:
-        context = s_engine->m_ioContext;
-        break;
+        return s_engine->m_ioThread->post([task]() { task->Execute(); });
     }
-    if (!context) {
-        return false;
-    }
-    return QMetaObject::invokeMethod(
-        context, [task]() { task->Execute(); }, Qt::QueuedConnection);
+    return false;
 }
 
 bool Engine::currentlyOn(CefThreadId threadId)
@@ -172,6 +167,23 @@ bool Engine::currentlyOn(CefThreadId threadId)
     return false;
 }
 
+bool Engine::setSchemeHandlerFactory(
+    const QString& scheme, const QString& domain, CefRefPtr<CefSchemeHandlerFactory> factory)
+{
+    QMutexLocker lock(&s_mutex);
+    return s_engine && s_engine->m_schemes.setFactory(scheme, domain, std::move(factory));
+}
+
+bool Engine::clearSchemeHandlerFactories()
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_engine) {
+        return false;
+    }
+    s_engine->m_schemes.clearFactories();
+    return true;
+}
+
 const CefSettings& Engine::settings() const
 {
     return m_settings;
@@ -185,6 +197,16 @@ CefRefPtr<CefApp> Engine::application() const
 EngineNetworkAccessManager* Engine::networkAccessManager() const
 {
     return m_network;
+}
+
+EngineSchemeRegistry& Engine::schemeRegistry()
+{
+    return m_schemes;
+}
+
+void Engine::runOnIoThread(const std::function<void()>& work)
+{
+    m_ioThread->runAndWait(work);
 }
 
 QString Engine::userAgent() const

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -14,9 +16,11 @@
 #include "engine/CefSettings.h"
 #include "engine/CefTask.h"
 #include "engine/CefTypes.h"
+#include "engine/EngineSchemeRegistry.h"
 
 class EngineBrowser;
 class EngineDevToolsServer;
+class EngineIoThread;
 class EngineNetworkAccessManager;
 class QThread;
 class QUrl;
@@ -42,10 +46,17 @@ public:
     static Engine* instance();
     static bool postTask(CefThreadId threadId, CefRefPtr<CefTask> task);
     static bool currentlyOn(CefThreadId threadId);
+    /** Registers or removes a scheme handler factory of the running engine, from any thread. */
+    static bool setSchemeHandlerFactory(
+        const QString& scheme, const QString& domain, CefRefPtr<CefSchemeHandlerFactory> factory);
+    static bool clearSchemeHandlerFactories();
 
     const CefSettings& settings() const;
     CefRefPtr<CefApp> application() const;
     EngineNetworkAccessManager* networkAccessManager() const;
+    EngineSchemeRegistry& schemeRegistry();
+    /** Runs work on the IO thread and waits for it; for the UI thread only. */
+    void runOnIoThread(const std::function<void()>& work);
     QString userAgent() const;
     /** The engine's text for a network error code, from its locale pack. */
     QString errorText(int errorCode) const;
@@ -63,10 +74,10 @@ private:
 
     CefSettings m_settings;
     CefRefPtr<CefApp> m_application;
+    EngineSchemeRegistry m_schemes;
     EngineNetworkAccessManager* m_network = nullptr;
     EngineDevToolsServer* m_devTools = nullptr;
-    QThread* m_ioThread = nullptr;
-    QObject* m_ioContext = nullptr;
+    EngineIoThread* m_ioThread = nullptr;
     QList<CefRefPtr<EngineBrowser>> m_browsers;
     QHash<QString, QString> m_errorTexts;
     QString m_userAgent;

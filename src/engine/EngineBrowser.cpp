@@ -26,6 +26,7 @@
 #include "engine/EngineNetworkAccessManager.h"
 #include "engine/EnginePage.h"
 #include "engine/EngineTask.h"
+#include "engine/EngineV8Context.h"
 #include "engine/EngineView.h"
 
 namespace
@@ -130,6 +131,22 @@ CefRefPtr<CefFrame> EngineBrowser::GetMainFrame()
     return isOpen() && m_page ? frame(m_page->mainFrame()) : nullptr;
 }
 
+CefRefPtr<CefFrame> EngineBrowser::GetFrame(std::int64_t identifier)
+{
+    if (!isOpen() || !m_page) {
+        return nullptr;
+    }
+    QList<QWebFrame*> frames {m_page->mainFrame()};
+    while (!frames.isEmpty()) {
+        QWebFrame* candidate = frames.takeFirst();
+        if (EngineFrame::identifierOf(candidate) == identifier) {
+            return frame(candidate);
+        }
+        frames << candidate->childFrames();
+    }
+    return nullptr;
+}
+
 bool EngineBrowser::CanGoBack()
 {
     return isOpen() && m_page && m_page->history()->canGoBack();
@@ -176,6 +193,11 @@ bool EngineBrowser::SendProcessMessage(CefProcessId targetProcess, CefRefPtr<Cef
 bool EngineBrowser::isOpen() const
 {
     return m_state != State::Closed;
+}
+
+CefRefPtr<CefRequestHandler> EngineBrowser::requestHandler() const
+{
+    return isOpen() && m_client ? m_client->GetRequestHandler() : nullptr;
 }
 
 EngineView* EngineBrowser::view() const
@@ -259,6 +281,11 @@ void EngineBrowser::viewDestroyed()
 
 void EngineBrowser::finish()
 {
+    // The pages' script contexts end before the browser does.
+    const QList<QObject*> frames = m_scriptContexts.keys();
+    for (QObject* frame : frames) {
+        releaseScriptContext(frame);
+    }
     if (CefRefPtr<CefLifeSpanHandler> handler = m_client->GetLifeSpanHandler()) {
         handler->OnBeforeClose(this);
     }
@@ -268,6 +295,51 @@ void EngineBrowser::finish()
     // A closed browser has no more events; the application may still hold the browser, and its
     // client must not be kept alive by it.
     m_client = nullptr;
+}
+
+void EngineBrowser::scriptContextCleared(QWebFrame* frame)
+{
+    releaseScriptContext(frame);
+    if (!isOpen()) {
+        return;
+    }
+    CefRefPtr<EngineV8Context> context = new EngineV8Context(this, frame);
+    if (!context->install()) {
+        return;
+    }
+    m_scriptContexts.insert(frame, context);
+    Engine* engine = Engine::instance();
+    CefRefPtr<CefApp> app = engine ? engine->application() : nullptr;
+    if (CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr) {
+        context->Enter();
+        handler->OnContextCreated(this, this->frame(frame), context);
+        context->Exit();
+    }
+}
+
+void EngineBrowser::scriptFrameGone(QObject* frame)
+{
+    releaseScriptContext(frame);
+}
+
+CefRefPtr<CefV8Context> EngineBrowser::scriptContext(QWebFrame* frame) const
+{
+    const CefRefPtr<EngineV8Context> context = m_scriptContexts.value(frame);
+    return context && context->IsValid() ? context : nullptr;
+}
+
+void EngineBrowser::releaseScriptContext(QObject* frame)
+{
+    const CefRefPtr<EngineV8Context> context = m_scriptContexts.take(frame);
+    if (!context) {
+        return;
+    }
+    Engine* engine = Engine::instance();
+    CefRefPtr<CefApp> app = engine ? engine->application() : nullptr;
+    if (CefRefPtr<CefRenderProcessHandler> handler = app ? app->GetRenderProcessHandler() : nullptr) {
+        handler->OnContextReleased(this, context->GetFrame(), context);
+    }
+    context->invalidate();
 }
 
 void EngineBrowser::frameLoadStarted(QWebFrame* frame)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QUrl>
 
@@ -14,6 +15,7 @@
 
 class Engine;
 class EnginePage;
+class EngineV8Context;
 class EngineView;
 class QContextMenuEvent;
 class QMimeData;
@@ -36,12 +38,15 @@ public:
     bool IsSame(CefRefPtr<CefBrowser> that) override;
     bool IsPopup() override;
     CefRefPtr<CefFrame> GetMainFrame() override;
+    CefRefPtr<CefFrame> GetFrame(std::int64_t identifier) override;
     bool CanGoBack() override;
     bool CanGoForward() override;
     void StopLoad() override;
     bool SendProcessMessage(CefProcessId targetProcess, CefRefPtr<CefProcessMessage> message) override;
 
     bool isOpen() const;
+    /** The client's request handler; null once the browser has closed. */
+    CefRefPtr<CefRequestHandler> requestHandler() const;
     EngineView* view() const;
     EnginePage* page() const;
     CefRefPtr<CefFrame> frame(QWebFrame* frame);
@@ -51,6 +56,11 @@ public:
     /** Ends the browser now: OnBeforeClose, then its window goes. */
     void destroy();
 
+    /** The frame's document got a new window object: its old script context goes, a new one comes. */
+    void scriptContextCleared(QWebFrame* frame);
+    /** The frame has gone with its script context. */
+    void scriptFrameGone(QObject* frame);
+    CefRefPtr<CefV8Context> scriptContext(QWebFrame* frame) const;
     void frameLoadStarted(QWebFrame* frame);
     void frameLoadFinished(QWebFrame* frame, bool ok);
     /** True when the page or the handlers dealt with the event. */
@@ -74,6 +84,7 @@ private:
     void viewDestroyed();
     /** Last steps of a closing browser: OnBeforeClose, then the engine and the client let go. */
     void finish();
+    void releaseScriptContext(QObject* frame);
 
     const int m_id;
     CefRefPtr<CefClient> m_client;
@@ -84,4 +95,6 @@ private:
     QPointer<EnginePage> m_page;
     // Stands for the parent window when that is no widget of this process.
     QPointer<QWindow> m_foreignParent;
+    // The live script context of each frame's document; frames are keys only, never used.
+    QHash<QObject*, CefRefPtr<EngineV8Context>> m_scriptContexts;
 };

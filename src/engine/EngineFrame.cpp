@@ -6,6 +6,9 @@
 
 #include <QWebPage>
 
+#include "engine/EngineBrowser.h"
+#include "engine/EngineRequestConversion.h"
+
 namespace
 {
 
@@ -34,6 +37,21 @@ void EngineFrame::LoadURL(const CefString& url)
     }
 }
 
+void EngineFrame::LoadRequest(CefRefPtr<CefRequest> request)
+{
+    if (!m_frame || !request) {
+        return;
+    }
+    QNetworkAccessManager::Operation operation = QNetworkAccessManager::GetOperation;
+    const QNetworkRequest networkRequest
+        = EngineRequestConversion::toNetworkRequest(*request, QNetworkRequest(), operation);
+    if (operation == QNetworkAccessManager::CustomOperation) {
+        // Frames navigate only with the common methods.
+        operation = QNetworkAccessManager::GetOperation;
+    }
+    m_frame->load(networkRequest, operation, EngineRequestConversion::bytesOf(request->GetPostData()));
+}
+
 CefString EngineFrame::GetURL()
 {
     return m_frame ? m_frame->url().toString().toStdWString() : CefString();
@@ -57,6 +75,12 @@ std::int64_t EngineFrame::GetIdentifier()
 CefRefPtr<CefBrowser> EngineFrame::GetBrowser()
 {
     return m_browser;
+}
+
+CefRefPtr<CefV8Context> EngineFrame::GetV8Context()
+{
+    auto* browser = dynamic_cast<EngineBrowser*>(m_browser.get());
+    return browser && m_frame ? browser->scriptContext(m_frame) : nullptr;
 }
 
 std::int64_t EngineFrame::identifierOf(QWebFrame* frame)

@@ -17,11 +17,13 @@ public:
 
     bool IsValid() override;
     void LoadURL(const CefString& url) override;
+    void LoadRequest(CefRefPtr<CefRequest> request) override;
     CefString GetURL() override;
     CefString GetName() override;
     bool IsMain() override;
     std::int64_t GetIdentifier() override;
     CefRefPtr<CefBrowser> GetBrowser() override;
+    CefRefPtr<CefV8Context> GetV8Context() override;
 
     /** The identifier of frame, given on first use and kept while the frame lives. */
     static std::int64_t identifierOf(QWebFrame* frame);

@@ -2,11 +2,27 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "engine/EngineNetworkAccessManager.h"
 
+#include <memory>
+
+#include <QBuffer>
 #include <QHostAddress>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QWebFrame>
+
+#include "engine/CefEngineApi.h"
+#include "engine/Engine.h"
+#include "engine/EngineBrowser.h"
+#include "engine/EnginePage.h"
+#include "engine/EngineRequestCallback.h"
+#include "engine/EngineRequestConversion.h"
+#include "engine/EngineResourceExchange.h"
+#include "engine/EngineResourceJob.h"
+#include "engine/EngineResourceReply.h"
+#include "engine/EngineTask.h"
 
 namespace
 {
@@ -15,6 +31,22 @@ constexpr char PendingUrlProperty[] = "tavEnginePendingUrl";
 constexpr char MainUrlProperty[] = "tavEngineMainUrl";
 constexpr char StatusProperty[] = "tavEngineHttpStatus";
 constexpr char ErrorProperty[] = "tavEngineNetError";
+// How long a page waits for a resource-load veto put off by the application, and for the whole
+// answer of a synchronous request, before the request fails.
+constexpr int DeferredAnswerTimeoutMs = 30000;
+
+bool isPreflight(QNetworkAccessManager::Operation op, const QNetworkRequest& request)
+{
+    return op == QNetworkAccessManager::CustomOperation
+        && request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "OPTIONS"
+        && request.hasRawHeader("Access-Control-Request-Method");
+}
+
+EngineBrowser* browserOf(QWebFrame* frame)
+{
+    auto* page = frame ? qobject_cast<EnginePage*>(frame->page()) : nullptr;
+    return page ? page->browser() : nullptr;
+}
 
 QUrl withoutFragment(const QUrl& url)
 {
@@ -119,7 +151,7 @@ EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResourc
 QNetworkReply* EngineNetworkAccessManager::createRequest(
     Operation op, const QNetworkRequest& request, QIODevice* outgoingData)
 {
-    QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+    QNetworkReply* reply = serve(op, request, outgoingData);
     QPointer<QWebFrame> frame = qobject_cast<QWebFrame*>(request.originatingObject());
     if (!frame) {
         return reply;
@@ -148,6 +180,146 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
             frame->setProperty(ErrorProperty, static_cast<int>(reply->error()));
         }
     });
+    return reply;
+}
+
+QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkRequest& request, QIODevice* outgoingData)
+{
+    Engine* engine = Engine::instance();
+    if (!engine) {
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
+    auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
+    EngineBrowser* browser = browserOf(frame);
+    CefRefPtr<CefRequestHandler> requestHandler = browser ? browser->requestHandler() : nullptr;
+    EngineSchemeRegistry& schemes = engine->schemeRegistry();
+    // Without a request handler the URL stays as it is, and so does its factory.
+    const CefRefPtr<CefSchemeHandlerFactory> urlFactory = requestHandler ? nullptr : schemes.factoryFor(request.url());
+    if (!requestHandler && !urlFactory) {
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
+    if (isPreflight(op, request) && schemes.servesHost(request.url())) {
+        // The application's hosts take requests from pages of every origin.
+        return answerAtOnce(op, request, true);
+    }
+
+    const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
+    const CefRefPtr<CefRequest> cefRequest = EngineRequestConversion::toCefRequest(op, request, body);
+    const CefRefPtr<CefBrowser> cefBrowser = browser;
+    const CefRefPtr<CefFrame> cefFrame = browser ? browser->frame(frame) : nullptr;
+    CefRefPtr<CefResourceHandler> handler;
+    auto exchange = std::make_shared<EngineResourceExchange>();
+    CefRefPtr<EngineResourceJob> job;
+    // IO thread: the handler that serves the request, started at once, so that one that answers
+    // at once has answered when the page gets its reply.
+    const auto findHandler = [&]() {
+        QUrl url = request.url();
+        CefRefPtr<CefSchemeHandlerFactory> factory = urlFactory;
+        if (requestHandler) {
+            handler = requestHandler->GetResourceHandler(cefBrowser, cefFrame, cefRequest);
+            url = QUrl(QString::fromStdWString(cefRequest->GetURL()));
+            factory = handler ? nullptr : schemes.factoryFor(url);
+        }
+        if (factory) {
+            handler = factory->Create(cefBrowser, cefFrame, url.scheme().toStdWString(), cefRequest);
+        }
+        if (!handler) {
+            return;
+        }
+        addCookies(*handler, *cefRequest, url);
+        job = new EngineResourceJob(handler, cefRequest, exchange);
+        job->setRedirectVeto(requestHandler, cefBrowser, cefFrame);
+        job->start();
+    };
+    cef_return_value_t veto = RV_CONTINUE;
+    CefRefPtr<EngineRequestCallback> vetoCallback = requestHandler ? new EngineRequestCallback() : nullptr;
+    engine->runOnIoThread([&]() {
+        if (requestHandler) {
+            veto = requestHandler->OnBeforeResourceLoad(cefBrowser, cefFrame, cefRequest, vetoCallback);
+        }
+        if (veto == RV_CONTINUE) {
+            findHandler();
+        }
+    });
+    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(DeferredAnswerTimeoutMs)) {
+        veto = RV_CONTINUE;
+        engine->runOnIoThread(findHandler);
+    }
+    if (veto != RV_CONTINUE) {
+        return answerAtOnce(op, request, false);
+    }
+
+    if (!handler) {
+        // Nobody serves it: to the network, as the handlers may have left it.
+        Operation networkOp = op;
+        const QNetworkRequest networkRequest
+            = EngineRequestConversion::toNetworkRequest(*cefRequest, request, networkOp);
+        auto* buffer = new QBuffer();
+        buffer->setData(EngineRequestConversion::bytesOf(cefRequest->GetPostData()));
+        buffer->open(QIODevice::ReadOnly);
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(
+            networkOp, networkRequest, body.isEmpty() && !cefRequest->GetPostData() ? nullptr : buffer);
+        buffer->setParent(reply);
+        return reply;
+    }
+
+    auto* reply = new EngineResourceReply(op, request, exchange, job, this);
+    if (request.attribute(QNetworkRequest::SynchronousRequestAttribute).toBool()) {
+        // The page waits for the whole answer: it must be there when the reply is handed over.
+        if (!exchange->waitFinished(DeferredAnswerTimeoutMs)) {
+            exchange->finish(QNetworkReply::TimeoutError);
+        }
+        reply->pull();
+    }
+    return reply;
+}
+
+void EngineNetworkAccessManager::addCookies(CefResourceHandler& handler, CefRequest& request, const QUrl& url)
+{
+    QByteArray cookieHeader;
+    for (const QNetworkCookie& cookie : cookieJar()->cookiesForUrl(url)) {
+        CefCookie asked;
+        asked.name = QString::fromUtf8(cookie.name()).toStdWString();
+        asked.value = QString::fromUtf8(cookie.value()).toStdWString();
+        asked.domain = cookie.domain().toStdWString();
+        asked.path = cookie.path().toStdWString();
+        asked.secure = cookie.isSecure();
+        asked.httponly = cookie.isHttpOnly();
+        if (handler.CanGetCookie(asked)) {
+            cookieHeader += (cookieHeader.isEmpty() ? "" : "; ") + cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+        }
+    }
+    if (!cookieHeader.isEmpty()) {
+        CefRequest::HeaderMap headers;
+        request.GetHeaderMap(headers);
+        headers.emplace(L"Cookie", QString::fromUtf8(cookieHeader).toStdWString());
+        request.SetHeaderMap(headers);
+    }
+}
+
+QNetworkReply* EngineNetworkAccessManager::answerAtOnce(Operation op, const QNetworkRequest& request, bool preflight)
+{
+    auto exchange = std::make_shared<EngineResourceExchange>();
+    if (preflight) {
+        EngineResourceExchange::Head head;
+        head.status = 200;
+        head.length = 0;
+        head.headers.emplace(L"Access-Control-Allow-Methods",
+            QString::fromLatin1(request.rawHeader("Access-Control-Request-Method")).toStdWString());
+        if (request.hasRawHeader("Access-Control-Request-Headers")) {
+            head.headers.emplace(L"Access-Control-Allow-Headers",
+                QString::fromLatin1(request.rawHeader("Access-Control-Request-Headers")).toStdWString());
+        }
+        head.headers.emplace(L"Access-Control-Max-Age", L"600");
+        exchange->setHead(head);
+        exchange->finish();
+    } else {
+        exchange->finish(QNetworkReply::OperationCanceledError);
+    }
+    auto* reply = new EngineResourceReply(op, request, exchange, nullptr, this);
+    if (request.attribute(QNetworkRequest::SynchronousRequestAttribute).toBool()) {
+        reply->pull();
+    }
     return reply;
 }
 

@@ -7,6 +7,8 @@
 #include <QUrl>
 
 #include "engine/CefCommandLine.h"
+#include "engine/CefRequest.h"
+#include "engine/CefResourceHandler.h"
 #include "engine/CefTypes.h"
 
 class QWebFrame;
@@ -14,7 +16,9 @@ class QWebFrame;
 /**
  * The engine's one network access: every request of every page goes through it. It applies the
  * proxy switches and follows each frame's main document so that a finished load can report its
- * HTTP status or network error. Lives on the UI thread.
+ * HTTP status or network error. Requests that the application serves (its request handlers and
+ * scheme handler factories) are answered by resource handlers on the IO thread. Lives on the UI
+ * thread.
  */
 class EngineNetworkAccessManager : public QNetworkAccessManager
 {
@@ -47,4 +51,15 @@ public:
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    /**
+     * The reply for a request: from the browser's request handler or a scheme handler factory
+     * when one serves it (asked on the IO thread while this waits), else from the network.
+     */
+    QNetworkReply* serve(Operation op, const QNetworkRequest& request, QIODevice* outgoingData);
+    /** The page's cookies for url go with the request as far as the handler wants them; IO thread. */
+    void addCookies(CefResourceHandler& handler, CefRequest& request, const QUrl& url);
+    /** A reply that ends at once: the engine's answer to a preflight, or a cancelled request. */
+    QNetworkReply* answerAtOnce(Operation op, const QNetworkRequest& request, bool preflight);
 };

@@ -5,10 +5,36 @@
 #include <QNetworkRequest>
 #include <QWebFrame>
 
+#include "engine/CefApp.h"
 #include "engine/CefBrowserHost.h"
 #include "engine/Engine.h"
 #include "engine/EngineNetworkAccessManager.h"
+#include "engine/EngineRequestConversion.h"
 #include "engine/EngineView.h"
+
+namespace
+{
+
+cef_navigation_type_t navigationTypeOf(QWebPage::NavigationType type)
+{
+    switch (type) {
+    case QWebPage::NavigationTypeLinkClicked:
+        return NAVIGATION_LINK_CLICKED;
+    case QWebPage::NavigationTypeFormSubmitted:
+        return NAVIGATION_FORM_SUBMITTED;
+    case QWebPage::NavigationTypeBackOrForward:
+        return NAVIGATION_BACK_FORWARD;
+    case QWebPage::NavigationTypeReload:
+        return NAVIGATION_RELOAD;
+    case QWebPage::NavigationTypeFormResubmitted:
+        return NAVIGATION_FORM_RESUBMITTED;
+    case QWebPage::NavigationTypeOther:
+        break;
+    }
+    return NAVIGATION_OTHER;
+}
+
+} // namespace
 
 EnginePage::EnginePage(Engine& engine, QObject* parent)
     : QWebPage(parent)
@@ -45,6 +71,16 @@ void EnginePage::hookFrame(QWebFrame* frame)
     m_connections << connect(frame, &QWebFrame::loadStarted, this, [this, frame]() {
         if (m_browser) {
             m_browser->frameLoadStarted(frame);
+        }
+    });
+    m_connections << connect(frame, &QWebFrame::javaScriptWindowObjectCleared, this, [this, frame]() {
+        if (m_browser) {
+            m_browser->scriptContextCleared(frame);
+        }
+    });
+    m_connections << connect(frame, &QObject::destroyed, this, [this](QObject* gone) {
+        if (m_browser) {
+            m_browser->scriptFrameGone(gone);
         }
     });
     m_connections << connect(frame, &QWebFrame::loadFinished, this, [this, frame](bool ok) {
@@ -100,6 +136,20 @@ bool EnginePage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest
     }
     if (!m_browser) {
         return false;
+    }
+    const CefRefPtr<EngineBrowser> browser = m_browser;
+    const CefRefPtr<CefRequest> navigation
+        = EngineRequestConversion::toCefRequest(QNetworkAccessManager::GetOperation, request, QByteArray());
+    CefRefPtr<CefApp> app = m_engine.application();
+    if (CefRefPtr<CefRenderProcessHandler> renderer = app ? app->GetRenderProcessHandler() : nullptr) {
+        if (renderer->OnBeforeNavigation(browser, browser->frame(frame), navigation, navigationTypeOf(type), false)) {
+            return false;
+        }
+    }
+    if (CefRefPtr<CefRequestHandler> handler = browser->requestHandler()) {
+        if (handler->OnBeforeBrowse(browser, browser->frame(frame), navigation, false)) {
+            return false;
+        }
     }
     m_engine.networkAccessManager()->expectMainResource(frame, request.url());
     return true;

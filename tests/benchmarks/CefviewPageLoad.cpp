@@ -7,53 +7,27 @@
 #include <memory>
 
 #include <QApplication>
-#include <QLibrary>
 #include <QWidget>
 
+#include "benchmarks/BenchmarkHost.h"
+#include "benchmarks/NullClient.h"
 #include "wba/Browser.h"
 #include "wba/Client.h"
 #include "wba/Entry.h"
 #include "wba/Frame.h"
 #include "wba/LoadHandler.h"
 #include "wba/Settings.h"
-#include "wba/WindowHandle.h"
 #include "wba/WindowInfo.h"
-#include "wba/WindowRect.h"
 
 namespace
 {
 
-class FirstLoadClient : public WBA::Client, public WBA::LoadHandler
+class FirstLoadClient : public NullClient, public WBA::LoadHandler
 {
 public:
-    WBA::RequestHandler* GetRequestHandler() override
-    {
-        return nullptr;
-    }
-    WBA::LifeSpanHandler* GetLifeSpanHandler() override
-    {
-        return nullptr;
-    }
     WBA::LoadHandler* GetLoadHandler() override
     {
         return this;
-    }
-    WBA::DragHandler* GetDragHandler() override
-    {
-        return nullptr;
-    }
-    WBA::ContextMenuHandler* GetContextMenuHandler() override
-    {
-        return nullptr;
-    }
-    WBA::GeolocationHandler* GetGeolocationHandler() override
-    {
-        return nullptr;
-    }
-    bool OnProcessMessageReceived(
-        std::shared_ptr<WBA::Browser>, WBA::ProcessId, std::shared_ptr<WBA::ProcessMessage>) override
-    {
-        return false;
     }
     void OnLoadStart(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>) override
     {
@@ -83,11 +57,8 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLibrary adapter(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
-    const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
-    WBA::Entry* entry = entryFunction ? entryFunction(WBA::InterfaceVersion) : nullptr;
+    WBA::Entry* entry = BenchmarkHost::bindCefview();
     if (!entry) {
-        std::fprintf(stderr, "cannot bind cefview: %s\n", qUtf8Printable(adapter.errorString()));
         return 2;
     }
     const auto args = entry->CreateMainArgs(nullptr);
@@ -95,14 +66,7 @@ int main(int argc, char** argv)
         return 3;
     }
     QWidget window;
-    window.resize(800, 600);
-    window.show();
-    const auto parent = entry->CreateWindowHandle();
-    parent->SetHandle(window.winId());
-    const auto rect = entry->CreateWindowRect();
-    rect->Set(0, 0, 800, 600);
-    const auto info = entry->CreateWindowInfo();
-    info->SetAsChild(parent, rect);
+    const auto info = BenchmarkHost::fill(*entry, window, 800, 600);
     if (!entry->CreateBrowser(info, std::make_shared<FirstLoadClient>(), app.arguments().value(1).toStdWString(),
             entry->CreateBrowserSettings())) {
         return 4;

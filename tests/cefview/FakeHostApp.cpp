@@ -5,7 +5,7 @@
 std::shared_ptr<WBA::JsObject> FakeHostApp::GetExternalJsObject(
     std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>)
 {
-    return nullptr;
+    return externalObject;
 }
 
 bool FakeHostApp::OnProcessMessageReceived(

@@ -8,7 +8,7 @@
 #include "wba/App.h"
 #include "wba/ProxySettings.h"
 
-/** A host's application object for tests: no page objects, and the proxy answer a test sets. */
+/** A host's application object for tests: the external object and the proxy answer a test sets. */
 class FakeHostApp : public WBA::App, public WBA::ProxySettings
 {
 public:
@@ -22,6 +22,8 @@ public:
     std::shared_ptr<WBA::ProxySettings> GetProxySettings() override;
     bool Get(WBA::ProxyMode& mode, std::wstring& server) override;
 
+    /** Given to every new page as its "external" object when set. */
+    std::shared_ptr<WBA::JsObject> externalObject;
     bool noProxySettings = false;
     bool proxyAnswer = true;
     WBA::ProxyMode proxyMode = WBA::ProxyMode::System;

@@ -23,7 +23,7 @@ constexpr int EventTimeoutMs = 20000;
 WBA::RequestHandler* RecordingHostClient::GetRequestHandler()
 {
     getterCalls << QStringLiteral("GetRequestHandler");
-    return nullptr;
+    return requestHandler;
 }
 
 WBA::LifeSpanHandler* RecordingHostClient::GetLifeSpanHandler()

@@ -67,6 +67,8 @@ public:
     std::shared_ptr<WBA::Browser> loadedBrowser;
     /** Stored into the popup's client out-parameter when set. */
     std::shared_ptr<WBA::Client> popupClient;
+    /** Given to the adapter as the client's request handler when set. */
+    WBA::RequestHandler* requestHandler = nullptr;
     bool cancelPopups = false;
     bool showContextMenu = false;
     bool allowGeolocation = false;

@@ -51,6 +51,10 @@ public:
     {
         return this;
     }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override
+    {
+        return nullptr;
+    }
     bool OnProcessMessageReceived(
         CefRefPtr<CefBrowser>, CefProcessId source, CefRefPtr<CefProcessMessage> message) override
     {

@@ -1,0 +1,60 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "cefview/RequestImpl.h"
+
+#include "cefview/PostDataImpl.h"
+
+namespace WBA
+{
+
+RequestImpl::RequestImpl(CefRefPtr<CefRequest> request)
+    : m_request(std::move(request))
+{
+}
+
+std::wstring RequestImpl::GetUrl()
+{
+    return m_request->GetURL();
+}
+
+void RequestImpl::SetUrl(const std::wstring& url)
+{
+    m_request->SetURL(url);
+}
+
+void RequestImpl::SetMethod(const std::wstring& method)
+{
+    m_request->SetMethod(method);
+}
+
+std::wstring RequestImpl::GetMethod()
+{
+    return m_request->GetMethod();
+}
+
+void RequestImpl::SetPostData(std::shared_ptr<PostData> body)
+{
+    auto own = std::dynamic_pointer_cast<PostDataImpl>(body);
+    if (!own) {
+        return;
+    }
+    m_request->SetPostData(own->postData());
+    m_postData = std::move(own);
+}
+
+std::shared_ptr<PostData> RequestImpl::GetPostData()
+{
+    if (!m_postData) {
+        if (CefRefPtr<CefPostData> body = m_request->GetPostData()) {
+            m_postData = std::make_shared<PostDataImpl>(body);
+        }
+    }
+    return m_postData;
+}
+
+CefRefPtr<CefRequest> RequestImpl::request() const
+{
+    return m_request;
+}
+
+} // namespace WBA

@@ -1,0 +1,172 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "engine/EngineResourceReply.h"
+
+#include <cstring>
+
+#include "engine/CefEngineApi.h"
+#include "engine/EngineResourceExchange.h"
+#include "engine/EngineResourceJob.h"
+#include "engine/EngineTask.h"
+
+namespace
+{
+
+QByteArray reasonFor(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return QByteArray();
+    }
+}
+
+} // namespace
+
+EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
+    std::shared_ptr<EngineResourceExchange> exchange, CefRefPtr<EngineResourceJob> job, QObject* parent)
+    : QNetworkReply(parent)
+    , m_exchange(std::move(exchange))
+    , m_job(std::move(job))
+{
+    setOperation(operation);
+    setRequest(request);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_exchange->attach(this, [this]() { pull(); });
+}
+
+EngineResourceReply::~EngineResourceReply()
+{
+    m_exchange->detach();
+    abandonJob();
+}
+
+void EngineResourceReply::abort()
+{
+    if (m_done) {
+        return;
+    }
+    m_done = true;
+    abandonJob();
+    m_exchange->detach();
+    setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+    emit errorOccurred(OperationCanceledError);
+    setFinished(true);
+    emit finished();
+}
+
+qint64 EngineResourceReply::bytesAvailable() const
+{
+    return m_buffer.size() + QNetworkReply::bytesAvailable();
+}
+
+bool EngineResourceReply::isSequential() const
+{
+    return true;
+}
+
+void EngineResourceReply::pull()
+{
+    if (m_done) {
+        return;
+    }
+    EngineResourceExchange::Head head;
+    if (m_exchange->takeHead(head)) {
+        int status = head.status;
+        if (head.redirect.isValid() && (status < 300 || status >= 400)) {
+            status = 302;
+        }
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute,
+            head.statusText.isEmpty() ? reasonFor(status) : head.statusText.toUtf8());
+        for (const auto& header : head.headers) {
+            setRawHeader(
+                QString::fromStdWString(header.first).toUtf8(), QString::fromStdWString(header.second).toUtf8());
+        }
+        if (!head.mimeType.isEmpty()) {
+            setHeader(QNetworkRequest::ContentTypeHeader, head.mimeType);
+        }
+        if (head.length >= 0) {
+            setHeader(QNetworkRequest::ContentLengthHeader, head.length);
+            m_total = head.length;
+        }
+        // The application's handlers answer pages of every origin; without these a page of
+        // another origin would not be let read the answer.
+        const QByteArray origin = request().rawHeader("Origin");
+        if (!hasRawHeader("Access-Control-Allow-Origin")) {
+            setRawHeader("Access-Control-Allow-Origin", origin.isEmpty() ? QByteArray("*") : origin);
+            if (!origin.isEmpty()) {
+                setRawHeader("Access-Control-Allow-Credentials", "true");
+            }
+        }
+        if (head.redirect.isValid()) {
+            setAttribute(QNetworkRequest::RedirectionTargetAttribute, head.redirect);
+            setRawHeader("Location", head.redirect.toEncoded());
+        }
+        emit metaDataChanged();
+    }
+    const QByteArray data = m_exchange->takeData();
+    if (!data.isEmpty()) {
+        m_buffer.append(data);
+        m_received += data.size();
+        emit readyRead();
+        emit downloadProgress(m_received, m_total);
+    }
+    QNetworkReply::NetworkError error = NoError;
+    if (m_exchange->isFinished(error)) {
+        // Anything that arrived with the end is taken before the end is told.
+        const QByteArray last = m_exchange->takeData();
+        if (!last.isEmpty()) {
+            m_buffer.append(last);
+            m_received += last.size();
+            emit readyRead();
+        }
+        m_done = true;
+        m_job = nullptr;
+        if (error != NoError) {
+            setError(error,
+                error == OperationCanceledError ? QStringLiteral("Operation canceled")
+                                                : QStringLiteral("The request failed"));
+            emit errorOccurred(error);
+        }
+        setFinished(true);
+        emit finished();
+    }
+}
+
+qint64 EngineResourceReply::readData(char* data, qint64 maxSize)
+{
+    if (m_buffer.isEmpty()) {
+        return m_done ? -1 : 0;
+    }
+    const qint64 count = qMin<qint64>(maxSize, m_buffer.size());
+    std::memcpy(data, m_buffer.constData(), static_cast<std::size_t>(count));
+    m_buffer.remove(0, static_cast<int>(count));
+    return count;
+}
+
+void EngineResourceReply::abandonJob()
+{
+    if (!m_job) {
+        return;
+    }
+    CefRefPtr<EngineResourceJob> job = std::move(m_job);
+    m_job = nullptr;
+    CefPostTask(TID_IO, new EngineTask([job]() { job->abandon(); }));
+}

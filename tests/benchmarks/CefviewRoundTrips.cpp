@@ -1,0 +1,341 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+// Benchmark: page-to-host round trips per second. The same page posts a small JSON body to
+// "https://api/echo" again and again, one request after the other, first in a browser of cefview
+// whose "api" host is served by a scheme handler factory, then in a bare QtWebKit page whose
+// network access manager answers the same request itself, in turns. Prints the median rates and
+// their ratio.
+// Usage: cefview_roundtrips [round trips]   (default 3000)
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWidget>
+
+#include "benchmarks/BenchmarkHost.h"
+#include "benchmarks/NullClient.h"
+#include "wba/Callback.h"
+#include "wba/Client.h"
+#include "wba/Entry.h"
+#include "wba/PostData.h"
+#include "wba/Request.h"
+#include "wba/ResourceHandler.h"
+#include "wba/Response.h"
+#include "wba/SchemeHandlerFactory.h"
+#include "wba/SchemeInfo.h"
+#include "wba/Settings.h"
+#include "wba/WindowInfo.h"
+
+namespace
+{
+
+constexpr int DefaultRoundTrips = 3000;
+constexpr int WarmUpRoundTrips = 200;
+constexpr int Turns = 5;
+
+// Runs the warm-up, then the measured round trips, and posts the measured time to /result.
+QByteArray benchPage(int roundTrips)
+{
+    return QStringLiteral(R"(<!DOCTYPE html><html><body><script>
+function post(url, body, then) {
+    var x = new XMLHttpRequest();
+    x.open('POST', url, true);
+    x.setRequestHeader('Content-Type', 'application/json');
+    x.onload = function () { then(x.responseText); };
+    x.onerror = function () { post('https://api/result', 'error', function () {}); };
+    x.send(body);
+}
+function loop(left, then) {
+    if (left === 0) { then(); return; }
+    post('https://api/echo', '{"method":"ping","params":[' + left + ']}', function () { loop(left - 1, then); });
+}
+loop(%1, function () {
+    var started = Date.now();
+    loop(%2, function () { post('https://api/result', String(Date.now() - started), function () {}); });
+});
+</script></body></html>)")
+        .arg(WarmUpRoundTrips)
+        .arg(roundTrips)
+        .toUtf8();
+}
+
+/** What both hosts answer: the page, the echo of each body, and the end of the run. */
+struct Answers
+{
+    QByteArray page;
+    std::mutex mutex;
+    QByteArray result;
+    std::atomic<bool> done {false};
+
+    /** Ready for the next run of page. */
+    void reset(const QByteArray& newPage)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        page = newPage;
+        result.clear();
+        done = false;
+    }
+
+    /** The body for path; 200 for all but unknown paths. */
+    int answer(const QString& path, const QByteArray& body, QByteArray& out, QByteArray& mimeType)
+    {
+        mimeType = "application/json";
+        if (path == QLatin1String("/echo")) {
+            out = body;
+            return 200;
+        }
+        if (path == QLatin1String("/bench")) {
+            std::lock_guard<std::mutex> lock(mutex);
+            out = page;
+            mimeType = "text/html";
+            return 200;
+        }
+        if (path == QLatin1String("/result")) {
+            std::lock_guard<std::mutex> lock(mutex);
+            result = body;
+            done = true;
+            out.clear();
+            return 200;
+        }
+        out.clear();
+        return 404;
+    }
+};
+
+/** cefview's side: one handler per request, answering at once. */
+class ApiHandler : public WBA::ResourceHandler
+{
+public:
+    explicit ApiHandler(Answers& answers)
+        : m_answers(answers)
+    {
+    }
+    void Cancel() override
+    {
+    }
+    WBA::ResourceResult ProcessRequest(
+        std::shared_ptr<WBA::Request> request, std::shared_ptr<WBA::Callback> callback) override
+    {
+        QByteArray body;
+        if (const auto postData = request->GetPostData()) {
+            body.resize(static_cast<int>(postData->GetBytesCount()));
+            postData->GetBytes(static_cast<std::size_t>(body.size()), body.data());
+        }
+        m_status = m_answers.answer(QUrl(QString::fromStdWString(request->GetUrl())).path(), body, m_body, m_mimeType);
+        callback->Continue();
+        return WBA::ResourceResult::Handled;
+    }
+    void GetResponseHeaders(std::shared_ptr<WBA::Response> response, std::int64_t& length, std::wstring&) override
+    {
+        response->SetStatus(m_status);
+        response->SetMimeType(QString::fromLatin1(m_mimeType).toStdWString());
+        length = m_body.size();
+    }
+    bool ReadResponse(
+        void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback>) override
+    {
+        bytesRead = std::min(bytesToRead, static_cast<std::int32_t>(m_body.size() - m_offset));
+        std::memcpy(buffer, m_body.constData() + m_offset, static_cast<std::size_t>(bytesRead));
+        m_offset += bytesRead;
+        return bytesRead > 0;
+    }
+
+private:
+    Answers& m_answers;
+    int m_status = 200;
+    QByteArray m_body;
+    QByteArray m_mimeType;
+    int m_offset = 0;
+};
+
+class ApiFactory : public WBA::SchemeHandlerFactory
+{
+public:
+    explicit ApiFactory(Answers& answers)
+        : m_answers(answers)
+    {
+    }
+    bool CanHandle(const std::wstring&, const std::wstring&) override
+    {
+        return true;
+    }
+    std::shared_ptr<WBA::ResourceHandler> Create(const std::wstring&, std::shared_ptr<WBA::Request>) override
+    {
+        return std::make_shared<ApiHandler>(m_answers);
+    }
+
+private:
+    Answers& m_answers;
+};
+
+/** The bare page's answer: complete from the start, told to the page once it listens. */
+class DirectReply : public QNetworkReply
+{
+public:
+    DirectReply(const QNetworkRequest& request, QNetworkAccessManager::Operation operation, int status,
+        const QByteArray& mimeType, const QByteArray& body, QObject* parent)
+        : QNetworkReply(parent)
+        , m_body(body)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
+        setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        QTimer::singleShot(0, this, [this]() {
+            emit metaDataChanged();
+            emit readyRead();
+            setFinished(true);
+            emit finished();
+        });
+    }
+    void abort() override
+    {
+    }
+    qint64 bytesAvailable() const override
+    {
+        return m_body.size() - m_offset + QNetworkReply::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = qMin<qint64>(maxSize, m_body.size() - m_offset);
+        if (count <= 0) {
+            return isFinished() ? -1 : 0;
+        }
+        std::memcpy(data, m_body.constData() + m_offset, static_cast<std::size_t>(count));
+        m_offset += static_cast<int>(count);
+        return count;
+    }
+
+private:
+    QByteArray m_body;
+    int m_offset = 0;
+};
+
+class DirectNetworkAccess : public QNetworkAccessManager
+{
+public:
+    explicit DirectNetworkAccess(Answers& answers)
+        : m_answers(answers)
+    {
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override
+    {
+        if (request.url().host() != QLatin1String("api")) {
+            return QNetworkAccessManager::createRequest(op, request, outgoingData);
+        }
+        const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
+        QByteArray out;
+        QByteArray mimeType;
+        const int status = m_answers.answer(request.url().path(), body, out, mimeType);
+        return new DirectReply(request, op, status, mimeType, out, this);
+    }
+
+private:
+    Answers& m_answers;
+};
+
+/** Round trips per second of the run that just ended; 0 when it failed. */
+double rate(Answers& answers, int roundTrips)
+{
+    std::lock_guard<std::mutex> lock(answers.mutex);
+    bool ok = false;
+    const double ms = QString::fromUtf8(answers.result).toDouble(&ok);
+    return ok && ms > 0 ? roundTrips * 1000.0 / ms : 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool waitForResult(Answers& answers)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!answers.done && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return answers.done;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int roundTrips
+        = qMax(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : DefaultRoundTrips);
+
+    WBA::Entry* entry = BenchmarkHost::bindCefview();
+    if (!entry) {
+        return 2;
+    }
+    Answers viaCefview;
+    WBA::SchemeInfo api;
+    api.scheme = L"https";
+    api.domain = L"api";
+    api.factory = std::make_shared<ApiFactory>(viaCefview);
+    api.isStandard = true;
+    entry->AddCustomScheme(api);
+    const auto args = entry->CreateMainArgs(nullptr);
+    if (!entry->Initialize(args, entry->CreateSettings(), nullptr)) {
+        return 3;
+    }
+    QWidget window;
+    const auto info = BenchmarkHost::fill(*entry, window, 400, 300);
+    Answers direct;
+    DirectNetworkAccess network(direct);
+    QWebPage page;
+    page.setNetworkAccessManager(&network);
+
+    // Turns of both, so that a busy moment of the machine does not fall on one side only.
+    std::vector<double> cefviewRates;
+    std::vector<double> bareRates;
+    for (int turn = 0; turn < Turns; ++turn) {
+        viaCefview.reset(benchPage(roundTrips));
+        if (!entry->CreateBrowser(
+                info, std::make_shared<NullClient>(), L"https://api/bench", entry->CreateBrowserSettings())
+            || !waitForResult(viaCefview)) {
+            std::fprintf(stderr, "the cefview page did not finish\n");
+            return 4;
+        }
+        cefviewRates.push_back(rate(viaCefview, roundTrips));
+        direct.reset(benchPage(roundTrips));
+        page.mainFrame()->load(QUrl(QStringLiteral("https://api/bench")));
+        if (!waitForResult(direct)) {
+            std::fprintf(stderr, "the bare page did not finish\n");
+            return 5;
+        }
+        bareRates.push_back(rate(direct, roundTrips));
+    }
+    entry->Shutdown();
+    const double cefviewRate = median(cefviewRates);
+    const double bareRate = median(bareRates);
+
+    std::printf("round trips   %d after %d to warm up, median of %d turns\n", roundTrips, WarmUpRoundTrips, Turns);
+    std::printf("cefview       %.0f round trips/s\n", cefviewRate);
+    std::printf("bare QtWebKit %.0f round trips/s\n", bareRate);
+    const double ratio = bareRate > 0 ? cefviewRate / bareRate : 0;
+    std::printf("ratio         %.3f (target at least 0.7): %s\n", ratio, ratio >= 0.7 ? "met" : "missed");
+    return 0;
+}
