@@ -45,7 +45,11 @@ function(tav_add_test module class)
         list(APPEND labels dbus)
     endif()
     if(TAV_SANITIZE)
-        list(APPEND environment "LSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/lsan.supp:print_suppressions=0")
+        # Many tests load libraries at run time (browser adapters, the engine); with such a library
+        # this toolchain's leak checker now and then crashes at exit reading stray thread-local
+        # ranges, so thread-local storage is not scanned as a root.
+        list(APPEND environment
+             "LSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/lsan.supp:print_suppressions=0:use_tls=0")
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
