@@ -13,26 +13,15 @@ namespace
 // Qt's hidden leader window, which carry the same title.
 const QByteArray kMainWindowMark = QByteArrayLiteral("_BRENMARK_MAIN_WINDOW");
 constexpr uint32_t kMarkValue = 1;
-
-struct FreeDeleter
-{
-    void operator()(void* pointer) const
-    {
-        std::free(pointer);
-    }
-};
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
 } // namespace
 
-RegisteredWindowMessagesXcb::RegisteredWindowMessagesXcb(xcb_connection_t* connection, xcb_window_t root)
-    : m_connection(connection)
-    , m_root(root)
+RegisteredWindowMessagesXcb::RegisteredWindowMessagesXcb(std::unique_ptr<XcbConnection> xcb)
+    : m_xcb(std::move(xcb))
+    , m_connection(m_xcb->get())
 {
-    m_markAtom = atom(kMainWindowMark);
-    m_netWmNameAtom = atom(QByteArrayLiteral("_NET_WM_NAME"));
-    m_utf8StringAtom = atom(QByteArrayLiteral("UTF8_STRING"));
+    m_markAtom = m_xcb->atom(kMainWindowMark);
+    m_netWmNameAtom = m_xcb->atom(QByteArrayLiteral("_NET_WM_NAME"));
+    m_utf8StringAtom = m_xcb->atom(QByteArrayLiteral("UTF8_STRING"));
 }
 
 RegisteredWindowMessagesXcb::~RegisteredWindowMessagesXcb()
@@ -40,35 +29,22 @@ RegisteredWindowMessagesXcb::~RegisteredWindowMessagesXcb()
     if (m_filterInstalled && QCoreApplication::instance()) {
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
-    xcb_disconnect(m_connection);
 }
 
 std::unique_ptr<RegisteredWindowMessagesXcb> RegisteredWindowMessagesXcb::open(const QByteArray& displayName)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection
-        = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    std::unique_ptr<XcbConnection> xcb = XcbConnection::open(displayName);
+    if (!xcb) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem <= 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<RegisteredWindowMessagesXcb>(
-        new RegisteredWindowMessagesXcb(connection, screens.data->root));
+    return std::unique_ptr<RegisteredWindowMessagesXcb>(new RegisteredWindowMessagesXcb(std::move(xcb)));
 }
 
 bool RegisteredWindowMessagesXcb::findMainWindow(const QString& title)
 {
     const QVector<xcb_window_t> windows = topLevelWindows();
     for (xcb_window_t window : windows) {
-        if (property(window, m_markAtom, XCB_ATOM_CARDINAL).isEmpty()) {
+        if (m_xcb->property(window, m_markAtom, XCB_ATOM_CARDINAL).isEmpty()) {
             continue;
         }
         if (this->title(window) == title) {
@@ -80,7 +56,7 @@ bool RegisteredWindowMessagesXcb::findMainWindow(const QString& title)
 
 bool RegisteredWindowMessagesXcb::broadcast(const QString& message)
 {
-    const xcb_atom_t type = atom(message.toUtf8());
+    const xcb_atom_t type = m_xcb->atom(message.toUtf8());
     if (type == XCB_ATOM_NONE) {
         return false;
     }
@@ -110,13 +86,13 @@ bool RegisteredWindowMessagesXcb::markMainWindow(quintptr window)
         connection, XCB_PROP_MODE_REPLACE, nativeWindow, m_markAtom, XCB_ATOM_CARDINAL, 32, 1, &kMarkValue);
     const xcb_get_property_cookie_t cookie
         = xcb_get_property(connection, 0, nativeWindow, m_markAtom, XCB_ATOM_CARDINAL, 0, 1);
-    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    const auto reply = makeXcbReply(xcb_get_property_reply(connection, cookie, nullptr));
     return reply && reply->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(reply.get()) == 4;
 }
 
 bool RegisteredWindowMessagesXcb::watch(quintptr window, const QString& message)
 {
-    const xcb_atom_t type = atom(message.toUtf8());
+    const xcb_atom_t type = m_xcb->atom(message.toUtf8());
     if (type == XCB_ATOM_NONE || !QCoreApplication::instance()) {
         return false;
     }
@@ -148,14 +124,6 @@ bool RegisteredWindowMessagesXcb::nativeEventFilter(const QByteArray& eventType,
     return false;
 }
 
-xcb_atom_t RegisteredWindowMessagesXcb::atom(const QByteArray& name)
-{
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData());
-    const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 QVector<xcb_window_t> RegisteredWindowMessagesXcb::children(const QVector<xcb_window_t>& parents)
 {
     QVector<xcb_query_tree_cookie_t> cookies;
@@ -166,7 +134,7 @@ QVector<xcb_window_t> RegisteredWindowMessagesXcb::children(const QVector<xcb_wi
     QVector<xcb_window_t> result;
     for (const xcb_query_tree_cookie_t& cookie : qAsConst(cookies)) {
         // A window that went away meanwhile simply has no children.
-        const ReplyPtr<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(m_connection, cookie, nullptr));
+        const auto reply = makeXcbReply(xcb_query_tree_reply(m_connection, cookie, nullptr));
         if (!reply) {
             continue;
         }
@@ -183,37 +151,23 @@ QVector<xcb_window_t> RegisteredWindowMessagesXcb::topLevelWindows()
 {
     // Without a window manager the programs' windows are the root's children; a reparenting
     // manager puts each into a frame of its own, one level further down.
-    const QVector<xcb_window_t> rootChildren = children({m_root});
+    const QVector<xcb_window_t> rootChildren = children({m_xcb->root()});
     return rootChildren + children(rootChildren);
-}
-
-QByteArray RegisteredWindowMessagesXcb::property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-{
-    if (name == XCB_ATOM_NONE) {
-        return {};
-    }
-    const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, 0, window, name, type, 0, 1024);
-    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
-    if (!reply || reply->type != type) {
-        return {};
-    }
-    return QByteArray(
-        static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
 }
 
 QString RegisteredWindowMessagesXcb::title(xcb_window_t window)
 {
-    const QByteArray netName = property(window, m_netWmNameAtom, m_utf8StringAtom);
+    const QByteArray netName = m_xcb->property(window, m_netWmNameAtom, m_utf8StringAtom);
     if (!netName.isEmpty()) {
         return QString::fromUtf8(netName);
     }
-    return QString::fromLatin1(property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
+    return QString::fromLatin1(m_xcb->property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING));
 }
 
 bool RegisteredWindowMessagesXcb::sync()
 {
-    const ReplyPtr<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    const auto reply
+        = makeXcbReply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     // Errors of requests to windows that went away meanwhile are of no interest here.
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
         std::free(event);

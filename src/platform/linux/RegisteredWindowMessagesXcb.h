@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "platform/AbstractRegisteredWindowMessages.h"
+#include "platform/linux/XcbConnection.h"
 
 /**
  * Window messages over X11: a message is a ClientMessage whose type is the atom interned from the
@@ -43,17 +44,15 @@ private:
         QString message;
     };
 
-    RegisteredWindowMessagesXcb(xcb_connection_t* connection, xcb_window_t root);
+    explicit RegisteredWindowMessagesXcb(std::unique_ptr<XcbConnection> xcb);
 
-    xcb_atom_t atom(const QByteArray& name);
     QVector<xcb_window_t> children(const QVector<xcb_window_t>& parents);
     QVector<xcb_window_t> topLevelWindows();
-    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
     QString title(xcb_window_t window);
     bool sync();
 
+    std::unique_ptr<XcbConnection> m_xcb;
     xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = 0;
     xcb_atom_t m_markAtom = 0;
     xcb_atom_t m_netWmNameAtom = 0;
     xcb_atom_t m_utf8StringAtom = 0;
