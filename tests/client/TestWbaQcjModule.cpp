@@ -176,10 +176,11 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
     // The call log holds the two calls with their replies and the push, in the order they came.
     QFile log(m_dir->filePath(QStringLiteral("js.log")));
     QString text;
+    // The reply's entry is written on the engine's IO thread and may land after the push's.
     QTRY_VERIFY((log.open(QIODevice::ReadOnly), text = QString::fromUtf8(log.readAll()), log.close(),
-        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)));
+        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)
+            && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"))));
     QVERIFY(text.contains(QStringLiteral("] https://api/settings/setValue\n     POST data: [\"theme\",\"dark\"]\n")));
-    QVERIFY(text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n")));
     QVERIFY(!text.contains(QStringLiteral("local_ui")));
 }
 
