@@ -173,13 +173,14 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
     const QString push = QStringLiteral("{\n    \"id\": \"notifications.onReadyToShow\",\n    \"ready\": true\n}\n");
     QTRY_COMPARE(page->messages(), QStringList {push});
 
-    // The call log holds the two calls with their replies and the push, in the order they came.
+    // The call log holds the calls with their replies and the push. A reply's entry comes through
+    // the main thread's queue, so it may be written after the push.
     QFile log(m_dir->filePath(QStringLiteral("js.log")));
     QString text;
     QTRY_VERIFY((log.open(QIODevice::ReadOnly), text = QString::fromUtf8(log.readAll()), log.close(),
-        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)));
+        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)
+            && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"))));
     QVERIFY(text.contains(QStringLiteral("] https://api/settings/setValue\n     POST data: [\"theme\",\"dark\"]\n")));
-    QVERIFY(text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n")));
     QVERIFY(!text.contains(QStringLiteral("local_ui")));
 }
 
