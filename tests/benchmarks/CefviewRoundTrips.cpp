@@ -1,10 +1,12 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-// Benchmark: page-to-host round trips per second. The same page posts a small JSON body to
-// "https://api/echo" again and again, one request after the other, first in a browser of cefview
-// whose "api" host is served by a scheme handler factory, then in a bare QtWebKit page whose
-// network access manager answers the same request itself, in turns. Prints the median rates and
-// their ratio.
+// Benchmark: page-to-host round trips per second. The same page posts a small JSON body to the
+// "api" host again and again, one request after the other, in turns: in a browser of cefview whose
+// "api" host answers "/echo" from a scheme handler factory; in a browser of cefview calling
+// "app/version" through tavdesk's own call stack (the web UI module's factories, the handler
+// manager, dispatch on the root object and the JSON reply); and in a bare QtWebKit page whose
+// network access manager answers "/echo" itself. Prints the median rates and the ratios of both
+// cefview browsers to the bare page.
 // Usage: cefview_roundtrips [round trips]   (default 3000)
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSharedPointer>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
@@ -26,6 +29,9 @@
 
 #include "benchmarks/BenchmarkHost.h"
 #include "benchmarks/NullClient.h"
+#include "client/CcAppWbaRpcRoot.h"
+#include "client/WbaQcjModule.h"
+#include "client/WbaSchemeHandlerFactoriesManager.h"
 #include "wba/Callback.h"
 #include "wba/Client.h"
 #include "wba/Entry.h"
@@ -45,21 +51,37 @@ constexpr int DefaultRoundTrips = 3000;
 constexpr int WarmUpRoundTrips = 200;
 constexpr int Turns = 5;
 
-// Runs the warm-up, then the measured round trips, and posts the measured time to /result.
-QByteArray benchPage(int roundTrips)
+/** Where a page's calls go and what they carry. */
+struct Call
+{
+    QString url;
+    QString body;
+};
+
+// The bare answer of both engines: the body sent, back again.
+const Call kEcho
+    = {QStringLiteral("https://api/echo"), QStringLiteral("'{\"method\":\"ping\",\"params\":[' + left + ']}'")};
+// The program's own answer: the version, read from the root object of the page's calls.
+const Call kVersion = {QStringLiteral("https://api/app/version"), QStringLiteral("'[]'")};
+
+// Runs the warm-up, then the measured round trips of call, and posts the measured time to /result.
+QByteArray benchPage(int roundTrips, const Call& call)
 {
     return QStringLiteral(R"(<!DOCTYPE html><html><body><script>
 function post(url, body, then) {
     var x = new XMLHttpRequest();
     x.open('POST', url, true);
     x.setRequestHeader('Content-Type', 'application/json');
-    x.onload = function () { then(x.responseText); };
+    x.onload = function () {
+        if (x.status !== 200) { post('https://api/result', 'failed with ' + x.status, function () {}); return; }
+        then(x.responseText);
+    };
     x.onerror = function () { post('https://api/result', 'error', function () {}); };
     x.send(body);
 }
 function loop(left, then) {
     if (left === 0) { then(); return; }
-    post('https://api/echo', '{"method":"ping","params":[' + left + ']}', function () { loop(left - 1, then); });
+    post('%3', %4, function () { loop(left - 1, then); });
 }
 loop(%1, function () {
     var started = Date.now();
@@ -68,6 +90,7 @@ loop(%1, function () {
 </script></body></html>)")
         .arg(WarmUpRoundTrips)
         .arg(roundTrips)
+        .arg(call.url, call.body)
         .toUtf8();
 }
 
@@ -86,6 +109,12 @@ struct Answers
         page = newPage;
         result.clear();
         done = false;
+    }
+
+    /** Whether path is one of the answers here. */
+    static bool knows(const QString& path)
+    {
+        return path == QLatin1String("/echo") || path == QLatin1String("/bench") || path == QLatin1String("/result");
     }
 
     /** The body for path; 200 for all but unknown paths. */
@@ -167,9 +196,10 @@ public:
         : m_answers(answers)
     {
     }
-    bool CanHandle(const std::wstring&, const std::wstring&) override
+    /** The page, the echo and the result; every other path is left to the program's calls. */
+    bool CanHandle(const std::wstring&, const std::wstring& url) override
     {
-        return true;
+        return Answers::knows(QUrl(QString::fromStdWString(url)).path());
     }
     std::shared_ptr<WBA::ResourceHandler> Create(const std::wstring&, std::shared_ptr<WBA::Request>) override
     {
@@ -278,6 +308,19 @@ bool waitForResult(Answers& answers)
     return answers.done;
 }
 
+/** Runs page in a new cefview browser and adds its rate to rates; false when it did not finish. */
+bool runInCefview(WBA::Entry& entry, const std::shared_ptr<WBA::WindowInfo>& info, Answers& answers,
+    const QByteArray& page, std::vector<double>& rates, int roundTrips)
+{
+    answers.reset(page);
+    if (!entry.CreateBrowser(info, std::make_shared<NullClient>(), L"https://api/bench", entry.CreateBrowserSettings())
+        || !waitForResult(answers)) {
+        return false;
+    }
+    rates.push_back(rate(answers, roundTrips));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,10 +334,17 @@ int main(int argc, char** argv)
         return 2;
     }
     Answers viaCefview;
+    // The benchmark's own paths first, then the program's module for all other calls of the page,
+    // which reach the root object as in tavdesk.
+    const WbaQcjModule module(
+        nullptr, QSharedPointer<CcAppWbaRpcRoot>::create(nullptr, nullptr), QStringLiteral("https"), false);
+    const auto routes = std::make_shared<WbaSchemeHandlerFactoriesManager>();
+    routes->add(std::make_shared<ApiFactory>(viaCefview));
+    routes->add(module.factoriesManager());
     WBA::SchemeInfo api;
     api.scheme = L"https";
     api.domain = L"api";
-    api.factory = std::make_shared<ApiFactory>(viaCefview);
+    api.factory = routes;
     api.isStandard = true;
     entry->AddCustomScheme(api);
     const auto args = entry->CreateMainArgs(nullptr);
@@ -310,17 +360,15 @@ int main(int argc, char** argv)
 
     // Turns of both, so that a busy moment of the machine does not fall on one side only.
     std::vector<double> cefviewRates;
+    std::vector<double> rpcRates;
     std::vector<double> bareRates;
     for (int turn = 0; turn < Turns; ++turn) {
-        viaCefview.reset(benchPage(roundTrips));
-        if (!entry->CreateBrowser(
-                info, std::make_shared<NullClient>(), L"https://api/bench", entry->CreateBrowserSettings())
-            || !waitForResult(viaCefview)) {
+        if (!runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kEcho), cefviewRates, roundTrips)
+            || !runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kVersion), rpcRates, roundTrips)) {
             std::fprintf(stderr, "the cefview page did not finish\n");
             return 4;
         }
-        cefviewRates.push_back(rate(viaCefview, roundTrips));
-        direct.reset(benchPage(roundTrips));
+        direct.reset(benchPage(roundTrips, kEcho));
         page.mainFrame()->load(QUrl(QStringLiteral("https://api/bench")));
         if (!waitForResult(direct)) {
             std::fprintf(stderr, "the bare page did not finish\n");
@@ -329,13 +377,23 @@ int main(int argc, char** argv)
         bareRates.push_back(rate(direct, roundTrips));
     }
     entry->Shutdown();
+    if (std::find(cefviewRates.begin(), cefviewRates.end(), 0.0) != cefviewRates.end()
+        || std::find(rpcRates.begin(), rpcRates.end(), 0.0) != rpcRates.end()
+        || std::find(bareRates.begin(), bareRates.end(), 0.0) != bareRates.end()) {
+        std::fprintf(stderr, "a page's calls were not answered\n");
+        return 6;
+    }
     const double cefviewRate = median(cefviewRates);
+    const double rpcRate = median(rpcRates);
     const double bareRate = median(bareRates);
 
-    std::printf("round trips   %d after %d to warm up, median of %d turns\n", roundTrips, WarmUpRoundTrips, Turns);
-    std::printf("cefview       %.0f round trips/s\n", cefviewRate);
-    std::printf("bare QtWebKit %.0f round trips/s\n", bareRate);
+    std::printf("round trips     %d after %d to warm up, median of %d turns\n", roundTrips, WarmUpRoundTrips, Turns);
+    std::printf("cefview         %.0f round trips/s (/echo)\n", cefviewRate);
+    std::printf("cefview + RPC   %.0f round trips/s (app/version through tavdesk's calls)\n", rpcRate);
+    std::printf("bare QtWebKit   %.0f round trips/s (/echo)\n", bareRate);
     const double ratio = bareRate > 0 ? cefviewRate / bareRate : 0;
-    std::printf("ratio         %.3f (target at least 0.7): %s\n", ratio, ratio >= 0.7 ? "met" : "missed");
+    std::printf("ratio cefview   %.3f (target at least 0.7): %s\n", ratio, ratio >= 0.7 ? "met" : "missed");
+    const double rpcRatio = bareRate > 0 ? rpcRate / bareRate : 0;
+    std::printf("ratio RPC       %.3f (target at least 0.6): %s\n", rpcRatio, rpcRatio >= 0.6 ? "met" : "missed");
     return 0;
 }

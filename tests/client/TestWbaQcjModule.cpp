@@ -173,7 +173,8 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
     const QString push = QStringLiteral("{\n    \"id\": \"notifications.onReadyToShow\",\n    \"ready\": true\n}\n");
     QTRY_COMPARE(page->messages(), QStringList {push});
 
-    // The call log holds the two calls with their replies and the push, in the order they came.
+    // The call log holds the calls with their replies and the push. A reply's entry comes through
+    // the main thread's queue, so it may be written after the push.
     QFile log(m_dir->filePath(QStringLiteral("js.log")));
     QString text;
     // The reply's entry is written on the engine's IO thread and may land after the push's.

@@ -103,6 +103,18 @@ QColor windowColour(const XWindow& window, const QPoint& point, const QString& f
     return image.isNull() ? QColor() : image.pixelColor(point);
 }
 
+/** The call log with the time of each entry replaced by "[time]", so that whole entries compare. */
+QString callLog(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression time(
+        QStringLiteral("^(==>|<==) \\[[A-Z][a-z]{2} [^\\]\n]+\\]"), QRegularExpression::MultilineOption);
+    return QString::fromUtf8(file.readAll()).replace(time, QStringLiteral("\\1 [time]"));
+}
+
 bool broadcast(const QString& message)
 {
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
@@ -153,10 +165,11 @@ private slots:
     void testPopupsReachDesktopOnlyForWebAndMail();
     void testGeometrySurvivesSecondRun();
     void testShowMessageBringsHiddenWindowBack();
+    void testShippedPageTalksToProgram();
 
 private:
     QSettings& settings();
-    void start(const QStringList& arguments = {});
+    void start(const QStringList& arguments = {}, const QProcessEnvironment& extra = {});
     /** Sends the shut-down message and expects a clean exit. */
     void shutDown();
     QString uuid();
@@ -202,7 +215,7 @@ QSettings& TestTavdeskWebUi::settings()
     return *m_settings;
 }
 
-void TestTavdeskWebUi::start(const QStringList& arguments)
+void TestTavdeskWebUi::start(const QStringList& arguments, const QProcessEnvironment& extra)
 {
     settings().sync();
     m_tavdesk = std::make_unique<QProcess>();
@@ -219,6 +232,7 @@ void TestTavdeskWebUi::start(const QStringList& arguments)
         opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
     }
     env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(extra);
     m_tavdesk->setProcessEnvironment(env);
     m_tavdesk->start(m_program, arguments);
     QVERIFY(m_tavdesk->waitForStarted());
@@ -287,9 +301,6 @@ void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
 
 void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
 {
-    // TODO(issue 8): cefview's frames give no script caller yet, so the offline page never hears
-    // the failed address; the client's call is tested against the recording adapter meanwhile.
-    QSKIP("cefview has no script bridge yet");
     const quint16 port = TestHttpServer::unusedPort();
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(port));
     start();
@@ -393,6 +404,69 @@ void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
     QVERIFY(broadcast(kShowMessage));
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     shutDown();
+}
+
+void TestTavdeskWebUi::testShippedPageTalksToProgram()
+{
+    const QString log = m_env->root() + QStringLiteral("/js-calls.log");
+    settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    settings().setValue(QStringLiteral("jsCallsLogFileName"), log);
+    // Notifications become welcome only after ten quiet minutes: the program's wall clock is moved
+    // on instead of waiting for them.
+    const QString clock = m_env->root() + QStringLiteral("/clock");
+    QFile offset(clock);
+    QVERIFY(offset.open(QIODevice::WriteOnly));
+    offset.write("+0\n");
+    offset.close();
+    QProcessEnvironment faked;
+    faked.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAV_LIBFAKETIME));
+    faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clock);
+    faked.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
+    faked.insert(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // A sanitized program checks that its runtime comes first; the clock library goes before it.
+    faked.insert(QStringLiteral("ASAN_OPTIONS"),
+        qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    start({}, faked);
+
+    // The page's calls at load, answered through the "api" host.
+    static const QRegularExpression stored(QStringLiteral(
+        "==> \\[time\\] https://api/settings/setValue\n     POST data: \\[\"lastVisit\",\"([^\"]+)\"\\]\n"
+        "<== \\[RESPONSE\\] \\[\n    true\n\\]\n\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(stored.match(callLog(log)).hasMatch(), kWaitMs);
+    const QString calls = callLog(log);
+    const QString lastVisit = stored.match(calls).captured(1);
+    QVERIFY(calls.contains(QStringLiteral("==> [time] https://api/app/uuid\n     POST data: []\n"
+                                          "<== [RESPONSE] [\n    \"%1\"\n]\n\n")
+                               .arg(uuid())));
+    QVERIFY(calls.contains(QStringLiteral("==> [time] https://api/app/bundleName\n     POST data: []\n"
+                                          "<== [RESPONSE] [\n    \"\"\n]\n\n")));
+    // A first run: no earlier visit, and the answer is an empty text, not null.
+    QVERIFY(calls.contains(QStringLiteral("==> [time] https://api/settings/value\n     POST data: [\"lastVisit\"]\n"
+                                          "<== [RESPONSE] [\n    \"\"\n]\n\n")));
+    QVERIFY(!calls.contains(QLatin1String("notifications.onReadyToShow")));
+
+    // Ten minutes on, with someone at the desk, the page hears that notifications may show.
+    QVERIFY(offset.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    offset.write("+700\n");
+    offset.close();
+    const QString push = QStringLiteral("<== [time] JSON message from the program to the page:\n"
+                                        "{\n    \"id\": \"notifications.onReadyToShow\",\n    \"ready\": true\n}\n\n");
+    int step = 0;
+    const auto pushedWhileUserActs = [&]() {
+        runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(100 + (++step % 2)), QStringLiteral("100")});
+        return callLog(log).contains(push);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pushedWhileUserActs(), kWaitMs);
+    QCOMPARE(callLog(log).count(push), 1);
+    shutDown();
+
+    // What the page stored is in the program's database, as any SQLite tool reads it.
+    const QString database = m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
+    QVERIFY(QFile::exists(database));
+    QCOMPARE(runTool(QStringLiteral("sqlite3"),
+                 {database, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")}),
+        lastVisit + QLatin1Char('\n'));
 }
 
 QTEST_MAIN(TestTavdeskWebUi)
