@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "RPCObject.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaMethod>
@@ -27,6 +28,36 @@ bool isMethodName(const QString& name)
     // Only plain identifiers become part of a method signature; anything else names no method.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return identifier.match(name).hasMatch();
+}
+
+/**
+ * The index of the callable method named name in meta; -1 when there is none. Turning the name
+ * into a signature and looking it up costs more than the call itself, so found methods are kept:
+ * only names of real methods, so that a page's made-up names do not grow the table.
+ */
+int methodIndex(const QMetaObject* meta, const QString& name)
+{
+    static QMutex mutex;
+    static QHash<QPair<const QMetaObject*, QString>, int> found;
+    const QPair<const QMetaObject*, QString> key(meta, name);
+    {
+        QMutexLocker lock(&mutex);
+        const auto known = found.constFind(key);
+        if (known != found.constEnd()) {
+            return known.value();
+        }
+    }
+    if (!isMethodName(name)) {
+        return -1;
+    }
+    const QByteArray signature = QMetaObject::normalizedSignature(qPrintable(name + QStringLiteral("(Value,Value&)")));
+    const int index = meta->indexOfMethod(signature.constData());
+    if (index < 0) {
+        return -1;
+    }
+    QMutexLocker lock(&mutex);
+    found.insert(key, index);
+    return index;
 }
 } // namespace
 
@@ -60,12 +91,7 @@ bool RPCObject::invokeByName(const QString& property, const QString& method, con
 
 bool RPCObject::invokeMethod(const QString& method, const Value& arguments, Value& result)
 {
-    if (!isMethodName(method)) {
-        return false;
-    }
-    const QByteArray signature
-        = QMetaObject::normalizedSignature(qPrintable(method + QStringLiteral("(Value,Value&)")));
-    const int index = metaObject()->indexOfMethod(signature.constData());
+    const int index = methodIndex(metaObject(), method);
     if (index < 0) {
         return false;
     }

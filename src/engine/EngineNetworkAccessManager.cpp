@@ -229,7 +229,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         addCookies(*handler, *cefRequest, url);
         job = new EngineResourceJob(handler, cefRequest, exchange);
         job->setRedirectVeto(requestHandler, cefBrowser, cefFrame);
-        job->start();
+        job->startWhileUiWaits();
     };
     cef_return_value_t veto = RV_CONTINUE;
     CefRefPtr<EngineRequestCallback> vetoCallback = requestHandler ? new EngineRequestCallback() : nullptr;

@@ -6,6 +6,34 @@
 
 #include <QUrl>
 
+namespace
+{
+
+// Every request goes through these; the texts of requests are nearly always plain ASCII, which
+// widens byte by byte without Qt's general conversions and their temporary strings.
+
+std::wstring wideOfLatin1(const QByteArray& bytes)
+{
+    std::wstring wide;
+    wide.reserve(static_cast<std::size_t>(bytes.size()));
+    for (const char byte : bytes) {
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+    }
+    return wide;
+}
+
+std::wstring wideOfUtf8(const QByteArray& bytes)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return QString::fromUtf8(bytes).toStdWString();
+        }
+    }
+    return wideOfLatin1(bytes);
+}
+
+} // namespace
+
 QByteArray EngineRequestConversion::methodOf(QNetworkAccessManager::Operation operation, const QNetworkRequest& request)
 {
     switch (operation) {
@@ -31,12 +59,12 @@ CefRefPtr<CefRequest> EngineRequestConversion::toCefRequest(
     QNetworkAccessManager::Operation operation, const QNetworkRequest& request, const QByteArray& body)
 {
     CefRefPtr<CefRequest> result = CefRequest::Create();
-    result->SetURL(request.url().toString(QUrl::FullyEncoded).toStdWString());
-    result->SetMethod(QString::fromLatin1(methodOf(operation, request)).toStdWString());
+    // Fully encoded, the URL is ASCII.
+    result->SetURL(wideOfLatin1(request.url().toEncoded(QUrl::FullyEncoded)));
+    result->SetMethod(wideOfLatin1(methodOf(operation, request)));
     CefRequest::HeaderMap headers;
     for (const QByteArray& name : request.rawHeaderList()) {
-        headers.emplace(
-            QString::fromLatin1(name).toStdWString(), QString::fromUtf8(request.rawHeader(name)).toStdWString());
+        headers.emplace(wideOfLatin1(name), wideOfUtf8(request.rawHeader(name)));
     }
     result->SetHeaderMap(headers);
     if (!body.isEmpty()) {

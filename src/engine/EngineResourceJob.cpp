@@ -55,6 +55,13 @@ void EngineResourceJob::start()
     resumeIfAsked();
 }
 
+void EngineResourceJob::startWhileUiWaits()
+{
+    m_uiWaits = true;
+    start();
+    m_uiWaits = false;
+}
+
 void EngineResourceJob::requestResume()
 {
     // Only the IO thread reads the flag; it is the job's own thread.
@@ -114,6 +121,12 @@ void EngineResourceJob::letGoOfBrowser()
 {
     m_requestHandler = nullptr;
     if (!m_browser && !m_frame) {
+        return;
+    }
+    if (m_uiWaits) {
+        // Not the last references: the waiting UI thread holds its own until after the wait.
+        m_browser = nullptr;
+        m_frame = nullptr;
         return;
     }
     // Browsers and frames belong to the UI thread; the last reference must not go here.

@@ -29,6 +29,11 @@ public:
     void setRedirectVeto(
         CefRefPtr<CefRequestHandler> requestHandler, CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
     void start();
+    /**
+     * start() while the UI thread waits for it and holds the browser and frame itself: should the
+     * job end at once, their references can go here rather than by a task to the UI thread.
+     */
+    void startWhileUiWaits();
     /** The handler's Continue: headers or more body can be read. */
     void resume();
     /**
@@ -77,4 +82,5 @@ private:
     std::vector<char> m_buffer;
     bool m_inCall = false;
     bool m_resumeAsked = false;
+    bool m_uiWaits = false;
 };
