@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-#include "kescl/AdminTask.h"
-#include "kescl/AdminTaskResult.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
 
 /**
  * Carries out one admin task inside the task service and fills its result. Emits finished exactly

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/AdminTasksProcessorServer.h"
 
-#include "kescl/AdminTask.h"
-#include "kescl/AdminTaskResult.h"
-#include "kescl/kesJson2Serialization.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 

@@ -4,7 +4,7 @@
 
 #include <QLocalSocket>
 
-#include "kescl/TasksProcessorLocalServerConnection.h"
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
 TasksProcessorLocalServer::TasksProcessorLocalServer(const QString& serverName, QObject* parent)

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "kescl/AdminTasksSocketPath.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "platform/linux/NamedMutexFlock.h"
 #include "taskwarden/AdminTasksProcessorServer.h"
 #include "taskwarden/linux/ProcessPriority.h"

@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "kescl/kesJson2Serialization.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 
 TaskwardenTestClient::TaskwardenTestClient(const QString& socketPath)
     : m_path(socketPath)

@@ -6,9 +6,9 @@
 #include <QLocalSocket>
 #include <QString>
 
-#include "kescl/AdminTask.h"
-#include "kescl/AdminTaskResult.h"
-#include "kescl/TasksProcessorLocalServerConnection.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 
 /**
  * A client of the admin-task socket for tests, over the shared wire code, with blocking calls:

@@ -19,7 +19,7 @@
 
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
-#include "kescl/AdminTasksSocketPath.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "support/TestChildProcess.h"
 #include "support/TestOtherUser.h"
 #include "taskwarden/linux/PeerCredentials.h"

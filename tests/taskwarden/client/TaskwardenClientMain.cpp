@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 
 #include "TaskwardenTestClient.h"
-#include "kescl/AdminTasksSocketPath.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
 
 int main(int argc, char** argv)
 {
