@@ -76,6 +76,7 @@ private slots:
     void testRestartWaitsForOtherClient();
     void testRestartByServiceManager();
     void testOtherUserServed();
+    void testProgramsDoNotKeepTheLock();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
@@ -381,8 +382,37 @@ void TestTaskwarden::testOtherUserServed()
     QVERIFY(client.waitForFinished(60000));
     QCOMPARE(client.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(client.readAllStandardOutput()).trimmed(), QStringLiteral("result - 6"));
-    // Run by the service, with its rights.
+    // Run by the service, with its rights, and logged with the sender's user id.
     QVERIFY(TaskProbeFixture::report(report).value(0).endsWith(QStringLiteral(" uid %1").arg(::geteuid())));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("uid 65534")), 30000);
+}
+
+void TestTaskwarden::testProgramsDoNotKeepTheLock()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QString report = m_probe->newReport();
+    AdminTask lingering = probeTask(report, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, false, 1);
+    QVERIFY(client.sendTask(lingering));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.error, std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(report).isEmpty(), 30000);
+    client.close();
+    taskwarden->terminate();
+
+    // The program started by the old instance still runs; a new instance takes the lock.
+    auto successor = startTaskwarden();
+    TaskwardenTestClient next(socketPath());
+    QVERIFY(next.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    QVERIFY(next.sendTask(task));
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 2u);
+    QVERIFY(successor->isRunning());
+    QVERIFY(touch(release));
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)
