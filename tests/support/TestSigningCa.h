@@ -8,8 +8,10 @@
 
 /**
  * A certificate authority of a test's own, made with the openssl command line in a folder the test
- * gives: it issues code-signing certificates, revokes them, publishes its revocation list and signs
- * files with the project's signing tool, and writes machine settings files that trust it.
+ * gives: a root, or an intermediate issued by another of these. It issues code-signing
+ * certificates, revokes certificates, publishes its revocation list into the root's folder of
+ * lists, signs files with the project's signing tool (an intermediate adds its certificate to
+ * the signature), and writes machine settings files that trust the root.
  */
 class TestSigningCa
 {
@@ -20,22 +22,27 @@ public:
         QString certificate;
     };
 
-    /** Makes the root certificate and an empty revocation list in dir. */
+    /** A root: its certificate and an empty revocation list in dir. */
     explicit TestSigningCa(const QString& dir);
+    /** An intermediate issued by parent with that serial, with an empty revocation list. */
+    TestSigningCa(const QString& dir, TestSigningCa& parent, int serial);
 
     bool isValid() const;
     /** A new key and a code-signing certificate for commonName with that serial; empty on failure. */
     Signer issue(const QString& commonName, int serial);
     /** Revokes the certificate and publishes a new revocation list. */
     bool revoke(const Signer& signer);
+    /** This authority's own key and certificate, for its issuer to revoke. */
+    Signer authority() const;
     /** Signs file into output with scripts/sign-file; several signers sign one signature. */
     bool sign(const QString& file, const QString& output, const QList<Signer>& signers) const;
 
+    /** The root's certificate, the one machine settings trust. */
     QString caFile() const;
     QString crlFolder() const;
     /**
-     * A machine settings file at path that trusts this authority, its revocation lists taken from
-     * crlFolder (this authority's when empty), with the line NoSignatureCheck=switchValue unless
+     * A machine settings file at path that trusts the root, its revocation lists taken from
+     * crlFolder (the root's folder when empty), with the line NoSignatureCheck=switchValue unless
      * switchValue is empty. Mode 0644.
      */
     bool writeMachineSettings(
@@ -45,8 +52,15 @@ public:
     static bool openssl(const QStringList& arguments);
 
 private:
+    bool prepareFolder(const QString& crlName);
+    bool issueCertificate(const QString& subject, int serial, const QString& extensions, const Signer& signer);
     bool publishCrl();
+    QString file(const QString& name) const;
 
     QString m_dir;
+    QString m_rootCaFile;
+    QString m_crlFolder;
+    QString m_crlName;
+    bool m_intermediate = false;
     bool m_valid = false;
 };

@@ -56,6 +56,8 @@ private:
 
     QTemporaryDir m_dir;
     TestSigningCa* m_ca = nullptr;
+    TestSigningCa* m_intermediate = nullptr;
+    TestSigningCa* m_revokedIntermediate = nullptr;
     QString m_settings;
     QString m_payload;
 };
@@ -98,6 +100,22 @@ void TestFileSignature::initTestCase()
     }
     QVERIFY(m_ca->revoke(revoked));
 
+    // Chains through intermediates, which the signature carries.
+    m_intermediate = new TestSigningCa(path(QStringLiteral("intermediate")), *m_ca, 90);
+    m_revokedIntermediate = new TestSigningCa(path(QStringLiteral("revoked-intermediate")), *m_ca, 91);
+    QVERIFY(m_intermediate->isValid());
+    QVERIFY(m_revokedIntermediate->isValid());
+    QVERIFY(m_ca->revoke(m_revokedIntermediate->authority()));
+    const auto chained = m_intermediate->issue(QStringLiteral("Brenmark Ltd."), 5);
+    const auto underRevoked = m_revokedIntermediate->issue(QStringLiteral("Brenmark Ltd."), 6);
+    QVERIFY(!chained.certificate.isEmpty());
+    QVERIFY(!underRevoked.certificate.isEmpty());
+    QVERIFY(m_intermediate->sign(m_payload, path(QStringLiteral("via-intermediate.bin")), {chained}));
+    QVERIFY(
+        m_revokedIntermediate->sign(m_payload, path(QStringLiteral("via-revoked-intermediate.bin")), {underRevoked}));
+    // Signed without the intermediate's certificate: no path to the root.
+    QVERIFY(m_ca->sign(m_payload, path(QStringLiteral("intermediate-not-carried.bin")), {chained}));
+
     QVERIFY(makeFixture(QStringLiteral("signed.bin"), {brenmark}));
     QVERIFY(makeFixture(QStringLiteral("lower.bin"), {lower}));
     QVERIFY(makeFixture(QStringLiteral("blank.bin"), {blank}));
@@ -134,6 +152,8 @@ void TestFileSignature::init()
 void TestFileSignature::cleanupTestCase()
 {
     qunsetenv("TAV_MACHINE_SETTINGS_FILE");
+    delete m_revokedIntermediate;
+    delete m_intermediate;
     delete m_ca;
 }
 
@@ -149,6 +169,9 @@ void TestFileSignature::testVerdicts_data()
     QTest::addRow("revoked certificate") << "revoked.bin" << false;
     QTest::addRow("two signers, the maker first") << "brenmark-first.bin" << true;
     QTest::addRow("two signers, another company first") << "other-first.bin" << false;
+    QTest::addRow("through an intermediate") << "via-intermediate.bin" << true;
+    QTest::addRow("through a revoked intermediate") << "via-revoked-intermediate.bin" << false;
+    QTest::addRow("intermediate not carried") << "intermediate-not-carried.bin" << false;
     QTest::addRow("signature cut short") << "truncated-signature.bin" << false;
     QTest::addRow("marker cut short") << "truncated-tail.bin" << false;
     QTest::addRow("garbage trailer") << "garbage.bin" << false;
@@ -219,6 +242,15 @@ void TestFileSignature::testRevocationUnknownFails()
     QVERIFY(m_ca->writeMachineSettings(m_settings, {}, noLists));
     QVERIFY(!winVerifyTrustFile(path(QStringLiteral("signed.bin"))));
     QVERIFY(!verifyFileSignature(path(QStringLiteral("signed.bin")).toStdString(), false));
+
+    // The root's list alone leaves the intermediate's certificates unknown.
+    const QString rootListOnly = path(QStringLiteral("root-crl-only"));
+    QVERIFY(QDir().mkpath(rootListOnly));
+    QFile::remove(rootListOnly + QStringLiteral("/ca.crl"));
+    QVERIFY(QFile::copy(m_ca->crlFolder() + QStringLiteral("/ca.crl"), rootListOnly + QStringLiteral("/ca.crl")));
+    QVERIFY(m_ca->writeMachineSettings(m_settings, {}, rootListOnly));
+    QVERIFY(isFileSignedBy(path(QStringLiteral("signed.bin")), QStringLiteral("Brenmark Ltd.")));
+    QVERIFY(!isFileSignedBy(path(QStringLiteral("via-intermediate.bin")), QStringLiteral("Brenmark Ltd.")));
 }
 
 void TestFileSignature::testSwitch_data()
