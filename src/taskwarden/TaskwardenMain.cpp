@@ -58,6 +58,9 @@ int taskwardenMain(int argc, char** argv)
 
     auto server = std::make_unique<AdminTasksProcessorServer>(socketPath);
     server->start();
+    if (server->localServer().isListening()) {
+        qInfo("taskwarden: serving on %s", qUtf8Printable(socketPath));
+    }
     bool restart = false;
     // Quitting ends every waited-for program's watch and every connection: only when idle.
     const auto quitWhenIdle = [&restart, &server] {
