@@ -22,6 +22,7 @@ class AbstractCcAppWbaCore;
 class AbstractCcAppWbaModuleChecker;
 class CcAppDelayedShutdownManager;
 class ComInitializer;
+class QMessageBox;
 class QtAppDelayedShutdownManager;
 class RunInfo;
 class WbaEntryLibrary;
@@ -117,4 +118,6 @@ private:
     char** m_argv = nullptr;
     AbstractCcAppServices& m_services;
     QPointer<AbstractCcAppWbaModuleChecker> m_wbaChecker;
+    // The About box that is open, if any: a second request brings it to the front.
+    QPointer<QMessageBox> m_aboutBox;
 };
