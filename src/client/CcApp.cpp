@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcApp.h"
+#include "client/CcApp.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppMainWindow.h"
+#include "client/CcAppMainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

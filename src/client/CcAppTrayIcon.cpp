@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppTrayIcon.h"
+#include "client/CcAppTrayIcon.h"
 
 #include <QAction>
 #include <QIcon>

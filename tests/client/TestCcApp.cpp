@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeCcAppServices.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
+#include "client/FakeCcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/RunInfo.h"

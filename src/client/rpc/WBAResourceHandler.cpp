@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WBAResourceHandler.h"
+#include "client/rpc/WBAResourceHandler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaFsRequestsHandler.h"
+#include "client/rpc/WbaFsRequestsHandler.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

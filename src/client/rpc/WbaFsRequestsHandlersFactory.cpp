@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaFsRequestsHandlersFactory.h"
+#include "client/rpc/WbaFsRequestsHandlersFactory.h"
 
 #include <QMimeDatabase>
 #include <QUrl>

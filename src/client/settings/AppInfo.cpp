@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AppInfo.h"
+#include "client/settings/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcApp.h"
+#include "client/wbahost/CcAppWbaRpcApp.h"
 
 #include "client/settings/AppInfo.h"
 #include "client/settings/AppSettings.h"

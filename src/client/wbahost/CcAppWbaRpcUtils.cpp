@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcUtils.h"
+#include "client/wbahost/CcAppWbaRpcUtils.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaEntryLibrary.h"
+#include "client/wbahost/WbaEntryLibrary.h"
 
 #include <mutex>
 #include <vector>

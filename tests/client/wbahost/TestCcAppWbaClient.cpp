@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DesktopUrlRecorder.h"
 #include "client/wbahost/CcAppWbaClient.h"
+#include "client/wbahost/DesktopUrlRecorder.h"
 #include "client/wbahost/WbaBrowserWeakPtr.h"
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "support/RecordingWbaBinding.h"

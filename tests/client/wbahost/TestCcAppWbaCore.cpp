@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DesktopUrlRecorder.h"
 #include "client/wbahost/CcAppWbaClient.h"
 #include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/DesktopUrlRecorder.h"
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "support/RecordingWbaBinding.h"
 #include "support/TestClientProfile.h"

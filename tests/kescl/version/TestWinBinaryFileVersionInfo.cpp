@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
-#include "VersionBlockFiles.h"
 #include "kescl/serialization/kesJson2Serialization.h"
+#include "kescl/version/VersionBlockFiles.h"
 #include "kescl/version/VersionInfoWriter.h"
 #include "kescl/version/WinBinaryFileVersionInfo.h"
 

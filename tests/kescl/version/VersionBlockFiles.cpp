@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "VersionBlockFiles.h"
+#include "kescl/version/VersionBlockFiles.h"
 
 #include <QDir>
 #include <QFile>
