@@ -34,6 +34,7 @@ class WbaEntryLibrary;
 class CcApp : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcApp)
 
 public:
     /** What main must do after the loop: restart, and with which of this run's arguments. */
