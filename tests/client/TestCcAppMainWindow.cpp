@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMovie>
@@ -86,6 +87,7 @@ void TestCcAppMainWindow::testFrame()
     QCOMPARE(window.size(), QSize(840, 768));
     QVERIFY(window.testAttribute(Qt::WA_NativeWindow));
     QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(QImage(QStringLiteral(":/icon.png")).size(), QSize(192, 192));
     QVERIFY(window.hasMouseTracking());
     auto* loading = qobject_cast<QLabel*>(window.centralWidget());
     QVERIFY(loading);
