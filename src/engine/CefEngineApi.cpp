@@ -27,20 +27,15 @@ constexpr int VersionNumbers[] = {
 
 } // namespace
 
-int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, void* windowsSandboxInfo)
+int CefExecuteProcess(const CefMainArgs& /*args*/, CefRefPtr<CefApp> /*application*/, void* /*windowsSandboxInfo*/)
 {
-    Q_UNUSED(args)
-    Q_UNUSED(application)
-    Q_UNUSED(windowsSandboxInfo)
     // Pages run inside the program's own process: there are no engine sub-processes to run.
     return -1;
 }
 
-bool CefInitialize(
-    const CefMainArgs& args, const CefSettings& settings, CefRefPtr<CefApp> application, void* windowsSandboxInfo)
+bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings, CefRefPtr<CefApp> application,
+    void* /*windowsSandboxInfo*/)
 {
-    Q_UNUSED(args)
-    Q_UNUSED(windowsSandboxInfo)
     return Engine::start(settings, std::move(application));
 }
 
@@ -161,9 +156,8 @@ bool CefCreateURL(const CefURLParts& parts, CefString& url)
 }
 
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
-    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> requestContext)
+    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> /*requestContext*/)
 {
-    Q_UNUSED(requestContext)
     if (!client) {
         return false;
     }

@@ -94,9 +94,8 @@ WbaTestPage::WbaTestPage(bool isGlobal)
 }
 
 bool WbaTestPage::CallFunction(
-    const std::wstring& name, const std::vector<WBA::JsVariant>& arguments, WBA::JsVariant& result)
+    const std::wstring& name, const std::vector<WBA::JsVariant>& arguments, WBA::JsVariant& /*result*/)
 {
-    Q_UNUSED(result)
     if (m_isGlobal || name != L"onMessage") {
         return false;
     }
