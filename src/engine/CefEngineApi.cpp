@@ -16,7 +16,7 @@ namespace
 {
 
 // The version of the engine interface this library carries.
-constexpr int VersionNumbers[] = {
+constexpr int kVersionNumbers[] = {
     3, // engine major version
     1434, // engine commit number
     51, // web engine major version
@@ -63,8 +63,8 @@ bool CefCurrentlyOn(CefThreadId threadId)
 
 int cef_version_info(int entry)
 {
-    constexpr int count = static_cast<int>(sizeof(VersionNumbers) / sizeof(VersionNumbers[0]));
-    return entry >= 0 && entry < count ? VersionNumbers[entry] : 0;
+    constexpr int count = static_cast<int>(sizeof(kVersionNumbers) / sizeof(kVersionNumbers[0]));
+    return entry >= 0 && entry < count ? kVersionNumbers[entry] : 0;
 }
 
 bool CefRegisterSchemeHandlerFactory(

@@ -64,7 +64,7 @@ bool loadWbaEntry(WbaEntryLibrary& holder)
     auto library = std::make_unique<QLibrary>(holder.fileName());
     WBA::Entry* entry = nullptr;
     if (library->load()) {
-        const auto function = reinterpret_cast<WBA::EntryFunction>(library->resolve(WBA::EntryFunctionName));
+        const auto function = reinterpret_cast<WBA::EntryFunction>(library->resolve(WBA::kEntryFunctionName));
         if (function) {
             entry = function(WBA::InterfaceVersion);
         }
