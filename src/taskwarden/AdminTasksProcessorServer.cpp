@@ -18,14 +18,14 @@ const char* typeName(AdminTaskType type)
 /** A client's text fit for one log line: no control characters, and not too long. */
 QByteArray printable(const std::string& text)
 {
-    constexpr std::size_t maxLogged = 512;
-    QByteArray line = QByteArray::fromStdString(text.substr(0, maxLogged));
+    constexpr std::size_t kMaxLogged = 512;
+    QByteArray line = QByteArray::fromStdString(text.substr(0, kMaxLogged));
     for (char& c : line) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             c = '?';
         }
     }
-    if (text.size() > maxLogged) {
+    if (text.size() > kMaxLogged) {
         line += "...";
     }
     return line;
@@ -90,16 +90,16 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
     refused.type = task.type;
     refused.id = task.id;
     AdminTaskProcessor* processor = nullptr;
-    if (tasksOf(uid) >= maxTasksPerUser) {
+    if (tasksOf(uid) >= kMaxTasksPerUser) {
         qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks of this user run already", uid, id,
-            task.id, maxTasksPerUser);
-        refused.error = AdminTaskResult::errorUnknown;
+            task.id, kMaxTasksPerUser);
+        refused.error = AdminTaskResult::kErrorUnknown;
     } else if (task.type == AdminTaskType::CreateProcess) {
         processor = new CreateProcessTaskProcessor(this);
     } else if (task.type == AdminTaskType::UpdateApp) {
         processor = new UpdateAppTaskProcessor(this);
     } else {
-        refused.error = AdminTaskResult::errorNotImplemented;
+        refused.error = AdminTaskResult::kErrorNotImplemented;
     }
     if (!processor) {
         m_server.sendMessage(id, resultText(refused));

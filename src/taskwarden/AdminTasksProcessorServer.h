@@ -13,7 +13,7 @@ class AdminTaskProcessor;
 /**
  * Turns the messages of the task service's connections into running task processors and sends
  * each processor's result back on the connection its task came from, in the order they finish.
- * Text that does not read as a task gets no answer. One user runs at most maxTasksPerUser tasks
+ * Text that does not read as a task gets no answer. One user runs at most kMaxTasksPerUser tasks
  * at a time; a task beyond that is answered at once with the error "unknown" and not run.
  */
 class AdminTasksProcessorServer : public QObject
@@ -22,7 +22,7 @@ class AdminTasksProcessorServer : public QObject
     Q_DISABLE_COPY_MOVE(AdminTasksProcessorServer)
 
 public:
-    static constexpr int maxTasksPerUser = 8;
+    static constexpr int kMaxTasksPerUser = 8;
 
     explicit AdminTasksProcessorServer(const QString& serverName, QObject* parent = nullptr);
     ~AdminTasksProcessorServer() override;

@@ -21,7 +21,7 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
     setTask(task);
     const CreateProcessAdminTask& createProcess = task.createProcess;
     if (createProcess.asClientUser) {
-        finish(AdminTaskResult::errorNotAvailable);
+        finish(AdminTaskResult::kErrorNotAvailable);
         return;
     }
     // Forward slashes for separators. A NUL would make the file opened differ from the one named.
@@ -31,14 +31,14 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
         if (!program.contains(QChar(0))) {
             m_program = SealedProgramCopy::make(program);
         }
-        if (!m_program || !isDescriptorSignedBy(m_program->descriptor(), QString::fromLatin1(expectedFileSigner))) {
+        if (!m_program || !isDescriptorSignedBy(m_program->descriptor(), QString::fromLatin1(kExpectedFileSigner))) {
             m_program.reset();
-            finish(AdminTaskResult::errorSignatureCheckFailure);
+            finish(AdminTaskResult::kErrorSignatureCheckFailure);
             return;
         }
         emit programChecked(program);
     } else if (program.isEmpty() || program.contains(QChar(0))) {
-        finish(AdminTaskResult::errorUnknown);
+        finish(AdminTaskResult::kErrorUnknown);
         return;
     }
     const QString executable = m_program ? m_program->executablePath() : program;
@@ -65,12 +65,11 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
     detached.setStandardErrorFile(QProcess::nullDevice());
     const bool started = detached.startDetached();
     m_program.reset();
-    finish(started ? nullptr : AdminTaskResult::errorUnknown);
+    finish(started ? nullptr : AdminTaskResult::kErrorUnknown);
 }
 
-void CreateProcessTaskProcessor::onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus)
+void CreateProcessTaskProcessor::onProcessFinished(int exitCode, QProcess::ExitStatus /*exitStatus*/)
 {
-    Q_UNUSED(exitStatus)
     if (m_finished) {
         return;
     }
@@ -78,13 +77,12 @@ void CreateProcessTaskProcessor::onProcessFinished(int exitCode, QProcess::ExitS
     finish(nullptr);
 }
 
-void CreateProcessTaskProcessor::onProcessError(QProcess::ProcessError error)
+void CreateProcessTaskProcessor::onProcessError(QProcess::ProcessError /*error*/)
 {
-    Q_UNUSED(error)
     if (m_finished) {
         return;
     }
-    finish(AdminTaskResult::errorUnknown);
+    finish(AdminTaskResult::kErrorUnknown);
 }
 
 void CreateProcessTaskProcessor::finish(const char* error)

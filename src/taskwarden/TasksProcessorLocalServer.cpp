@@ -77,7 +77,7 @@ void TasksProcessorLocalServer::onNewConnection()
         return;
     }
     const PeerCredentials peer = PeerCredentials::of(socket->socketDescriptor());
-    if (!peer.valid || connectionsOf(peer.uid) >= maxConnectionsPerUser) {
+    if (!peer.valid || connectionsOf(peer.uid) >= kMaxConnectionsPerUser) {
         qWarning("taskwarden: connection of uid %u refused: %s", peer.uid,
             peer.valid ? "too many open connections" : "unknown peer");
         socket->abort();

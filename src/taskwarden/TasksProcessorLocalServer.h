@@ -13,7 +13,7 @@ class TasksProcessorLocalServerConnection;
 /**
  * The task service's listening socket: any local user may connect; each accepted connection gets
  * the next number, from 1 and never reused during a run, and the user the kernel names as its
- * peer. One user holds at most maxConnectionsPerUser connections at a time; more are closed at once.
+ * peer. One user holds at most kMaxConnectionsPerUser connections at a time; more are closed at once.
  */
 class TasksProcessorLocalServer : public QObject
 {
@@ -23,7 +23,7 @@ class TasksProcessorLocalServer : public QObject
 public:
     using connection_id = quint32;
 
-    static constexpr int maxConnectionsPerUser = 16;
+    static constexpr int kMaxConnectionsPerUser = 16;
 
     explicit TasksProcessorLocalServer(const QString& serverName, QObject* parent = nullptr);
     ~TasksProcessorLocalServer() override;

@@ -18,7 +18,7 @@
 namespace
 {
 /** The machine-wide instance lock; a file beside the socket, where no other user can put one. */
-constexpr const char* instanceLockName = "98C99873-E53F-4611-A5FA-F7A782451040.lock";
+constexpr const char* kInstanceLockName = "98C99873-E53F-4611-A5FA-F7A782451040.lock";
 
 /**
  * Under a service manager the restart is its job: the unit names an exit status that makes it
@@ -42,7 +42,7 @@ int taskwardenMain(int argc, char** argv)
         return 1;
     }
     std::unique_ptr<NamedMutexFlock> instanceLock
-        = NamedMutexFlock::open(folder + QLatin1Char('/') + QLatin1String(instanceLockName));
+        = NamedMutexFlock::open(folder + QLatin1Char('/') + QLatin1String(kInstanceLockName));
     if (!instanceLock) {
         std::fprintf(stderr, "taskwarden: cannot make the instance lock in %s\n", qUtf8Printable(folder));
         return 1;

@@ -112,16 +112,16 @@ void TestTasksProcessorLocalServer::testConnectionsPerUserBounded()
     server.start();
     QSignalSpy opened(&server, &TasksProcessorLocalServer::newConnection);
     std::vector<std::unique_ptr<TaskwardenTestClient>> clients;
-    for (int i = 0; i < TasksProcessorLocalServer::maxConnectionsPerUser; ++i) {
+    for (int i = 0; i < TasksProcessorLocalServer::kMaxConnectionsPerUser; ++i) {
         clients.push_back(std::make_unique<TaskwardenTestClient>(socketPath()));
         QVERIFY(clients.back()->connectToServer());
     }
-    QTRY_COMPARE(opened.count(), TasksProcessorLocalServer::maxConnectionsPerUser);
+    QTRY_COMPARE(opened.count(), TasksProcessorLocalServer::kMaxConnectionsPerUser);
 
     TaskwardenTestClient refused(socketPath());
     QVERIFY(refused.connectToServer());
     QTRY_COMPARE(refused.socket().state(), QLocalSocket::UnconnectedState);
-    QCOMPARE(opened.count(), TasksProcessorLocalServer::maxConnectionsPerUser);
+    QCOMPARE(opened.count(), TasksProcessorLocalServer::kMaxConnectionsPerUser);
 
     // One that leaves makes room for another.
     QSignalSpy closed(&server, &TasksProcessorLocalServer::connectionClosed);
@@ -129,7 +129,7 @@ void TestTasksProcessorLocalServer::testConnectionsPerUserBounded()
     QTRY_COMPARE(closed.count(), 1);
     TaskwardenTestClient admitted(socketPath());
     QVERIFY(admitted.connectToServer());
-    QTRY_COMPARE(opened.count(), TasksProcessorLocalServer::maxConnectionsPerUser + 1);
+    QTRY_COMPARE(opened.count(), TasksProcessorLocalServer::kMaxConnectionsPerUser + 1);
     QCOMPARE(admitted.socket().state(), QLocalSocket::ConnectedState);
 }
 

@@ -271,8 +271,8 @@ void TestTaskwarden::testTasksPerUserBounded()
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
     const QString release = m_runDir + QStringLiteral("-release");
-    constexpr quint32 allowed = 8;
-    for (quint32 id = 1; id <= allowed + 1; ++id) {
+    constexpr quint32 kAllowed = 8;
+    for (quint32 id = 1; id <= kAllowed + 1; ++id) {
         AdminTask task
             = probeTask(m_probe->newReport(), {QStringLiteral("wait-file"), release, QStringLiteral("0")}, true, id);
         QVERIFY(client.sendTask(task));
@@ -280,11 +280,11 @@ void TestTaskwarden::testTasksPerUserBounded()
     // The one too many is answered at once, without running.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
-    QCOMPARE(result.id, allowed + 1);
+    QCOMPARE(result.id, kAllowed + 1);
     QCOMPARE(result.error, std::string("unknown"));
     QVERIFY(touch(release));
     QList<quint32> finished;
-    for (quint32 i = 0; i < allowed; ++i) {
+    for (quint32 i = 0; i < kAllowed; ++i) {
         QVERIFY(client.waitForResult(result));
         QCOMPARE(result.error, std::string());
         finished << result.id;

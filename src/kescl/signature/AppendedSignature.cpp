@@ -8,31 +8,31 @@ namespace
 {
 // Offsets inside the descriptor: algorithm, hash, id type, signer name length, key id length,
 // three bytes of padding, then the signature length as a big-endian 32-bit number.
-constexpr std::size_t idTypeOffset = 2;
-constexpr std::size_t lengthOffset = 8;
+constexpr std::size_t kIdTypeOffset = 2;
+constexpr std::size_t kLengthOffset = 8;
 } // namespace
 
 AppendedSignature::AppendedSignature(const unsigned char* data, std::size_t size)
     : m_data(data)
 {
-    if (!data || size < markerSize + descriptorSize) {
+    if (!data || size < kMarkerSize + kDescriptorSize) {
         return;
     }
-    if (std::memcmp(data + size - markerSize, marker, markerSize) != 0) {
+    if (std::memcmp(data + size - kMarkerSize, kMarker, kMarkerSize) != 0) {
         return;
     }
-    const unsigned char* descriptor = data + size - markerSize - descriptorSize;
+    const unsigned char* descriptor = data + size - kMarkerSize - kDescriptorSize;
     // A CMS signature names its signer itself: the descriptor's other fields stay zero.
-    for (std::size_t i = 0; i < lengthOffset; ++i) {
-        const unsigned char expected = i == idTypeOffset ? idTypePkcs7 : 0;
+    for (std::size_t i = 0; i < kLengthOffset; ++i) {
+        const unsigned char expected = i == kIdTypeOffset ? kIdTypePkcs7 : 0;
         if (descriptor[i] != expected) {
             return;
         }
     }
-    const std::uint32_t length = (std::uint32_t {descriptor[lengthOffset]} << 24)
-        | (std::uint32_t {descriptor[lengthOffset + 1]} << 16) | (std::uint32_t {descriptor[lengthOffset + 2]} << 8)
-        | std::uint32_t {descriptor[lengthOffset + 3]};
-    const std::size_t available = size - markerSize - descriptorSize;
+    const std::uint32_t length = (std::uint32_t {descriptor[kLengthOffset]} << 24)
+        | (std::uint32_t {descriptor[kLengthOffset + 1]} << 16) | (std::uint32_t {descriptor[kLengthOffset + 2]} << 8)
+        | std::uint32_t {descriptor[kLengthOffset + 3]};
+    const std::size_t available = size - kMarkerSize - kDescriptorSize;
     if (length == 0 || length > available) {
         return;
     }

@@ -13,11 +13,11 @@ class AppendedSignature
 {
 public:
     /** The marker that ends every signed file. */
-    static constexpr const char* marker = "~Module signature appended~\n";
-    static constexpr std::size_t markerSize = 28;
-    static constexpr std::size_t descriptorSize = 12;
+    static constexpr const char* kMarker = "~Module signature appended~\n";
+    static constexpr std::size_t kMarkerSize = 28;
+    static constexpr std::size_t kDescriptorSize = 12;
     /** Key identifier type of a CMS (PKCS#7) signature in the descriptor. */
-    static constexpr std::uint8_t idTypePkcs7 = 2;
+    static constexpr std::uint8_t kIdTypePkcs7 = 2;
 
     /** Splits a whole file's bytes; isValid() tells whether they end in a well-formed signature. */
     AppendedSignature(const unsigned char* data, std::size_t size);

@@ -50,13 +50,13 @@ void freeCertificateList(STACK_OF(X509) * certificates)
 using CertificateListPtr = std::unique_ptr<STACK_OF(X509), OpenSslDeleter<STACK_OF(X509), freeCertificateList>>;
 
 // No revocation list of any real issuer comes near this; a larger file is not read.
-constexpr qint64 maxCrlFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxCrlFileSize = 64 * 1024 * 1024;
 
-/** Adds every revocation list of one file, PEM (several allowed) or DER; the count added. */
+/** Adds every revocation list of one file, PEM (several kAllowed) or DER; the count added. */
 int addCrlFile(X509_STORE* store, const QString& path)
 {
     QFile file(path);
-    if (file.size() > maxCrlFileSize || !file.open(QIODevice::ReadOnly)) {
+    if (file.size() > kMaxCrlFileSize || !file.open(QIODevice::ReadOnly)) {
         return 0;
     }
     const QByteArray bytes = file.readAll();

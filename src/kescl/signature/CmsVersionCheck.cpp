@@ -7,13 +7,13 @@
 namespace
 {
 
-constexpr unsigned char tagInteger = 0x02;
-constexpr unsigned char tagOid = 0x06;
-constexpr unsigned char tagSequence = 0x30;
-constexpr unsigned char tagSet = 0x31;
-constexpr unsigned char tagContext0 = 0xA0;
-constexpr unsigned char tagContext1 = 0xA1;
-constexpr unsigned char tagKeyIdentifier = 0x80;
+constexpr unsigned char kTagInteger = 0x02;
+constexpr unsigned char kTagOid = 0x06;
+constexpr unsigned char kTagSequence = 0x30;
+constexpr unsigned char kTagSet = 0x31;
+constexpr unsigned char kTagContext0 = 0xA0;
+constexpr unsigned char kTagContext1 = 0xA1;
+constexpr unsigned char kTagKeyIdentifier = 0x80;
 
 /** One DER element: its tag and the bytes of its value. */
 struct Element
@@ -63,7 +63,7 @@ bool next(const unsigned char*& p, const unsigned char* end, Element& element)
 
 bool smallInteger(const Element& element, int& value)
 {
-    if (element.tag != tagInteger || element.size != 1 || element.value[0] > 0x7F) {
+    if (element.tag != kTagInteger || element.size != 1 || element.value[0] > 0x7F) {
         return false;
     }
     value = element.value[0];
@@ -77,20 +77,20 @@ bool hasConsistentCmsVersions(const unsigned char* der, std::size_t size)
     const unsigned char* p = der;
     const unsigned char* end = der + size;
     Element contentInfo;
-    if (!der || !next(p, end, contentInfo) || contentInfo.tag != tagSequence || p != end) {
+    if (!der || !next(p, end, contentInfo) || contentInfo.tag != kTagSequence || p != end) {
         return false;
     }
     p = contentInfo.value;
     end = contentInfo.value + contentInfo.size;
     Element type;
     Element wrapped;
-    if (!next(p, end, type) || type.tag != tagOid || !next(p, end, wrapped) || wrapped.tag != tagContext0) {
+    if (!next(p, end, type) || type.tag != kTagOid || !next(p, end, wrapped) || wrapped.tag != kTagContext0) {
         return false;
     }
     p = wrapped.value;
     end = wrapped.value + wrapped.size;
     Element signedData;
-    if (!next(p, end, signedData) || signedData.tag != tagSequence) {
+    if (!next(p, end, signedData) || signedData.tag != kTagSequence) {
         return false;
     }
     p = signedData.value;
@@ -101,16 +101,16 @@ bool hasConsistentCmsVersions(const unsigned char* der, std::size_t size)
         return false;
     }
     // Digest algorithms, the content's description, then optional certificates and lists.
-    if (!next(p, end, element) || element.tag != tagSet || !next(p, end, element) || element.tag != tagSequence
+    if (!next(p, end, element) || element.tag != kTagSet || !next(p, end, element) || element.tag != kTagSequence
         || !next(p, end, element)) {
         return false;
     }
-    while (element.tag == tagContext0 || element.tag == tagContext1) {
+    while (element.tag == kTagContext0 || element.tag == kTagContext1) {
         if (!next(p, end, element)) {
             return false;
         }
     }
-    if (element.tag != tagSet || p != end) {
+    if (element.tag != kTagSet || p != end) {
         return false;
     }
     const unsigned char* signer = element.value;
@@ -119,7 +119,7 @@ bool hasConsistentCmsVersions(const unsigned char* der, std::size_t size)
     int signers = 0;
     while (signer < signersEnd) {
         Element signerInfo;
-        if (!next(signer, signersEnd, signerInfo) || signerInfo.tag != tagSequence) {
+        if (!next(signer, signersEnd, signerInfo) || signerInfo.tag != kTagSequence) {
             return false;
         }
         const unsigned char* q = signerInfo.value;
@@ -130,7 +130,7 @@ bool hasConsistentCmsVersions(const unsigned char* der, std::size_t size)
         if (!next(q, signerEnd, versionElement) || !smallInteger(versionElement, version) || !next(q, signerEnd, sid)) {
             return false;
         }
-        if (!((sid.tag == tagSequence && version == 1) || (sid.tag == tagKeyIdentifier && version == 3))) {
+        if (!((sid.tag == kTagSequence && version == 1) || (sid.tag == kTagKeyIdentifier && version == 3))) {
             return false;
         }
         byKeyIdentifier = byKeyIdentifier || version == 3;

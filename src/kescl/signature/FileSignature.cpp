@@ -50,7 +50,7 @@ bool verifyFileSignature(const std::string& utf8Path, bool ignoreSwitch)
     if (!ignoreSwitch && MachineSignatureSettings::read().isCheckSwitchedOff()) {
         return true;
     }
-    return isFileSignedBy(QString::fromStdString(utf8Path), QString::fromLatin1(expectedFileSigner));
+    return isFileSignedBy(QString::fromStdString(utf8Path), QString::fromLatin1(kExpectedFileSigner));
 }
 
 bool isFileSignedBy(const QString& path, const QString& expected)

@@ -12,7 +12,7 @@
 #include <QString>
 
 /** The signer every program the system runs must carry. */
-constexpr const char* expectedFileSigner = "Brenmark Ltd.";
+constexpr const char* kExpectedFileSigner = "Brenmark Ltd.";
 
 /**
  * True when the file may be run: signed by the maker, or the machine settings switched the check

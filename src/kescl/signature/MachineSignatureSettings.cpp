@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr const char* defaultSettingsPath = "/etc/brenmark/machine.conf";
-constexpr const char* defaultCaFile = "/etc/brenmark/signing-ca.pem";
-constexpr const char* defaultCrlFolder = "/etc/brenmark/crl";
+constexpr const char* kDefaultSettingsPath = "/etc/brenmark/machine.conf";
+constexpr const char* kDefaultCaFile = "/etc/brenmark/signing-ca.pem";
+constexpr const char* kDefaultCrlFolder = "/etc/brenmark/crl";
 // More than any settings file of ours; a larger one is not read at all.
-constexpr qint64 maxSettingsSize = 64 * 1024;
+constexpr qint64 kMaxSettingsSize = 64 * 1024;
 
 /** The switch is a 32-bit number; text that is not one leaves it at 0, as a failed read does. */
 bool switchedOff(const QString& value)
@@ -32,11 +32,11 @@ MachineSignatureSettings MachineSignatureSettings::read()
 MachineSignatureSettings MachineSignatureSettings::readFile(const QString& path)
 {
     MachineSignatureSettings settings;
-    settings.m_caFile = QString::fromLatin1(defaultCaFile);
-    settings.m_crlFolder = QString::fromLatin1(defaultCrlFolder);
+    settings.m_caFile = QString::fromLatin1(kDefaultCaFile);
+    settings.m_crlFolder = QString::fromLatin1(kDefaultCrlFolder);
 
     QByteArray text;
-    if (!readTrustedConfigFile(path, maxSettingsSize, text)) {
+    if (!readTrustedConfigFile(path, kMaxSettingsSize, text)) {
         return settings;
     }
     // Lines of key=value; blank lines, comments (# or ;) and section headers are skipped.
@@ -51,11 +51,11 @@ MachineSignatureSettings MachineSignatureSettings::readFile(const QString& path)
         }
         const QByteArray key = line.left(equals).trimmed();
         const QString value = QString::fromUtf8(line.mid(equals + 1).trimmed());
-        if (key == noSignatureCheckKey) {
+        if (key == kNoSignatureCheckKey) {
             settings.m_checkSwitchedOff = switchedOff(value);
-        } else if (key == caFileKey) {
+        } else if (key == kCaFileKey) {
             settings.m_caFile = value;
-        } else if (key == crlFolderKey) {
+        } else if (key == kCrlFolderKey) {
             settings.m_crlFolder = value;
         }
     }
@@ -65,7 +65,7 @@ MachineSignatureSettings MachineSignatureSettings::readFile(const QString& path)
 QString MachineSignatureSettings::machineSettingsPath()
 {
     const QString overridden = qEnvironmentVariable("TAV_MACHINE_SETTINGS_FILE");
-    return overridden.isEmpty() ? QString::fromLatin1(defaultSettingsPath) : overridden;
+    return overridden.isEmpty() ? QString::fromLatin1(kDefaultSettingsPath) : overridden;
 }
 
 bool MachineSignatureSettings::isCheckSwitchedOff() const

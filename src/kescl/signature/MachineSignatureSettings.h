@@ -14,9 +14,9 @@ class MachineSignatureSettings
 {
 public:
     /** Name of the switch in the file; any non-zero number turns the check off. */
-    static constexpr const char* noSignatureCheckKey = "NoSignatureCheck";
-    static constexpr const char* caFileKey = "SignatureCaFile";
-    static constexpr const char* crlFolderKey = "SignatureCrlFolder";
+    static constexpr const char* kNoSignatureCheckKey = "NoSignatureCheck";
+    static constexpr const char* kCaFileKey = "SignatureCaFile";
+    static constexpr const char* kCrlFolderKey = "SignatureCrlFolder";
 
     /** Reads the machine settings file; an absent or untrusted file gives the defaults. */
     static MachineSignatureSettings read();

@@ -20,7 +20,7 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path)
 {
     const FileDescriptor source = FileDescriptor::openRegularFile(path);
     struct stat info = {};
-    if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > maxSize) {
+    if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
     }
     // The copy is named after the program, so that a process list shows what runs.

@@ -18,7 +18,7 @@ class SealedProgramCopy
 {
 public:
     /** Larger programs are not copied: the copy lives in memory. */
-    static constexpr qint64 maxSize = 2047LL * 1024 * 1024;
+    static constexpr qint64 kMaxSize = 2047LL * 1024 * 1024;
 
     /** Copies the regular file at path; null when it cannot be read, is too large or copying fails. */
     static std::unique_ptr<SealedProgramCopy> make(const QString& path);

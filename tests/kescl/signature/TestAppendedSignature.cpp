@@ -17,7 +17,7 @@ QByteArray descriptor(quint32 length, char idType = 2)
     return bytes;
 }
 
-const QByteArray marker("~Module signature appended~\n");
+const QByteArray kMarker("~Module signature appended~\n");
 } // namespace
 
 class TestAppendedSignature : public QObject
@@ -38,26 +38,26 @@ void TestAppendedSignature::testLayout_data()
 
     QTest::addRow("well formed") << QByteArray("payload"
                                                "SIG"
-        + descriptor(3) + marker) << true
-                                 << QByteArray("payload") << QByteArray("SIG");
-    QTest::addRow("empty content") << QByteArray("SIG" + descriptor(3) + marker) << true << QByteArray()
+        + descriptor(3) + kMarker)
+                                 << true << QByteArray("payload") << QByteArray("SIG");
+    QTest::addRow("empty content") << QByteArray("SIG" + descriptor(3) + kMarker) << true << QByteArray()
                                    << QByteArray("SIG");
     QTest::addRow("no marker") << QByteArray("payload") << false << QByteArray() << QByteArray();
-    QTest::addRow("marker only") << marker << false << QByteArray() << QByteArray();
+    QTest::addRow("marker only") << kMarker << false << QByteArray() << QByteArray();
     QTest::addRow("marker without newline")
-        << QByteArray("payloadSIG" + descriptor(3) + marker.left(27) + ' ') << false << QByteArray() << QByteArray();
-    QTest::addRow("zero length") << QByteArray("payload" + descriptor(0) + marker) << false << QByteArray()
+        << QByteArray("payloadSIG" + descriptor(3) + kMarker.left(27) + ' ') << false << QByteArray() << QByteArray();
+    QTest::addRow("zero length") << QByteArray("payload" + descriptor(0) + kMarker) << false << QByteArray()
                                  << QByteArray();
     QTest::addRow("length past the start")
-        << QByteArray("SIG" + descriptor(4) + marker) << false << QByteArray() << QByteArray();
-    QTest::addRow("huge length") << QByteArray("SIG" + descriptor(0xFFFFFFFFu) + marker) << false << QByteArray()
+        << QByteArray("SIG" + descriptor(4) + kMarker) << false << QByteArray() << QByteArray();
+    QTest::addRow("huge length") << QByteArray("SIG" + descriptor(0xFFFFFFFFu) + kMarker) << false << QByteArray()
                                  << QByteArray();
-    QTest::addRow("not a CMS id type") << QByteArray("payloadSIG" + descriptor(3, 1) + marker) << false << QByteArray()
+    QTest::addRow("not a CMS id type") << QByteArray("payloadSIG" + descriptor(3, 1) + kMarker) << false << QByteArray()
                                        << QByteArray();
     QByteArray named = descriptor(3);
     named[3] = 5;
     QTest::addRow("signer name length set")
-        << QByteArray("payloadSIG" + named + marker) << false << QByteArray() << QByteArray();
+        << QByteArray("payloadSIG" + named + kMarker) << false << QByteArray() << QByteArray();
 }
 
 void TestAppendedSignature::testLayout()

@@ -24,8 +24,8 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-const QByteArray marker("~Module signature appended~\n");
-constexpr int trailerSize = 12 + 28;
+const QByteArray kMarker("~Module signature appended~\n");
+constexpr int kTrailerSize = 12 + 28;
 } // namespace
 
 class TestFileSignature : public QObject
@@ -126,10 +126,10 @@ void TestFileSignature::initTestCase()
 
     const QByteArray signedBytes = readAll(path(QStringLiteral("signed.bin")));
     QVERIFY(signedBytes.startsWith(payload));
-    QVERIFY(signedBytes.endsWith(marker));
-    // Cut inside the signature, descriptor and marker kept: the length no longer fits.
+    QVERIFY(signedBytes.endsWith(kMarker));
+    // Cut inside the signature, descriptor and kMarker kept: the length no longer fits.
     QByteArray cut = signedBytes;
-    cut.remove(cut.size() - trailerSize - 20, 10);
+    cut.remove(cut.size() - kTrailerSize - 20, 10);
     QVERIFY(writeAll(path(QStringLiteral("truncated-signature.bin")), cut));
     QVERIFY(writeAll(path(QStringLiteral("truncated-tail.bin")), signedBytes.left(signedBytes.size() - 5)));
     // A well-formed trailer around bytes that are no signature.
@@ -137,7 +137,7 @@ void TestFileSignature::initTestCase()
     QByteArray descriptor(8, '\0');
     descriptor[2] = 2;
     descriptor.append(QByteArray::fromHex("000000C8"));
-    QVERIFY(writeAll(path(QStringLiteral("garbage.bin")), payload + garbage + descriptor + marker));
+    QVERIFY(writeAll(path(QStringLiteral("garbage.bin")), payload + garbage + descriptor + kMarker));
     QVERIFY(writeAll(path(QStringLiteral("empty.bin")), QByteArray()));
 
     m_settings = path(QStringLiteral("machine.conf"));
@@ -173,7 +173,7 @@ void TestFileSignature::testVerdicts_data()
     QTest::addRow("through a revoked intermediate") << "via-revoked-intermediate.bin" << false;
     QTest::addRow("intermediate not carried") << "intermediate-not-carried.bin" << false;
     QTest::addRow("signature cut short") << "truncated-signature.bin" << false;
-    QTest::addRow("marker cut short") << "truncated-tail.bin" << false;
+    QTest::addRow("kMarker cut short") << "truncated-tail.bin" << false;
     QTest::addRow("garbage trailer") << "garbage.bin" << false;
     QTest::addRow("unsigned") << "payload.bin" << false;
     QTest::addRow("empty file") << "empty.bin" << false;
