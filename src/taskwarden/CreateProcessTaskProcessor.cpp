@@ -24,13 +24,11 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
         finish(AdminTaskResult::kErrorNotAvailable);
         return;
     }
-    // Forward slashes for separators. A NUL would make the file opened differ from the one named.
+    // Forward slashes for separators; a path with a NUL names no file at all.
     const QString program = QDir::fromNativeSeparators(QString::fromStdString(createProcess.exe));
     const bool checkSwitchedOff = MachineSignatureSettings::read().isCheckSwitchedOff();
     if (!checkSwitchedOff) {
-        if (!program.contains(QChar(0))) {
-            m_program = SealedProgramCopy::make(program);
-        }
+        m_program = SealedProgramCopy::make(program);
         if (!m_program || !isDescriptorSignedBy(m_program->descriptor(), QString::fromLatin1(kExpectedFileSigner))) {
             m_program.reset();
             finish(AdminTaskResult::kErrorSignatureCheckFailure);

@@ -56,7 +56,8 @@ void FileDescriptor::reset(int fd)
 
 FileDescriptor FileDescriptor::openRegularFile(const QString& path)
 {
-    if (path.isEmpty()) {
+    // A NUL would end the path early: the file opened would not be the one named.
+    if (path.isEmpty() || path.contains(QChar(0))) {
         return FileDescriptor();
     }
     // A path-only descriptor reads nothing and opens no device; the checked file is then

@@ -18,7 +18,7 @@ public:
     /**
      * Opens a regular file for reading without opening anything else first: a FIFO, a device or
      * a link to one put at the path is found out before any read or open side effect. Invalid when
-     * the path does not name a readable regular file.
+     * the path does not name a readable regular file, or holds a NUL.
      */
     static FileDescriptor openRegularFile(const QString& path);
 
