@@ -20,6 +20,8 @@
 #include "client/CcAppTrayIcon.h"
 #include "client/CcAppWbaCore.h"
 #include "client/CcAppWbaModuleChecker.h"
+#include "client/ComInitializer.h"
+#include "client/UniversalAppFeaturesLibrary.h"
 #include "client/WbaEntryLibrary.h"
 #include "client/WidgetActiveStateTracker.h"
 #include "kescl/MultiThreadedSqlDatabaseManager.h"
@@ -32,6 +34,8 @@ namespace
 // The running instance's main window carries the product name as its title.
 const QString kMainWindowTitle = QStringLiteral("Tavora");
 const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+// Toasts appear under the product's name.
+const std::wstring kToastAppId = L"Tavora";
 } // namespace
 
 // A service that is not part of this build yet answers null: the start goes on without it.
@@ -43,7 +47,9 @@ std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 {
-    return {};
+    auto com = std::make_shared<ComInitializer>(UniversalAppFeaturesLibrary::defaultFileName());
+    com->initialize();
+    return com;
 }
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
@@ -87,11 +93,15 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer* com)
 {
-    // The universal-app features library is not part of this build: no toast id is given, so the
-    // module shows balloons on the tray icon.
-    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    auto module = QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    // Without the universal-app library no toast id is given, and the module shows balloons on the
+    // tray icon.
+    if (com && com->features()) {
+        module->setToastAppId(kToastAppId, com->features());
+    }
+    return module;
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
