@@ -3,7 +3,7 @@
 #include "client/ComInitializer.h"
 
 #include "client/UniversalAppFeaturesLibrary.h"
-#include "kescl/kesComInitialize.h"
+#include "kescl/com/kesComInitialize.h"
 
 ComInitializer::ComInitializer(const QString& featuresLibraryFileName)
     : m_featuresLibraryFileName(featuresLibraryFileName)

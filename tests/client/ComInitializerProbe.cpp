@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QLibrary>
 
-#include "client/CcAppNotificationsModule.h"
 #include "client/CcAppServices.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
+#include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/QtTrayIconNotificationsManager.h"
-#include "kescl/ComApartment.h"
-#include "kescl/kesComInitialize.h"
+#include "kescl/com/ComApartment.h"
+#include "kescl/com/kesComInitialize.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "client/ComInitializer.h"
-#include "kescl/ComApartment.h"
-#include "kescl/kesComInitialize.h"
+#include "kescl/com/ComApartment.h"
+#include "kescl/com/kesComInitialize.h"
 
 namespace
 {
