@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <cstddef>
+
 #include "kescl/notifications/AbstractUwpAppInfo.h"
 
 /**

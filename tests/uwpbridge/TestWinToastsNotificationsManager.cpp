@@ -43,6 +43,7 @@ private slots:
     void testOneEventPerOutcome();
     void testCloseAfterClickGivesNothingMore();
     void testOtherActionIsNoClick();
+    void testReusedServerIdClosesEarlierToast();
     void testMissingServerGivesClosed();
     void testServerGoingAwayGivesClosed();
     void testEventAfterManagerIsGoneReachesNothing();
@@ -176,6 +177,16 @@ void TestWinToastsNotificationsManager::testOtherActionIsNoClick()
     m_server->invokeAction(serverId, QStringLiteral("inline-reply"));
     m_server->closeNotification(serverId, 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->events(), Events({{1u, 1}}), kWaitMs);
+}
+
+void TestWinToastsNotificationsManager::testReusedServerIdClosesEarlierToast()
+{
+    const uint serverId = showAndWait(1);
+    m_server->setNextId(serverId);
+    QCOMPARE(showAndWait(2), serverId);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->events(), Events({{1u, 1}}), kWaitMs);
+    m_server->invokeAction(serverId);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->events(), Events({{1u, 1}, {2u, 0}}), kWaitMs);
 }
 
 void TestWinToastsNotificationsManager::testMissingServerGivesClosed()

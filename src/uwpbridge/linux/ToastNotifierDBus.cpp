@@ -17,6 +17,7 @@
 #include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "uwpbridge/TextConversion.h"
@@ -417,8 +418,13 @@ private:
         const char* server = reply.m ? dbus_message_get_sender(reply.m) : nullptr;
         if (reply.m && dbus_message_get_type(reply.m) == DBUS_MESSAGE_TYPE_METHOD_RETURN && server
             && dbus_message_get_args(reply.m, nullptr, DBUS_TYPE_UINT32, &serverId, DBUS_TYPE_INVALID)) {
-            // A toast the server replaced keeps one event: the one it shows now.
-            m_shown[serverId] = ShownToast {server, std::move(handler)};
+            ShownToast& shown = m_shown[serverId];
+            // A server that hands out an id again no longer shows the toast that had it.
+            const HandlerPtr replaced = std::exchange(shown.handler, std::move(handler));
+            shown.server = server;
+            if (replaced) {
+                replaced->onDismissed("replaced");
+            }
             return;
         }
         const char* error = reply.m ? dbus_message_get_error_name(reply.m) : nullptr;

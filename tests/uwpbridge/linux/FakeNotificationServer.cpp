@@ -109,6 +109,11 @@ void FakeNotificationServer::setFailNotify(bool fail)
     m_failNotify = fail;
 }
 
+void FakeNotificationServer::setNextId(uint id)
+{
+    m_nextId = id - 1;
+}
+
 void FakeNotificationServer::invokeAction(uint id, const QString& action)
 {
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ActionInvoked"));

@@ -45,6 +45,8 @@ public:
     void setCapabilities(const QStringList& capabilities);
     /** Answers the following Notify calls with an error. */
     void setFailNotify(bool fail);
+    /** The next Notify call is answered with id. */
+    void setNextId(uint id);
 
     /** The user clicks notification id, invoking action. */
     void invokeAction(uint id, const QString& action = QStringLiteral("default"));
