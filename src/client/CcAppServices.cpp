@@ -1,8 +1,11 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppServices.h"
+#include "client/CcAppServices.h"
+
+#include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
@@ -18,6 +21,7 @@
 #include "client/notifications/AbstractCcAppNotificationsModule.h"
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
+#include "client/settings/AppInfo.h"
 #include "client/settings/CcAppFolders.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
@@ -28,15 +32,6 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
-
-namespace
-{
-// The running instance's main window carries the product name as its title.
-const QString kMainWindowTitle = QStringLiteral("Tavora");
-const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
-// Toasts appear under the product's name.
-const std::wstring kToastAppId = L"Tavora";
-} // namespace
 
 // A service that is not part of this build yet answers null: the start goes on without it.
 
@@ -64,11 +59,12 @@ QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(con
 
 bool CcAppServices::activateRunningInstance()
 {
+    // The running instance's main window carries the product name as its title.
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+    if (!messages || !messages->findMainWindow(productName())) {
         return false;
     }
-    messages->broadcast(kShowMainWindowMessage);
+    messages->broadcast(showMainWindowMessage());
     return true;
 }
 
@@ -96,10 +92,10 @@ QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificati
     const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer* com)
 {
     auto module = QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
-    // Without the universal-app library no toast id is given, and the module shows balloons on the
-    // tray icon.
+    // Toasts appear under the product's name. Without the universal-app library no toast id is
+    // given, and the module shows balloons on the tray icon.
     if (com && com->features()) {
-        module->setToastAppId(kToastAppId, com->features());
+        module->setToastAppId(productName().toStdWString(), com->features());
     }
     return module;
 }
@@ -135,7 +131,12 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     if (!core) {
         return {};
     }
-    return QSharedPointer<CcAppMainWindow>::create(core);
+    // Only a window on a real X display can be found and reached by other instances.
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowMessages = AbstractRegisteredWindowMessages::create();
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core, std::move(windowMessages));
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)

@@ -53,8 +53,9 @@ void TestComInitializer::testBinding_data()
     QTest::addColumn<int>("uninit");
 
     QTest::addRow("good library") << QStringLiteral(TAV_FAKE_UWP_GOOD) << true << 1 << 1;
-    QTest::addRow("no export") << QStringLiteral(TAV_FAKE_UWP_NOEXPORT) << false << -1 << 0;
-    QTest::addRow("export yields null") << QStringLiteral(TAV_FAKE_UWP_NULL) << false << -1 << 0;
+    // -1: the library counts nothing, as it never hands out an object.
+    QTest::addRow("no export") << QStringLiteral(TAV_FAKE_UWP_NOEXPORT) << false << -1 << -1;
+    QTest::addRow("export yields null") << QStringLiteral(TAV_FAKE_UWP_NULL) << false << -1 << -1;
     QTest::addRow("init answers false") << QStringLiteral(TAV_FAKE_UWP_INITFALSE) << false << 1 << 0;
     QTest::addRow("no library") << QStringLiteral(TAV_FAKE_UWP_GOOD ".missing") << false << -1 << -1;
 }

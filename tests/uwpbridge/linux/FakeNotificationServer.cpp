@@ -19,6 +19,7 @@ int g_connections = 0;
 class FakeNotificationServer::Interface : public QObject, protected QDBusContext
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Interface)
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
