@@ -2,20 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "ieview/kesWindowsMessagePreProcessManager.h"
 
-#include <xcb/xcb.h>
-
 #include "ieview/kesLockableAutolock.h"
-
-namespace
-{
-constexpr std::uint8_t kSentEventBit = 0x80;
-
-std::uint8_t typeOf(const void* nativeMessage)
-{
-    return static_cast<std::uint8_t>(
-        static_cast<const xcb_generic_event_t*>(nativeMessage)->response_type & ~kSentEventBit);
-}
-} // namespace
+#include "ieview/linux/NativeMessage.h"
 
 void kesWindowsMessagePreProcessManager::addPreProcessor(
     WBA::NativeWindow window, kesWindowsMessagePreProcessor* preProcessor)
@@ -35,7 +23,7 @@ bool kesWindowsMessagePreProcessManager::preProcessMessage(void* nativeMessage)
     if (!nativeMessage) {
         return false;
     }
-    const WBA::NativeWindow window = windowOf(nativeMessage);
+    const WBA::NativeWindow window = NativeMessage::windowOf(nativeMessage);
     kesWindowsMessagePreProcessor* preProcessor = nullptr;
     {
         const auto scopedLock = makeScopedLock();
@@ -46,47 +34,8 @@ bool kesWindowsMessagePreProcessManager::preProcessMessage(void* nativeMessage)
         preProcessor = entry->second;
     }
     const bool consumed = preProcessor && preProcessor->preProcessMessage(nativeMessage);
-    if (isDestroy(nativeMessage)) {
+    if (NativeMessage::isDestroy(nativeMessage)) {
         removePreProcessor(window);
     }
     return consumed;
-}
-
-WBA::NativeWindow kesWindowsMessagePreProcessManager::windowOf(const void* nativeMessage)
-{
-    switch (typeOf(nativeMessage)) {
-    case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE:
-    case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE:
-    case XCB_MOTION_NOTIFY:
-    case XCB_ENTER_NOTIFY:
-    case XCB_LEAVE_NOTIFY:
-        // These share the key event's layout up to the event window.
-        return static_cast<const xcb_key_press_event_t*>(nativeMessage)->event;
-    case XCB_FOCUS_IN:
-    case XCB_FOCUS_OUT:
-        return static_cast<const xcb_focus_in_event_t*>(nativeMessage)->event;
-    case XCB_EXPOSE:
-        return static_cast<const xcb_expose_event_t*>(nativeMessage)->window;
-    case XCB_DESTROY_NOTIFY:
-        return static_cast<const xcb_destroy_notify_event_t*>(nativeMessage)->window;
-    case XCB_UNMAP_NOTIFY:
-        return static_cast<const xcb_unmap_notify_event_t*>(nativeMessage)->window;
-    case XCB_MAP_NOTIFY:
-        return static_cast<const xcb_map_notify_event_t*>(nativeMessage)->window;
-    case XCB_CONFIGURE_NOTIFY:
-        return static_cast<const xcb_configure_notify_event_t*>(nativeMessage)->window;
-    case XCB_PROPERTY_NOTIFY:
-        return static_cast<const xcb_property_notify_event_t*>(nativeMessage)->window;
-    case XCB_CLIENT_MESSAGE:
-        return static_cast<const xcb_client_message_event_t*>(nativeMessage)->window;
-    default:
-        return 0;
-    }
-}
-
-bool kesWindowsMessagePreProcessManager::isDestroy(const void* nativeMessage)
-{
-    return typeOf(nativeMessage) == XCB_DESTROY_NOTIFY;
 }

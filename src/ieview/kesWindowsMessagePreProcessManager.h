@@ -23,11 +23,6 @@ public:
     /** Offers the message to its window's pre-processor; a destroyed window's entry goes after it. */
     bool preProcessMessage(void* nativeMessage) override;
 
-    /** The window an xcb event is about, 0 for events without one. */
-    static WBA::NativeWindow windowOf(const void* nativeMessage);
-    /** True for the xcb event that tells a window was destroyed. */
-    static bool isDestroy(const void* nativeMessage);
-
 private:
     std::map<WBA::NativeWindow, kesWindowsMessagePreProcessor*> m_preProcessors;
 };

@@ -1,7 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
-#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -11,6 +10,7 @@
 #include "ieview/kesWbaSettingsImpl.h"
 #include "ieview/kesWbaWindowInfoImpl.h"
 #include "ieview/kesWindowsMessagePreProcessManager.h"
+#include "ieview/linux/XcbTestEvents.h"
 #include "wba/App.h"
 #include "wba/EngineInfo.h"
 #include "wba/PostData.h"
@@ -98,7 +98,7 @@ public:
     QList<int> offered;
     bool preProcessMessage(void* nativeMessage) override
     {
-        offered << (static_cast<xcb_generic_event_t*>(nativeMessage)->response_type & 0x7F);
+        offered << XcbTestEvents::typeOf(nativeMessage);
         return consumes;
     }
 };
@@ -116,25 +116,8 @@ public:
     }
 };
 
-constexpr WBA::NativeWindow kControlWindow = 0x2a00007;
+constexpr std::uint32_t kControlWindow = 0x2a00007;
 constexpr UINT kBrowserThreadMessage = WM_APP + 2;
-
-xcb_key_press_event_t keyPress(WBA::NativeWindow window)
-{
-    xcb_key_press_event_t event {};
-    event.response_type = XCB_KEY_PRESS;
-    event.event = xcb_window_t(window);
-    return event;
-}
-
-xcb_destroy_notify_event_t destroyNotify(WBA::NativeWindow window)
-{
-    xcb_destroy_notify_event_t event {};
-    event.response_type = XCB_DESTROY_NOTIFY;
-    event.event = 1;
-    event.window = xcb_window_t(window);
-    return event;
-}
 
 std::string currentUserAgent()
 {
@@ -361,16 +344,16 @@ void TestkesWbaEntryImpl::testInitializeRegistersHostWindowClasses()
 
 void TestkesWbaEntryImpl::testPreProcessBeforeInitializeAndAfterShutdown()
 {
-    xcb_key_press_event_t key = keyPress(kControlWindow);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
+    XcbTestEvents::Event key = XcbTestEvents::keyPress(kControlWindow);
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
     QVERIFY(m_entry->Initialize(nullptr, m_entry->CreateSettings(), m_app));
     RecordingPreProcessor preProcessor;
     m_entry->preProcessors()->addPreProcessor(kControlWindow, &preProcessor);
-    QVERIFY(m_entry->PreProcessMessage(&key));
+    QVERIFY(m_entry->PreProcessMessage(key.data()));
     m_entry->Shutdown();
     QCOMPARE(m_entry->app(), nullptr);
     QCOMPARE(m_entry->preProcessors(), nullptr);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
     QCOMPARE(preProcessor.offered.size(), 1);
 }
 
@@ -379,8 +362,8 @@ void TestkesWbaEntryImpl::testPreProcessOfUnknownWindow()
     QVERIFY(m_entry->Initialize(nullptr, m_entry->CreateSettings(), m_app));
     RecordingPreProcessor preProcessor;
     m_entry->preProcessors()->addPreProcessor(kControlWindow, &preProcessor);
-    xcb_key_press_event_t key = keyPress(kControlWindow + 1);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
+    XcbTestEvents::Event key = XcbTestEvents::keyPress(kControlWindow + 1);
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
     QVERIFY(!m_entry->PreProcessMessage(nullptr));
     QVERIFY(preProcessor.offered.isEmpty());
 }
@@ -392,15 +375,15 @@ void TestkesWbaEntryImpl::testPreProcessOfRegisteredWindow()
     RecordingPreProcessor passing;
     passing.consumes = false;
     m_entry->preProcessors()->addPreProcessor(kControlWindow, &consuming);
-    xcb_key_press_event_t key = keyPress(kControlWindow);
-    QVERIFY(m_entry->PreProcessMessage(&key));
+    XcbTestEvents::Event key = XcbTestEvents::keyPress(kControlWindow);
+    QVERIFY(m_entry->PreProcessMessage(key.data()));
     // An entry of the same window is replaced.
     m_entry->preProcessors()->addPreProcessor(kControlWindow, &passing);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
-    QCOMPARE(consuming.offered, QList<int>({XCB_KEY_PRESS}));
-    QCOMPARE(passing.offered, QList<int>({XCB_KEY_PRESS}));
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
+    QCOMPARE(consuming.offered, QList<int>({XcbTestEvents::kKeyPress}));
+    QCOMPARE(passing.offered, QList<int>({XcbTestEvents::kKeyPress}));
     m_entry->preProcessors()->removePreProcessor(kControlWindow);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
     QCOMPARE(passing.offered.size(), 1);
 }
 
@@ -410,11 +393,11 @@ void TestkesWbaEntryImpl::testDestroyOfferedThenRemoved()
     RecordingPreProcessor preProcessor;
     preProcessor.consumes = false;
     m_entry->preProcessors()->addPreProcessor(kControlWindow, &preProcessor);
-    xcb_destroy_notify_event_t destroy = destroyNotify(kControlWindow);
-    QVERIFY(!m_entry->PreProcessMessage(&destroy));
-    QCOMPARE(preProcessor.offered, QList<int>({XCB_DESTROY_NOTIFY}));
-    xcb_key_press_event_t key = keyPress(kControlWindow);
-    QVERIFY(!m_entry->PreProcessMessage(&key));
+    XcbTestEvents::Event destroy = XcbTestEvents::destroyNotify(kControlWindow);
+    QVERIFY(!m_entry->PreProcessMessage(destroy.data()));
+    QCOMPARE(preProcessor.offered, QList<int>({XcbTestEvents::kDestroyNotify}));
+    XcbTestEvents::Event key = XcbTestEvents::keyPress(kControlWindow);
+    QVERIFY(!m_entry->PreProcessMessage(key.data()));
     QCOMPARE(preProcessor.offered.size(), 1);
 }
 
