@@ -50,7 +50,7 @@ void kesInternetProtocolSinkWbaCallbackImpl::Cancel()
 
 void kesInternetProtocolSinkWbaCallbackImpl::Continue()
 {
-    if (m_response) {
+    if (m_response || !m_handler || !m_sink || !m_request) {
         return;
     }
     IInternetProtocolSink* protocolSink = m_sink->protocolSink();
@@ -80,6 +80,13 @@ void kesInternetProtocolSinkWbaCallbackImpl::Continue()
         protocolSink->ReportProgress(BINDSTATUS_MIMETYPEAVAILABLE, mimeType.c_str());
     }
     m_sink->reportHeadersData(m_length);
+}
+
+void kesInternetProtocolSinkWbaCallbackImpl::detach()
+{
+    m_request.reset();
+    m_handler.reset();
+    m_sink.reset();
 }
 
 std::wstring kesInternetProtocolSinkWbaCallbackImpl::requestHeaderText(const std::wstring& url)

@@ -29,6 +29,11 @@ public:
     /** Does nothing: the request ends through urlmon's Abort. */
     void Cancel() override;
     void Continue() override;
+    /**
+     * Drops request, handler and sink once the protocol is terminated: a handler that keeps its
+     * callback would otherwise keep itself alive through it. A later Continue does nothing.
+     */
+    void detach();
 
     /** The header text of a request of url: its path and host, always with the word GET. */
     static std::wstring requestHeaderText(const std::wstring& url);

@@ -154,6 +154,9 @@ HRESULT kesUrlMonWbaResourceHandler::Abort(HRESULT reason, DWORD /*options*/)
 
 HRESULT kesUrlMonWbaResourceHandler::Terminate(DWORD /*options*/)
 {
+    if (m_callback) {
+        m_callback->detach();
+    }
     m_callback.reset();
     m_sink.reset();
     m_handler.reset();

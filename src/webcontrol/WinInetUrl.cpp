@@ -81,7 +81,9 @@ bool storePart(std::wstring_view text, std::wstring_view part, LPWSTR& buffer, D
         length = static_cast<DWORD>(part.size() + 1);
         return false;
     }
-    std::memcpy(buffer, part.data(), part.size() * sizeof(wchar_t));
+    if (!part.empty()) {
+        std::memcpy(buffer, part.data(), part.size() * sizeof(wchar_t));
+    }
     buffer[part.size()] = 0;
     length = static_cast<DWORD>(part.size());
     return true;

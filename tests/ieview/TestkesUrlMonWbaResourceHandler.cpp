@@ -122,6 +122,7 @@ private slots:
     void testHeadersWithoutNegotiation();
     void testReadUntilEmptyRead();
     void testReadAfterTerminate();
+    void testCallbackAfterTerminate();
     void testAbortBeforeFinish();
     void testAbortAfterFinish();
     void testAbortAfterTerminate();
@@ -331,6 +332,17 @@ void TestkesUrlMonWbaResourceHandler::testReadUntilEmptyRead()
     QCOMPARE(m_sink->calls, QStringList({"ReportData 0xc 0 0", "ReportResult 0x0 0 (null)"}));
     QCOMPARE(m_protocol->Read(buffer, sizeof buffer, &read), S_FALSE);
     QCOMPARE(m_sink->calls.size(), 2);
+}
+
+void TestkesUrlMonWbaResourceHandler::testCallbackAfterTerminate()
+{
+    m_factory->handler->continueAtOnce = false;
+    QCOMPARE(start(), S_OK);
+    QCOMPARE(m_protocol->Terminate(0), S_OK);
+    // The handler still holds its callback; it no longer reaches urlmon or the handler.
+    m_factory->handler->callback->Continue();
+    QVERIFY(m_sink->calls.isEmpty());
+    QCOMPARE(m_factory->handler->headerRequests, 0);
 }
 
 void TestkesUrlMonWbaResourceHandler::testReadAfterTerminate()

@@ -266,7 +266,7 @@ void TestWinInetUrl::testCreateIntoShortBuffer()
     wchar_t host[] = L"api";
     components.lpszScheme = scheme;
     components.lpszHostName = host;
-    wchar_t url[9] = L"unchange";
+    wchar_t url[12] = L"unchange";
     DWORD length = 9; // "https://api" needs 12 characters with its terminator
     QVERIFY(!InternetCreateUrlW(&components, 0, url, &length));
     QCOMPARE(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
