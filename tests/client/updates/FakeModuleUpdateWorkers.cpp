@@ -116,6 +116,7 @@ FakeUpdateRetriever::FakeUpdateRetriever(WorkerPlan plan, std::shared_ptr<Update
     : m_plan(std::move(plan))
     , m_journal(std::move(journal))
 {
+    m_progress.onAbort = m_plan.onAbort;
 }
 
 FakeUpdateRetriever::~FakeUpdateRetriever()

@@ -32,7 +32,8 @@ private:
 
 /**
  * How one scripted worker behaves: whether the customizer makes it at all, what its blocking call
- * answers, the version a checker offers (empty: no update), and what runs inside the blocking call.
+ * answers, the version a checker offers (empty: no update), what runs inside the blocking call and
+ * what an abort of its progress does.
  */
 struct WorkerPlan
 {
@@ -40,6 +41,7 @@ struct WorkerPlan
     bool result = true;
     std::string version;
     std::function<void()> during;
+    std::function<void()> onAbort;
 };
 
 /** A progress whose abort is counted and may release a blocked fake. */
