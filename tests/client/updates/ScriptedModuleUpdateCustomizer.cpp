@@ -10,6 +10,23 @@ QString versionOf(const BaseModuleUpdateInfo* info)
 }
 } // namespace
 
+template <typename Fake>
+std::unique_ptr<Fake> ScriptedModuleUpdateCustomizer::make(std::deque<WorkerPlan> Script::*kind)
+{
+    std::unique_lock<std::mutex> lock(m_script->mutex);
+    std::deque<WorkerPlan>& plans = (*m_script).*kind;
+    WorkerPlan plan;
+    if (!plans.empty()) {
+        plan = std::move(plans.front());
+        plans.pop_front();
+    }
+    lock.unlock();
+    if (!plan.made) {
+        return nullptr;
+    }
+    return std::make_unique<Fake>(std::move(plan), m_script->journal);
+}
+
 void ScriptedModuleUpdateCustomizer::Script::push(std::deque<WorkerPlan> Script::*kind, WorkerPlan plan)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -30,22 +47,14 @@ std::unique_ptr<BaseModuleUpdateChecker> ScriptedModuleUpdateCustomizer::createC
     qint32 initiator, qint32 initiatorId)
 {
     m_script->journal->add(QStringLiteral("createChecker %1 %2").arg(initiator).arg(initiatorId));
-    WorkerPlan plan = take(&Script::checkers);
-    if (!plan.made) {
-        return nullptr;
-    }
-    return std::make_unique<FakeUpdateChecker>(std::move(plan), m_script->journal);
+    return make<FakeUpdateChecker>(&Script::checkers);
 }
 
 std::unique_ptr<ModuleUpdateDataRetriever> ScriptedModuleUpdateCustomizer::createRetriever(
     const BaseModuleUpdateInfo* info)
 {
     m_script->journal->add(QStringLiteral("createRetriever ") + versionOf(info));
-    WorkerPlan plan = take(&Script::retrievers);
-    if (!plan.made) {
-        return nullptr;
-    }
-    return std::make_unique<FakeUpdateRetriever>(std::move(plan), m_script->journal);
+    return make<FakeUpdateRetriever>(&Script::retrievers);
 }
 
 std::unique_ptr<ModuleUpdateDataChecker> ScriptedModuleUpdateCustomizer::createDataChecker(
@@ -53,21 +62,13 @@ std::unique_ptr<ModuleUpdateDataChecker> ScriptedModuleUpdateCustomizer::createD
 {
     m_script->journal->add(QStringLiteral("createDataChecker %1 %2")
                                .arg(versionOf(info), retriever ? QStringLiteral("+") : QStringLiteral("-")));
-    WorkerPlan plan = take(&Script::dataCheckers);
-    if (!plan.made) {
-        return nullptr;
-    }
-    return std::make_unique<FakeUpdateDataChecker>(std::move(plan), m_script->journal);
+    return make<FakeUpdateDataChecker>(&Script::dataCheckers);
 }
 
 std::unique_ptr<ModuleUpdateInstallPrerequisitesChecker> ScriptedModuleUpdateCustomizer::createPrerequisitesChecker()
 {
     m_script->journal->add(QStringLiteral("createPrerequisitesChecker"));
-    WorkerPlan plan = take(&Script::prerequisites);
-    if (!plan.made) {
-        return nullptr;
-    }
-    return std::make_unique<FakeUpdatePrerequisitesChecker>(std::move(plan), m_script->journal);
+    return make<FakeUpdatePrerequisitesChecker>(&Script::prerequisites);
 }
 
 std::unique_ptr<ModuleUpdateDataInstaller> ScriptedModuleUpdateCustomizer::createInstaller(
@@ -75,26 +76,10 @@ std::unique_ptr<ModuleUpdateDataInstaller> ScriptedModuleUpdateCustomizer::creat
 {
     m_script->journal->add(QStringLiteral("createInstaller %1 %2")
                                .arg(versionOf(info), retriever ? QStringLiteral("+") : QStringLiteral("-")));
-    WorkerPlan plan = take(&Script::installers);
-    if (!plan.made) {
-        return nullptr;
-    }
-    return std::make_unique<FakeUpdateInstaller>(std::move(plan), m_script->journal);
+    return make<FakeUpdateInstaller>(&Script::installers);
 }
 
 QString ScriptedModuleUpdateCustomizer::updateCheckUrl(qint32 initiator, qint32 initiatorId)
 {
     return QStringLiteral("https://updates.example/check?initiator=%1&initiatorId=%2").arg(initiator).arg(initiatorId);
-}
-
-WorkerPlan ScriptedModuleUpdateCustomizer::take(std::deque<WorkerPlan> Script::*kind)
-{
-    std::lock_guard<std::mutex> lock(m_script->mutex);
-    std::deque<WorkerPlan>& plans = (*m_script).*kind;
-    if (plans.empty()) {
-        return WorkerPlan();
-    }
-    WorkerPlan plan = std::move(plans.front());
-    plans.pop_front();
-    return plan;
 }

@@ -42,7 +42,9 @@ public:
     QString updateCheckUrl(qint32 initiator, qint32 initiatorId) override;
 
 private:
-    WorkerPlan take(std::deque<WorkerPlan> Script::*kind);
+    /** A fake made from the next plan of kind (a succeeding one when none is queued), or none. */
+    template <typename Fake>
+    std::unique_ptr<Fake> make(std::deque<WorkerPlan> Script::*kind);
 
     std::shared_ptr<Script> m_script;
 };

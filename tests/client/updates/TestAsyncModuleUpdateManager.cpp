@@ -16,26 +16,15 @@
 #include "client/updates/ModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateManagerSerializer.h"
 #include "client/updates/ModuleUpdateStage.h"
+#include "client/updates/ModuleUpdateTestValues.h"
 #include "client/updates/ScriptedModuleUpdateCustomizer.h"
 #include "client/updates/ThreadExitMarker.h"
 #include "client/updates/ThreadGate.h"
 #include "kescl/events/kesConsumesVaEvents.h"
 
-Q_DECLARE_METATYPE(ModuleUpdateStage)
-
 namespace
 {
 using Script = ScriptedModuleUpdateCustomizer::Script;
-
-constexpr qint32 stageOf(ModuleUpdateStage stage)
-{
-    return static_cast<qint32>(stage);
-}
-
-constexpr qint32 stateOf(ModuleUpdateState state)
-{
-    return static_cast<qint32>(state);
-}
 
 int threadCount()
 {
@@ -104,7 +93,31 @@ struct Fixture
         return manager->check() && QTest::qWaitFor([this] { return manager->isIdle(); }) && manager->canDownload();
     }
 
+    // Starts a download whose retrieval blocks until its progress is aborted, and waits until it
+    // blocks; the worker thread marks workerEnded when it is gone.
+    std::shared_ptr<FakeUpdateRetriever> startBlockedDownload()
+    {
+        WorkerPlan plan;
+        plan.during = [this] {
+            ThreadExitMarker::arm(workerEnded);
+            retrieving.open();
+            aborted.wait();
+        };
+        plan.onAbort = [this] {
+            aborted.open();
+        };
+        script->push(&Script::retrievers, plan);
+        if (!manager->download()) {
+            return nullptr;
+        }
+        retrieving.wait();
+        return std::dynamic_pointer_cast<FakeUpdateRetriever>(manager->currentWorker());
+    }
+
     std::shared_ptr<Script> script = std::make_shared<Script>();
+    ThreadGate retrieving;
+    ThreadGate aborted;
+    std::atomic<bool> workerEnded {false};
     ResultRecorder recorder;
     std::atomic<int> notifications {0};
     std::unique_ptr<AsyncModuleUpdateManager> manager;
@@ -175,8 +188,8 @@ void TestAsyncModuleUpdateManager::testCheckThenDownload()
     QTRY_VERIFY(fixture.manager->isIdle());
 
     QCOMPARE(fixture.recorder.recorded(), results);
-    QCOMPARE(fixture.manager->stage(), stageOf(stage));
-    QCOMPARE(fixture.manager->state(), stateOf(ModuleUpdateState::succeeded));
+    QCOMPARE(fixture.manager->stage(), valueOf(stage));
+    QCOMPARE(fixture.manager->state(), valueOf(ModuleUpdateState::succeeded));
     QCOMPARE(fixture.notifications.load(), notifications);
     const QStringList journal = fixture.script->journal->entries();
     QCOMPARE(journal.filter(QStringLiteral(" on ")),
@@ -218,28 +231,15 @@ void TestAsyncModuleUpdateManager::testResetDuringDownload()
     Fixture fixture;
     QVERIFY(fixture.checkOffer());
 
-    ThreadGate retrieving;
-    ThreadGate aborted;
-    WorkerPlan plan;
-    plan.during = [&] {
-        retrieving.open();
-        aborted.wait();
-    };
-    plan.onAbort = [&] {
-        aborted.open();
-    };
-    fixture.script->push(&Script::retrievers, plan);
-    QVERIFY(fixture.manager->download());
-    retrieving.wait();
-    const auto retriever = std::dynamic_pointer_cast<FakeUpdateRetriever>(fixture.manager->currentWorker());
+    const std::shared_ptr<FakeUpdateRetriever> retriever = fixture.startBlockedDownload();
     QVERIFY(retriever);
 
     QVERIFY(fixture.manager->reset());
     // The abort reached the download at once, on this thread; the reset itself follows on the worker.
     QCOMPARE(retriever->fakeProgress().aborts.load(), 1);
     QTRY_VERIFY(fixture.manager->isIdle());
-    QCOMPARE(fixture.manager->stage(), stageOf(ModuleUpdateStage::checkForUpdate));
-    QCOMPARE(fixture.manager->state(), stateOf(ModuleUpdateState::idle));
+    QCOMPARE(fixture.manager->stage(), valueOf(ModuleUpdateStage::checkForUpdate));
+    QCOMPARE(fixture.manager->state(), valueOf(ModuleUpdateState::idle));
     QVERIFY(!fixture.manager->currentWorker());
     QCOMPARE(fixture.recorder.recorded(), QStringList({"0:1", "0:0"}));
     QVERIFY(!fixture.script->journal->contains(QStringLiteral("verify on worker")));
@@ -250,28 +250,13 @@ void TestAsyncModuleUpdateManager::testDestructionWithQueuedOperations()
     Fixture fixture;
     QVERIFY(fixture.checkOffer());
 
-    std::atomic<bool> workerEnded {false};
-    ThreadGate retrieving;
-    ThreadGate aborted;
-    WorkerPlan plan;
-    plan.during = [&] {
-        ThreadExitMarker::arm(workerEnded);
-        retrieving.open();
-        aborted.wait();
-    };
-    plan.onAbort = [&] {
-        aborted.open();
-    };
-    fixture.script->push(&Script::retrievers, plan);
-    QVERIFY(fixture.manager->download());
-    retrieving.wait();
-    const auto retriever = std::dynamic_pointer_cast<FakeUpdateRetriever>(fixture.manager->currentWorker());
+    const std::shared_ptr<FakeUpdateRetriever> retriever = fixture.startBlockedDownload();
     QVERIFY(retriever);
     QVERIFY(fixture.manager->install());
     QVERIFY(fixture.manager->check());
 
     fixture.manager.reset();
-    QVERIFY(workerEnded);
+    QVERIFY(fixture.workerEnded);
     QVERIFY(retriever->fakeProgress().aborts.load() >= 1);
     // The aborted download finished; the queued install and check never ran.
     QCOMPARE(fixture.recorder.recorded(), QStringList({"0:1", "0:0"}));
@@ -287,13 +272,12 @@ void TestAsyncModuleUpdateManager::testDestructionWhileWaitingForTheMainThread()
 
     MainThreadDownload download;
     ThreadGate waiting;
-    std::atomic<bool> workerEnded {false};
     WorkerPlan plan;
     plan.onAbort = [&] {
         QMetaObject::invokeMethod(&download, "stop", Qt::QueuedConnection);
     };
     plan.during = [&] {
-        ThreadExitMarker::arm(workerEnded);
+        ThreadExitMarker::arm(fixture.workerEnded);
         // Wait the way a data provider's retrieve does: a local loop on this thread until the
         // download, which lives on the main thread, reports its end.
         QEventLoop loop;
@@ -308,7 +292,7 @@ void TestAsyncModuleUpdateManager::testDestructionWhileWaitingForTheMainThread()
 
     // No event loop runs here: the destructor itself must let the main thread end the download.
     fixture.manager.reset();
-    QVERIFY(workerEnded);
+    QVERIFY(fixture.workerEnded);
     QVERIFY(fixture.script->journal->contains(QStringLiteral("download ended")));
     QCOMPARE(fixture.recorder.recorded(), QStringList({"0:1", "0:0"}));
 }
@@ -329,15 +313,15 @@ void TestAsyncModuleUpdateManager::testQueriesWhileRunning()
         if (progress) {
             QCOMPARE(progress->maximum(), quint64(100));
         }
-        QVERIFY(fixture.manager->stage() <= stageOf(ModuleUpdateStage::checkDownloadedData));
+        QVERIFY(fixture.manager->stage() <= valueOf(ModuleUpdateStage::checkDownloadedData));
         fixture.manager->currentErrorText();
         fixture.manager->isDownloaded();
         ++reads;
         QCoreApplication::processEvents();
     }
     QCOMPARE(fixture.recorder.recorded().size(), kDownloads + 1);
-    QCOMPARE(fixture.manager->stage(), stageOf(ModuleUpdateStage::checkDownloadedData));
-    QCOMPARE(fixture.manager->state(), stateOf(ModuleUpdateState::succeeded));
+    QCOMPARE(fixture.manager->stage(), valueOf(ModuleUpdateStage::checkDownloadedData));
+    QCOMPARE(fixture.manager->state(), valueOf(ModuleUpdateState::succeeded));
 }
 
 QTEST_GUILESS_MAIN(TestAsyncModuleUpdateManager)

@@ -7,25 +7,13 @@
 #include "client/updates/BaseModuleUpdateInfo.h"
 #include "client/updates/ModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
+#include "client/updates/ModuleUpdateTestValues.h"
 #include "client/updates/ScriptedModuleUpdateCustomizer.h"
 #include "client/updates/ScriptedModuleUpdateSerializer.h"
-
-Q_DECLARE_METATYPE(ModuleUpdateStage)
-Q_DECLARE_METATYPE(ModuleUpdateState)
 
 namespace
 {
 using Script = ScriptedModuleUpdateCustomizer::Script;
-
-constexpr qint32 stageOf(ModuleUpdateStage stage)
-{
-    return static_cast<qint32>(stage);
-}
-
-constexpr qint32 stateOf(ModuleUpdateState state)
-{
-    return static_cast<qint32>(state);
-}
 
 WorkerPlan failing()
 {
@@ -399,8 +387,8 @@ void TestModuleUpdateManager::testTransitions()
         }
         lastResult = fixture.run(step);
     }
-    QCOMPARE(fixture.manager.stage(), stageOf(stage));
-    QCOMPARE(fixture.manager.state(), stateOf(state));
+    QCOMPARE(fixture.manager.stage(), valueOf(stage));
+    QCOMPARE(fixture.manager.state(), valueOf(state));
     QCOMPARE(lastResult, result);
     QCOMPARE(fixture.notifications, notifications);
     QCOMPARE(fixture.offeredVersion(), version);
@@ -447,8 +435,8 @@ void TestModuleUpdateManager::testOperationRefusedWhileRunning()
             nested = manager.saveOrRestore(false);
         }
         notificationsDuring = fixture.notifications - before;
-        QCOMPARE(manager.stage(), stageOf(ModuleUpdateStage::download));
-        QCOMPARE(manager.state(), stateOf(ModuleUpdateState::running));
+        QCOMPARE(manager.stage(), valueOf(ModuleUpdateStage::download));
+        QCOMPARE(manager.state(), valueOf(ModuleUpdateState::running));
     };
     fixture.script->push(&Script::retrievers, plan);
     QVERIFY(fixture.manager.download());
@@ -508,7 +496,7 @@ void TestModuleUpdateManager::testInCallback()
     fixture.manager.setStateChangedCallback([&](BaseModuleUpdateManager* manager) {
         seen.append(manager->isInCallback());
         // The callback may query the manager that calls it.
-        seen.append(manager->state() == stateOf(ModuleUpdateState::running) || manager->canDownload());
+        seen.append(manager->state() == valueOf(ModuleUpdateState::running) || manager->canDownload());
     });
     QVERIFY(fixture.run(QStringLiteral("check 1.1")));
     QCOMPARE(seen, (QList<bool> {true, true, true, true}));
@@ -587,8 +575,8 @@ void TestModuleUpdateManager::testRestore()
     fixture.notifications = 0;
 
     QCOMPARE(fixture.manager.saveOrRestore(false), result);
-    QCOMPARE(fixture.manager.stage(), stageOf(stage));
-    QCOMPARE(fixture.manager.state(), stateOf(state));
+    QCOMPARE(fixture.manager.stage(), valueOf(stage));
+    QCOMPARE(fixture.manager.state(), valueOf(state));
     QCOMPARE(fixture.workers(), workers);
     QCOMPARE(fixture.manager.canInstall(), canInstall);
     QCOMPARE(fixture.notifications, 0);
