@@ -13,11 +13,10 @@
 class ModuleUpdateManager;
 
 /**
- * Runs check, download, install and reset of a wrapped ModuleUpdateManager one at a time on a
- * worker thread of its own, started by the first operation; every other call goes straight to the
- * wrapped manager on the calling thread. After each check, download or install it raises event
- * type 0 with the step's result. Destruction aborts the running operation, drops the queued ones
- * and returns once the worker thread has ended.
+ * Runs check, download, install and reset of the ModuleUpdateManager it owns one at a time on a
+ * worker thread of its own; every other call goes straight to that manager on the calling thread.
+ * Destruction aborts the running operation, drops the queued ones and returns once the worker
+ * thread has ended.
  */
 class AsyncModuleUpdateManager : public BaseModuleUpdateManager, public kesRaisesVaEvents
 {
