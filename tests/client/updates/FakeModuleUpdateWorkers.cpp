@@ -63,6 +63,7 @@ FakeUpdateChecker::FakeUpdateChecker(WorkerPlan plan, std::shared_ptr<UpdateJour
     : m_plan(std::move(plan))
     , m_journal(std::move(journal))
 {
+    m_progress.onAbort = m_plan.onAbort;
 }
 
 FakeUpdateChecker::~FakeUpdateChecker()

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -14,6 +15,7 @@
 #include "client/updates/ModuleUpdaterCore.h"
 #include "client/updates/ScriptedModuleUpdateCustomizer.h"
 #include "client/updates/ScriptedModuleUpdateSerializer.h"
+#include "client/updates/ThreadGate.h"
 #include "client/updates/UpdateTargetModuleDetails.h"
 #include "support/TestEventLoop.h"
 
@@ -74,6 +76,7 @@ private slots:
     void testListenersRunInOrderOnTheWorker();
     void testModuleStateReachesTheManager();
     void testDestructionUnsubscribes();
+    void testDestructionWhileAListenerRuns();
     // Last: it runs the application's event loop to its end.
     void testAboutToQuitRunsDeferredInstallOnMainThread();
 };
@@ -116,6 +119,34 @@ void TestModuleUpdaterCore::testDestructionUnsubscribes()
     fixture.module->setModuleState(ModuleManager::kStateAboutToQuit);
     const QStringList heard = fixture.heard();
     QVERIFY(heard.isEmpty() || heard.first().endsWith(QLatin1String("worker")));
+}
+
+void TestModuleUpdaterCore::testDestructionWhileAListenerRuns()
+{
+    Fixture fixture;
+    ThreadGate listening;
+    ThreadGate aborted;
+    std::atomic<int> calls {0};
+    fixture.core->addStateListener([&](BaseModuleUpdateManager* manager) {
+        if (++calls == 1) {
+            listening.open();
+            aborted.wait();
+        }
+        // The manager that calls is still there, whatever became of the core meanwhile.
+        manager->stage();
+    });
+    WorkerPlan plan;
+    plan.onAbort = [&] {
+        aborted.open();
+    };
+    fixture.script->push(&Script::checkers, plan);
+    QVERIFY(fixture.core->manager()->check());
+    listening.wait();
+
+    // The core goes while its listener runs on the worker; the abort lets the check end.
+    fixture.core.reset();
+    QVERIFY(aborted.isOpen());
+    QCOMPARE(calls.load(), 1);
 }
 
 void TestModuleUpdaterCore::testAboutToQuitRunsDeferredInstallOnMainThread()
