@@ -3,6 +3,7 @@
 #include "CcAppServices.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include "client/AbstractCcAppCore.h"
 #include "client/AbstractCcAppMainWindow.h"
@@ -13,6 +14,7 @@
 #include "client/AbstractCcAppTrayIcon.h"
 #include "client/AbstractCcAppWbaCore.h"
 #include "client/AbstractCcAppWbaModuleChecker.h"
+#include "client/AppInfo.h"
 #include "client/CcAppFolders.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
@@ -22,6 +24,8 @@
 #include "client/CcAppWbaModuleChecker.h"
 #include "client/WbaEntryLibrary.h"
 #include "client/WidgetActiveStateTracker.h"
+#include "client/crash/CrashDumpFolder.h"
+#include "client/crash/Handler.h"
 #include "kescl/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/QtAppStateManager.h"
 #include "kescl/SqlSettingsTable.h"
@@ -32,13 +36,27 @@ namespace
 // The running instance's main window carries the product name as its title.
 const QString kMainWindowTitle = QStringLiteral("Tavora");
 const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
+const QString kCrashReportUrl = QStringLiteral("http://crash.tavora.example/dump.php");
+
+// Tests send the reports to a server of their own, in test mode only.
+QString crashReportUrl()
+{
+    const QString overridden = qEnvironmentVariable("TAV_CRASH_REPORT_URL");
+    return !overridden.isEmpty() && isTestVersion() ? overridden : kCrashReportUrl;
+}
 } // namespace
 
 // A service that is not part of this build yet answers null: the start goes on without it.
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
-    return {};
+    const QString dumpFolder = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    if (dumpFolder.isEmpty()) {
+        qWarning("No private folder for crash dumps: crashes will not be reported");
+    }
+    // The program's version is passed as such: on Linux Qt knows no version of the program file.
+    return std::make_shared<FaultCourier::Handler>(dumpFolder, true, QStringLiteral("faultcourier"), crashReportUrl(),
+        QStringLiteral("Tavora"), appVersionString(), true);
 }
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
