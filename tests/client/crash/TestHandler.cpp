@@ -254,6 +254,7 @@ void TestHandler::testReporterPathSearch()
     QCOMPARE(FaultCourier::Handler::faultCourierPath(name), beside);
     QFile::remove(beside);
     QFile::remove(libexec);
+    QDir().rmdir(QFileInfo(libexec).path());
 }
 
 void TestHandler::testOsNameStartsWithFamily()
