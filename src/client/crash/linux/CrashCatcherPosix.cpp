@@ -127,7 +127,8 @@ CrashCatcherPosix::CrashCatcherPosix(const QString& dumpFolder, DumpCallback cal
         g_catcher = nullptr;
         return;
     }
-    m_snapshot = static_cast<CrashSnapshot*>(snapshot);
+    // Default initialisation writes nothing: the pages stay untouched until a crash.
+    m_snapshot = new (snapshot) CrashSnapshot;
     m_altStack = altStack;
     learnSystem();
 
