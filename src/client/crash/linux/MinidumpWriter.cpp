@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -198,8 +199,10 @@ std::uint32_t MinidumpWriter::appendMemory(std::uint64_t address, std::uint64_t 
     std::uint64_t done = 0;
     while (done < size) {
         const std::uint64_t chunk = size - done < kPageSize ? size - done : kPageSize - ((address + done) % kPageSize);
-        const ssize_t written
-            = pwrite(m_fd, reinterpret_cast<const void*>(address + done), chunk, static_cast<off_t>(m_position + done));
+        // The system call itself, not the C library's: a memory checker's wrapper would take the
+        // guard zones around objects on a stack for a fault of ours.
+        const long written = syscall(SYS_pwrite64, m_fd, reinterpret_cast<const void*>(address + done), chunk,
+            static_cast<off_t>(m_position + done));
         if (written < 0 && errno == EINTR) {
             continue;
         }
