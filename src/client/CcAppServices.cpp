@@ -1,13 +1,18 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppServices.h"
+#include "client/CcAppServices.h"
+
+#include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/ComInitializer.h"
+#include "client/UniversalAppFeaturesLibrary.h"
 #include "client/crash/CrashDumpFolder.h"
 #include "client/crash/Handler.h"
 #include "client/interfaces/AbstractCcAppCore.h"
@@ -33,9 +38,6 @@
 
 namespace
 {
-// The running instance's main window carries the product name as its title.
-const QString kMainWindowTitle = QStringLiteral("Tavora");
-const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 const QString kCrashReportUrl = QStringLiteral("http://crash.tavora.example/dump.php");
 
 // Tests send the reports to a server of their own, in test mode only.
@@ -55,13 +57,15 @@ std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
         qWarning("No private folder for crash dumps: crashes will not be reported");
     }
     // The program's version is passed as such: on Linux Qt knows no version of the program file.
-    return std::make_shared<FaultCourier::Handler>(dumpFolder, true, QStringLiteral("faultcourier"), crashReportUrl(),
-        QStringLiteral("Tavora"), appVersionString(), true);
+    return std::make_shared<FaultCourier::Handler>(
+        dumpFolder, true, QStringLiteral("faultcourier"), crashReportUrl(), productName(), appVersionString(), true);
 }
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 {
-    return {};
+    auto com = std::make_shared<ComInitializer>(UniversalAppFeaturesLibrary::defaultFileName());
+    com->initialize();
+    return com;
 }
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
@@ -76,11 +80,12 @@ QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(con
 
 bool CcAppServices::activateRunningInstance()
 {
+    // The running instance's main window carries the product name as its title.
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+    if (!messages || !messages->findMainWindow(productName())) {
         return false;
     }
-    messages->broadcast(kShowMainWindowMessage);
+    messages->broadcast(showMainWindowMessage());
     return true;
 }
 
@@ -105,11 +110,15 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer* com)
 {
-    // The universal-app features library is not part of this build: no toast id is given, so the
-    // module shows balloons on the tray icon.
-    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    auto module = QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    // Toasts appear under the product's name. Without the universal-app library no toast id is
+    // given, and the module shows balloons on the tray icon.
+    if (com && com->features()) {
+        module->setToastAppId(productName().toStdWString(), com->features());
+    }
+    return module;
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
@@ -143,7 +152,12 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     if (!core) {
         return {};
     }
-    return QSharedPointer<CcAppMainWindow>::create(core);
+    // Only a window on a real X display can be found and reached by other instances.
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowMessages = AbstractRegisteredWindowMessages::create();
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core, std::move(windowMessages));
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)
