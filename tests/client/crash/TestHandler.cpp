@@ -142,7 +142,12 @@ void TestHandler::testCrashStartsReporterWithDump_data()
                            << "libc.so.6"
                            << "crashByAbort";
     QTest::addRow("second thread") << "second-thread" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
+    QTest::addRow("two threads at once") << "two-threads" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("stack overflow") << "stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
+    QTest::addRow("illegal instruction") << "illegal-instruction" << QFileInfo(kChild).fileName()
+                                         << "crashByIllegalInstruction";
+    QTest::addRow("division by zero") << "division-by-zero" << QFileInfo(kChild).fileName() << "crashByDivisionByZero";
+    QTest::addRow("breakpoint") << "breakpoint" << QFileInfo(kChild).fileName() << "crashByBreakpoint";
 }
 
 void TestHandler::testCrashStartsReporterWithDump()
@@ -202,6 +207,8 @@ void TestHandler::testCrashStartsReporterWithDump()
     const QString backtrace = lldbBacktrace(dumpPath);
     QVERIFY2(backtrace.contains(crashingFunction), qPrintable(backtrace));
     QVERIFY2(backtrace.contains(QStringLiteral("stop reason = signal")), qPrintable(backtrace));
+    // One crash, one dump, however many threads crashed.
+    QCOMPARE(dumpsIn(m_dumps).size(), 1);
 }
 
 void TestHandler::testWithoutReporterChildDiesOfSignal_data()

@@ -3,6 +3,7 @@
 
 // A program that installs the crash handler and then crashes as its first argument says. It
 // prints where the crash will be before it crashes, so the test can check what the handler saw.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,26 @@ __attribute__((noinline)) void crashInOwnFunction()
     tavCrashByNullWrite();
 }
 
+__attribute__((noinline)) void crashByIllegalInstruction()
+{
+    asm volatile("ud2");
+}
+
+// Both read at run time, so the compiler cannot turn the division into anything but a division.
+volatile int g_dividend = 7;
+volatile int g_zero = 0;
+
+// The undefined-behaviour checker would report the division instead of letting it fault.
+__attribute__((noinline, no_sanitize("undefined"))) int crashByDivisionByZero()
+{
+    return g_dividend / g_zero;
+}
+
+__attribute__((noinline)) void crashByBreakpoint()
+{
+    asm volatile("int3");
+}
+
 __attribute__((noinline)) void crashByAbort()
 {
     std::abort();
@@ -63,6 +84,22 @@ __attribute__((noinline)) void crashOnSecondThread()
 
 // The compiler must not see that the recursion never ends.
 volatile bool g_stopRecursion = false;
+
+__attribute__((noinline)) void crashOnTwoThreadsAtOnce()
+{
+    report("offset", offsetInModule(reinterpret_cast<const void*>(&tavCrashByNullWrite)));
+    std::atomic<int> ready {0};
+    auto crash = [&ready]() {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        tavCrashByNullWrite();
+    };
+    std::thread first(crash);
+    std::thread second(crash);
+    first.join();
+    second.join();
+}
 
 __attribute__((noinline)) int recurseWithoutEnd(int depth)
 {
@@ -109,6 +146,14 @@ int main(int argc, char** argv)
         crashOnSecondThread();
     } else if (std::strcmp(mode, "stack-overflow") == 0) {
         crashByStackOverflow();
+    } else if (std::strcmp(mode, "two-threads") == 0) {
+        crashOnTwoThreadsAtOnce();
+    } else if (std::strcmp(mode, "illegal-instruction") == 0) {
+        crashByIllegalInstruction();
+    } else if (std::strcmp(mode, "division-by-zero") == 0) {
+        return crashByDivisionByZero();
+    } else if (std::strcmp(mode, "breakpoint") == 0) {
+        crashByBreakpoint();
     } else if (std::strcmp(mode, "none") == 0) {
         return 0;
     }

@@ -275,7 +275,12 @@ void CrashCatcherPosix::handleCrash(int signalNumber, const siginfo_t* info, con
             dieOf(signalNumber);
             return;
         }
-        // Another thread crashed first; its handler ends the process.
+        // Another thread crashed first; its handler ends the process. This thread still answers
+        // the request to stop, so the dump need not wait for it.
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, m_stopSignal);
+        sigprocmask(SIG_UNBLOCK, &stop, nullptr);
         for (;;) {
             sleepBriefly(100L * 1000 * 1000);
         }
