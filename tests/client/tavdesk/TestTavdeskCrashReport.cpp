@@ -58,6 +58,19 @@ void click(const QString& window, const QPoint& point)
             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+/** The process of the one visible window of tavdesk itself (not of faultcourier); 0 while there is none. */
+qint64 tavdeskWindowPid()
+{
+    const QStringList windows = productWindows();
+    if (windows.size() != 1) {
+        return 0;
+    }
+    const qint64 pid
+        = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), windows.first()}).trimmed().toLongLong();
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return pid > 0 && QFileInfo(program).fileName() == QLatin1String("tavdesk") ? pid : 0;
+}
+
 int requestsFor(const TestHttpServer& server, const QByteArray& path)
 {
     int count = 0;
@@ -234,11 +247,7 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     QTRY_VERIFY_WITH_TIMEOUT(reportFiles().isEmpty(), kWaitMs);
 
     // The restarted program shuts down as usual.
-    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
-    m_restartedPid = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), productWindows().first()})
-                         .trimmed()
-                         .toLongLong();
-    QVERIFY(m_restartedPid > 0);
+    QTRY_VERIFY_WITH_TIMEOUT((m_restartedPid = tavdeskWindowPid()) > 0, kWaitMs);
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
     QVERIFY(messages && messages->broadcast(kShutdownMessage));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid)), kWaitMs);
