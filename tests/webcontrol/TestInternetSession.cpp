@@ -38,13 +38,13 @@ class TestInternetSession : public QObject
     Q_OBJECT
 
 private slots:
+    void testDefaultUserAgentNamesEngine();
     void testSessionIsOneObject();
     void testLastRegistrationServesScheme();
     void testUnregisterDropsReference();
     void testRegisterRefusesMissingArguments();
     void testUserAgentRoundTrip();
     void testUserAgentIntoShortBuffer();
-    void testDefaultUserAgentNamesEngine();
     void testProxyOption_data();
     void testProxyOption();
     void testUnknownOptionRefused();
@@ -138,9 +138,13 @@ void TestInternetSession::testUserAgentIntoShortBuffer()
 
 void TestInternetSession::testDefaultUserAgentNamesEngine()
 {
-    // Runs in a process of its own only when asked alone; the value set by other slots may stand.
-    const std::string userAgent = InternetSession::instance().userAgent();
-    QVERIFY(!userAgent.empty());
+    // First of the slots: no other has set a user agent yet.
+    char buffer[1000] = {};
+    DWORD length = 0;
+    QCOMPARE(UrlMkGetSessionOption(URLMON_OPTION_USERAGENT, buffer, sizeof buffer, &length, 0), S_OK);
+    const QByteArray userAgent(buffer);
+    QVERIFY2(userAgent.startsWith("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/"), userAgent.constData());
+    QCOMPARE(length, DWORD(userAgent.size() + 1));
 }
 
 void TestInternetSession::testProxyOption_data()
