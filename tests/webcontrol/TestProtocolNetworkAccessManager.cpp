@@ -23,6 +23,9 @@ struct Script
     QByteArray mimeType = "text/plain";
     QByteArray body;
     bool reportsResult = true;
+    /** Start asks for Continue through the sink's Switch and reports from there. */
+    bool viaSwitch = false;
+    int continued = 0;
     // Seen:
     QString url;
     DWORD verb = 0xFFFF;
@@ -65,6 +68,25 @@ public:
         }
         m_sink = sink;
         m_sink->AddRef();
+        if (m_script.viaSwitch) {
+            PROTOCOLDATA data {0, 7, nullptr, 0};
+            return sink->Switch(&data);
+        }
+        report();
+        return S_OK;
+    }
+    HRESULT Continue(PROTOCOLDATA* data) override
+    {
+        ++m_script.continued;
+        if (!data || data->dwState != 7 || !m_sink) {
+            return E_INVALIDARG;
+        }
+        report();
+        return S_OK;
+    }
+    void report()
+    {
+        IInternetProtocolSink* sink = m_sink;
         IServiceProvider* provider = nullptr;
         IHttpNegotiate2* negotiate = nullptr;
         if (SUCCEEDED(sink->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider)))) {
@@ -82,11 +104,6 @@ public:
         const std::wstring mime = QString::fromLatin1(m_script.mimeType).toStdWString();
         sink->ReportProgress(BINDSTATUS_MIMETYPEAVAILABLE, mime.c_str());
         sink->ReportData(BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION, 0, 0);
-        return S_OK;
-    }
-    HRESULT Continue(PROTOCOLDATA*) override
-    {
-        return E_NOTIMPL;
     }
     HRESULT Abort(HRESULT, DWORD) override
     {
@@ -114,8 +131,9 @@ public:
     {
         *read = 0;
         if (m_offset < m_script.body.size()) {
-            // Small pieces, so that the body comes in several reads.
-            const ULONG count = qMin<ULONG>(qMin<ULONG>(size, 3), ULONG(m_script.body.size() - m_offset));
+            // Small pieces of short bodies, so that they come in several reads.
+            const ULONG piece = m_script.body.size() < 100 ? 3 : size;
+            const ULONG count = qMin<ULONG>(qMin<ULONG>(size, piece), ULONG(m_script.body.size() - m_offset));
             std::memcpy(buffer, m_script.body.constData() + m_offset, count);
             m_offset += int(count);
             *read = count;
@@ -193,6 +211,8 @@ private slots:
     void cleanup();
     void testProtocolServesRequest();
     void testStatusFromHeaderText();
+    void testContinueAfterSwitch();
+    void testBodyLargerThanOneRead();
     void testPostBodyReachesProtocol();
     void testDefaultActionGoesToNetwork();
     void testRefusedRequestFails();
@@ -260,6 +280,24 @@ void TestProtocolNetworkAccessManager::testStatusFromHeaderText()
     QNetworkReply* reply = send("tav-test://local_ui/missing.html");
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
     QCOMPARE(reply->readAll(), QByteArray());
+}
+
+void TestProtocolNetworkAccessManager::testContinueAfterSwitch()
+{
+    m_script.viaSwitch = true;
+    QNetworkReply* reply = send("tav-test://local_ui/later.html");
+    QCOMPARE(m_script.continued, 1);
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), m_script.body);
+}
+
+void TestProtocolNetworkAccessManager::testBodyLargerThanOneRead()
+{
+    m_script.body = QByteArray(300 * 1024, 'b');
+    m_script.body.append("end");
+    QNetworkReply* reply = send("tav-test://local_ui/large.bin");
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), m_script.body);
 }
 
 void TestProtocolNetworkAccessManager::testPostBodyReachesProtocol()
