@@ -11,6 +11,7 @@
 #include "ieview/kesWbaWindowInfoImpl.h"
 #include "ieview/kesWindowsMessagePreProcessManager.h"
 #include "ieview/linux/XcbTestEvents.h"
+#include "support/wba/FakeHostApp.h"
 #include "wba/App.h"
 #include "wba/EngineInfo.h"
 #include "wba/PostData.h"
@@ -29,45 +30,6 @@ Q_DECLARE_METATYPE(WBA::ProxyMode)
 
 namespace
 {
-class FixedProxySettings : public WBA::ProxySettings
-{
-public:
-    bool answer = true;
-    WBA::ProxyMode mode = WBA::ProxyMode::System;
-    std::wstring server;
-    bool Get(WBA::ProxyMode& givenMode, std::wstring& givenServer) override
-    {
-        givenMode = mode;
-        givenServer = server;
-        return answer;
-    }
-};
-
-class FakeApp : public WBA::App
-{
-public:
-    std::shared_ptr<WBA::ProxySettings> proxySettings;
-    std::shared_ptr<WBA::JsObject> GetExternalJsObject(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>) override
-    {
-        return nullptr;
-    }
-    bool OnProcessMessageReceived(
-        std::shared_ptr<WBA::Browser>, WBA::ProcessId, std::shared_ptr<WBA::ProcessMessage>) override
-    {
-        return false;
-    }
-    bool OnBeforeNavigation(
-        std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, std::shared_ptr<WBA::Request>) override
-    {
-        return false;
-    }
-    std::shared_ptr<WBA::ProxySettings> GetProxySettings() override
-    {
-        return proxySettings;
-    }
-};
-
 /** Settings of another adapter. */
 class ForeignSettings : public WBA::Settings
 {
@@ -175,13 +137,13 @@ private slots:
 
 private:
     std::unique_ptr<kesWbaEntryImpl> m_entry;
-    std::shared_ptr<FakeApp> m_app;
+    std::shared_ptr<FakeHostApp> m_app;
 };
 
 void TestkesWbaEntryImpl::init()
 {
     m_entry = std::make_unique<kesWbaEntryImpl>();
-    m_app = std::make_shared<FakeApp>();
+    m_app = std::make_shared<FakeHostApp>();
     setUserAgent("Default/1.0");
     InternetSession::instance().setProxy({INTERNET_OPEN_TYPE_PRECONFIG, {}});
 }
@@ -267,7 +229,6 @@ void TestkesWbaEntryImpl::testUserAgent()
 
 void TestkesWbaEntryImpl::testForeignSettingsRefused()
 {
-    m_app->proxySettings = std::make_shared<FixedProxySettings>();
     InternetSession::instance().setProxy({INTERNET_OPEN_TYPE_DIRECT, {}});
     QVERIFY(!m_entry->Initialize(nullptr, std::make_shared<ForeignSettings>(), m_app));
     QCOMPARE(m_entry->app(), m_app);
@@ -299,10 +260,8 @@ void TestkesWbaEntryImpl::testProxy()
     if (mode == WBA::ProxyMode::Direct) {
         InternetSession::instance().setProxy({INTERNET_OPEN_TYPE_PROXY, "before:1"});
     }
-    auto proxySettings = std::make_shared<FixedProxySettings>();
-    proxySettings->mode = mode;
-    proxySettings->server = server.toStdWString();
-    m_app->proxySettings = proxySettings;
+    m_app->proxyMode = mode;
+    m_app->proxyServer = server.toStdWString();
     QVERIFY(m_entry->Initialize(nullptr, m_entry->CreateSettings(), m_app));
     const InternetSession::Proxy proxy = InternetSession::instance().proxy();
     QTEST(proxy.accessType, "accessType");
@@ -320,12 +279,9 @@ void TestkesWbaEntryImpl::testProxyUntouched()
 {
     QFETCH(bool, hasSettings);
     InternetSession::instance().setProxy({INTERNET_OPEN_TYPE_PROXY, "kept:8080"});
-    if (hasSettings) {
-        auto proxySettings = std::make_shared<FixedProxySettings>();
-        proxySettings->answer = false;
-        proxySettings->mode = WBA::ProxyMode::Direct;
-        m_app->proxySettings = proxySettings;
-    }
+    m_app->noProxySettings = !hasSettings;
+    m_app->proxyAnswer = false;
+    m_app->proxyMode = WBA::ProxyMode::Direct;
     QVERIFY(m_entry->Initialize(nullptr, m_entry->CreateSettings(), m_app));
     QCOMPARE(InternetSession::instance().proxy().accessType, INTERNET_OPEN_TYPE_PROXY);
     QCOMPARE(InternetSession::instance().proxy().server, std::string("kept:8080"));
