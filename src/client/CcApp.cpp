@@ -36,6 +36,17 @@ constexpr int kStateClosing = 2;
 
 // The About box that is open, if any: a second request brings it to the front.
 QPointer<QMessageBox> g_aboutBox;
+
+// Substrings of any argument count, the program path included.
+bool hasArgument(int argc, char** argv, QLatin1String name)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).contains(name)) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 CcApp::CcApp(int argc, char** argv, const QSharedPointer<RunInfo>& runInfo,
@@ -175,6 +186,11 @@ void CcApp::teardown()
     m_stateManager.reset();
 }
 
+bool CcApp::isCommandLineInstall(int argc, char** argv)
+{
+    return hasArgument(argc, argv, QLatin1String("--install")) || hasArgument(argc, argv, QLatin1String("--uninstall"));
+}
+
 void CcApp::restartSelf(bool hidden, bool passArguments)
 {
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
@@ -266,23 +282,10 @@ void CcApp::onMainWindowReady()
 
 void CcApp::parseCommandLine()
 {
-    bool install = false;
-    bool uninstall = false;
-    // Substrings of any argument count, the program path included.
-    for (int i = 0; i < m_argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(m_argv[i]);
-        if (argument.contains(QLatin1String("--autorun")) || argument.contains(QLatin1String("--hidden"))) {
-            m_startHidden = true;
-        }
-        if (argument.contains(QLatin1String("--install"))) {
-            install = true;
-        }
-        if (argument.contains(QLatin1String("--uninstall"))) {
-            uninstall = true;
-        }
-    }
-    if (install || uninstall) {
-        setCommandLineInstall(install);
+    m_startHidden = hasArgument(m_argc, m_argv, QLatin1String("--autorun"))
+        || hasArgument(m_argc, m_argv, QLatin1String("--hidden"));
+    if (isCommandLineInstall(m_argc, m_argv)) {
+        setCommandLineInstall(hasArgument(m_argc, m_argv, QLatin1String("--install")));
         abortStart();
     }
 }

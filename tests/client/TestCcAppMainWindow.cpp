@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "client/CcAppMainWindow.h"
@@ -37,7 +38,7 @@ private slots:
     void testFrame();
     void testSmallScreenLowersMinimumOnce();
     void testMenus();
-    void testCloseHides();
+    void testCloseWithoutTrayMinimises();
     void testSessionEndShutsDownAndLetsWindowClose();
     void testRestoresGeometry();
     void testInvalidGeometryKeepsDefault();
@@ -128,14 +129,17 @@ void TestCcAppMainWindow::testMenus()
     QCOMPARE(about.count(), 1);
 }
 
-void TestCcAppMainWindow::testCloseHides()
+void TestCcAppMainWindow::testCloseWithoutTrayMinimises()
 {
+    // The test display has no notification area that could bring a hidden window back (the
+    // program's own tests run one, and show that closing hides the window there).
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     CcAppMainWindow window(m_core);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
     QVERIFY(!window.close());
-    QVERIFY(!window.isVisible());
+    QVERIFY(window.isMinimized());
     QCOMPARE(shutdown.count(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/PrivateFiles.h"
 #include "platform/linux/DesktopEntryExec.h"
 
 namespace
@@ -58,7 +59,9 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     if (!enabled) {
         return QFile::remove(m_entryPath);
     }
-    if (m_command.isEmpty() || !QDir().mkpath(QFileInfo(m_entryPath).path())) {
+    const bool existed = QFileInfo::exists(m_entryPath);
+    // The entry says where the program lives and how it starts, which is the user's business only.
+    if (m_command.isEmpty() || !PrivateFiles::makeFile(m_entryPath)) {
         return false;
     }
 
@@ -73,15 +76,17 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
 
     // Written aside and renamed, so a crash never leaves half an entry behind.
     QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!written) {
         file.cancelWriting();
-        return false;
     }
-    return file.commit();
+    written = written && file.commit();
+    if (!written && !existed) {
+        // No empty entry stays behind to look like a registration.
+        QFile::remove(m_entryPath);
+    }
+    return written;
 }
 
 bool WinAppAutorunManager::isEnabled() const
