@@ -49,8 +49,16 @@ int main(int argc, char** argv)
     // single-instance state released. A request after the first changes nothing.
     const std::unique_ptr<AbstractTerminationSignals> terminationSignals = AbstractTerminationSignals::create();
     if (terminationSignals) {
-        QObject::connect(terminationSignals.get(), &AbstractTerminationSignals::terminationRequested,
-            shutdownManager.data(), &QtAppDelayedShutdownManager::shutdownApp);
+        QtAppDelayedShutdownManager* manager = shutdownManager.data();
+        QObject::connect(
+            terminationSignals.get(), &AbstractTerminationSignals::terminationRequested, manager, [manager]() {
+                manager->shutdownApp();
+                // A message box outside the main loop (before it, or the failure box after it) runs
+                // a loop of its own that the shut-down never reaches: it ends now.
+                if (!manager->isEventLoopStarted() || manager->isQuitDone()) {
+                    QCoreApplication::exit(0);
+                }
+            });
     }
 
     auto ccApp = std::make_unique<CcApp>(argc, argv, runInfo, shutdownManager, mainWindowManager, services);
