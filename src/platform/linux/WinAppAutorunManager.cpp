@@ -71,6 +71,9 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     text += QStringLiteral("Version=1.0\n");
     text += QStringLiteral("Name=") + DesktopEntryExec::escapeString(m_valueName) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + DesktopEntryExec::format(m_command) + QLatin1Char('\n');
+    // The program's icon is installed in the icon theme under the program's own name.
+    text += QStringLiteral("Icon=") + DesktopEntryExec::escapeString(QFileInfo(m_command.first()).fileName())
+        + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
 

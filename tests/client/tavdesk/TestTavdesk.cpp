@@ -144,6 +144,11 @@ void TestTavdesk::testInstallSwitchesNeedNoDisplay()
     const Result install = run(m_tavdesk, {QStringLiteral("--install")}, false);
     QVERIFY2(install.exitCode == 0, qPrintable(install.errorOutput));
     QVERIFY(QFile::exists(entryPath()));
+    // The entry shows the icon that the install puts in the icon theme.
+    QFile entry(entryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().split('\n').contains("Icon=tavdesk"));
+    entry.close();
 
     const Result uninstall = run(m_tavdesk, {QStringLiteral("--uninstall")}, false);
     QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.errorOutput));

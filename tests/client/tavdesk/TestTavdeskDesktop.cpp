@@ -106,6 +106,7 @@ class TestTavdeskDesktop : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void testTerminationEndsAsShutdownMessageDoes_data();
@@ -116,6 +117,10 @@ private slots:
     void testBlockedPortShowsOfflinePage();
     void testUserDataIsPrivate_data();
     void testUserDataIsPrivate();
+    void testInstalledTree_data();
+    void testInstalledTree();
+    void testInstalledMenuEntryAndIcon();
+    void testInstalledCommandStartsTheProgram();
 
 private:
     QSettings& settings();
@@ -132,11 +137,25 @@ private:
     std::unique_ptr<TestChildProcess> m_trayHost;
     std::unique_ptr<TestHttpServer> m_server;
     QString m_errors;
-    const QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+    QTemporaryDir m_prefix;
+    QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+    const QString m_builtProgram = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
+
+void TestTavdeskDesktop::initTestCase()
+{
+    // The install step as the README gives it, into a scratch prefix.
+    QVERIFY(m_prefix.isValid());
+    QProcess install;
+    install.start(QStringLiteral(TAV_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(TAV_BUILD_DIR), QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+}
 
 void TestTavdeskDesktop::init()
 {
+    m_program = m_builtProgram;
     m_env = std::make_unique<TestEnvironment>();
     QVERIFY(m_env->isValid());
     QVERIFY(QFile::exists(m_program));
@@ -410,6 +429,59 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
             QVERIFY2(!open || shielded, qPrintable(root + QLatin1Char('/') + entry));
         }
     }
+}
+
+void TestTavdeskDesktop::testInstalledTree_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::addRow("the command") << "bin/tavdesk";
+    QTest::addRow("the program") << "lib/tavdesk/tavdesk";
+    QTest::addRow("the browser adapter") << "lib/tavdesk/libcefview.so";
+    QTest::addRow("the engine") << "lib/tavdesk/libcef.so";
+    QTest::addRow("the engine's data") << "lib/tavdesk/cef.pak";
+    QTest::addRow("the engine's texts") << "lib/tavdesk/locales/en-US.pak";
+    QTest::addRow("the shipped web UI") << "lib/tavdesk/html_ui/online/index.html";
+    QTest::addRow("the offline page") << "lib/tavdesk/html_ui/offline/wifi_error_desktop.html";
+    QTest::addRow("the menu entry") << "share/applications/tavdesk.desktop";
+    QTest::addRow("the icon") << "share/icons/hicolor/64x64/apps/tavdesk.png";
+}
+
+void TestTavdeskDesktop::testInstalledTree()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo::exists(QDir(m_prefix.path()).filePath(path)), qPrintable(path));
+}
+
+void TestTavdeskDesktop::testInstalledMenuEntryAndIcon()
+{
+    const QString entry = m_prefix.path() + QStringLiteral("/share/applications/tavdesk.desktop");
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY(validate.waitForFinished(kWaitMs));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+    QSettings desktop(entry, QSettings::IniFormat);
+    desktop.beginGroup(QStringLiteral("Desktop Entry"));
+    QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tavdesk"));
+    const QString icon = desktop.value(QStringLiteral("Icon")).toString();
+    QCOMPARE(icon, QStringLiteral("tavdesk"));
+    // The theme's folder says the size; the picture must be that size.
+    const QImage picture(m_prefix.path() + QStringLiteral("/share/icons/hicolor/64x64/apps/%1.png").arg(icon));
+    QCOMPARE(picture.size(), QSize(64, 64));
+}
+
+void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
+{
+    const QFileInfo command(m_prefix.path() + QStringLiteral("/bin/tavdesk"));
+    QVERIFY(command.isSymLink());
+    QVERIFY(command.isExecutable());
+    m_program = command.filePath();
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    waitForMainWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
+    shutDown();
 }
 
 QTEST_MAIN(TestTavdeskDesktop)
