@@ -1,8 +1,11 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppServices.h"
+#include "client/CcAppServices.h"
+
+#include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
@@ -16,6 +19,7 @@
 #include "client/notifications/AbstractCcAppNotificationsModule.h"
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
+#include "client/settings/AppInfo.h"
 #include "client/settings/CcAppFolders.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
@@ -27,13 +31,6 @@
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "platform/PrivateFiles.h"
-
-namespace
-{
-// The running instance's main window carries the product name as its title.
-const QString kMainWindowTitle = QStringLiteral("Tavora");
-const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
-} // namespace
 
 // A service that is not part of this build yet answers null: the start goes on without it.
 
@@ -59,11 +56,12 @@ QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(con
 
 bool CcAppServices::activateRunningInstance()
 {
+    // The running instance's main window carries the product name as its title.
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+    if (!messages || !messages->findMainWindow(productName())) {
         return false;
     }
-    messages->broadcast(kShowMainWindowMessage);
+    messages->broadcast(showMainWindowMessage());
     return true;
 }
 
@@ -130,7 +128,12 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     if (!core) {
         return {};
     }
-    return QSharedPointer<CcAppMainWindow>::create(core);
+    // Only a window on a real X display can be found and reached by other instances.
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowMessages = AbstractRegisteredWindowMessages::create();
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core, std::move(windowMessages));
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)

@@ -28,25 +28,25 @@
 namespace
 {
 
-constexpr char PendingUrlProperty[] = "tavEnginePendingUrl";
-constexpr char MainUrlProperty[] = "tavEngineMainUrl";
-constexpr char StatusProperty[] = "tavEngineHttpStatus";
-constexpr char ErrorProperty[] = "tavEngineNetError";
-constexpr char StalledProperty[] = "tavEngineStalled";
-constexpr char UnsafePortProperty[] = "tavEngineUnsafePort";
+constexpr char kPendingUrlProperty[] = "tavEnginePendingUrl";
+constexpr char kMainUrlProperty[] = "tavEngineMainUrl";
+constexpr char kStatusProperty[] = "tavEngineHttpStatus";
+constexpr char kErrorProperty[] = "tavEngineNetError";
+constexpr char kStalledProperty[] = "tavEngineStalled";
+constexpr char kUnsafePortProperty[] = "tavEngineUnsafePort";
 // How long a request to the network may go without receiving anything before it fails as timed
 // out, so that a server that takes the connection and never answers cannot hold a page for ever.
-constexpr int StalledRequestTimeoutMs = 60000;
+constexpr int kStalledRequestTimeoutMs = 60000;
 // How long a page waits for a resource-load veto put off by the application, and for the whole
 // answer of a synchronous request, before the request fails.
-constexpr int DeferredAnswerTimeoutMs = 30000;
+constexpr int kDeferredAnswerTimeoutMs = 30000;
 
 int stalledRequestTimeoutMs()
 {
     // Tests shorten the wait rather than sit through a minute.
     bool ok = false;
     const int shortened = qEnvironmentVariableIntValue("TAV_ENGINE_STALL_TIMEOUT_MS", &ok);
-    return ok && shortened > 0 ? shortened : StalledRequestTimeoutMs;
+    return ok && shortened > 0 ? shortened : kStalledRequestTimeoutMs;
 }
 
 /** Ends reply as timed out once nothing has moved either way for the engine's time-out. */
@@ -63,7 +63,7 @@ void endWhenStalled(QNetworkReply* reply)
     QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
     QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     QObject::connect(timer, &QTimer::timeout, reply, [reply]() {
-        reply->setProperty(StalledProperty, true);
+        reply->setProperty(kStalledProperty, true);
         reply->abort();
     });
     timer->start();
@@ -168,27 +168,27 @@ void EngineNetworkAccessManager::applyProxySwitches(const CefCommandLine& comman
 
 void EngineNetworkAccessManager::expectMainResource(QWebFrame* frame, const QUrl& url)
 {
-    frame->setProperty(PendingUrlProperty, withoutFragment(url));
-    frame->setProperty(UnsafePortProperty, false);
+    frame->setProperty(kPendingUrlProperty, withoutFragment(url));
+    frame->setProperty(kUnsafePortProperty, false);
 }
 
 void EngineNetworkAccessManager::noteUnsafePort(QWebFrame* frame)
 {
     if (frame) {
-        frame->setProperty(UnsafePortProperty, true);
+        frame->setProperty(kUnsafePortProperty, true);
     }
 }
 
 EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResource(QWebFrame* frame) const
 {
     MainResource result;
-    const QVariant url = frame->property(MainUrlProperty);
+    const QVariant url = frame->property(kMainUrlProperty);
     result.seen = url.isValid();
     result.url = url.toUrl();
-    result.httpStatus = frame->property(StatusProperty).toInt();
-    result.error = static_cast<QNetworkReply::NetworkError>(frame->property(ErrorProperty).toInt());
-    result.stalled = frame->property(StalledProperty).toBool();
-    result.unsafePort = frame->property(UnsafePortProperty).toBool();
+    result.httpStatus = frame->property(kStatusProperty).toInt();
+    result.error = static_cast<QNetworkReply::NetworkError>(frame->property(kErrorProperty).toInt());
+    result.stalled = frame->property(kStalledProperty).toBool();
+    result.unsafePort = frame->property(kUnsafePortProperty).toBool();
     return result;
 }
 
@@ -204,31 +204,31 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
     if (!frame) {
         return reply;
     }
-    const QVariant pending = frame->property(PendingUrlProperty);
+    const QVariant pending = frame->property(kPendingUrlProperty);
     if (!pending.isValid() || pending.toUrl() != withoutFragment(request.url())) {
         return reply;
     }
-    frame->setProperty(PendingUrlProperty, QVariant());
-    frame->setProperty(MainUrlProperty, request.url());
-    frame->setProperty(StatusProperty, 0);
-    frame->setProperty(ErrorProperty, 0);
-    frame->setProperty(StalledProperty, false);
-    frame->setProperty(UnsafePortProperty, false);
+    frame->setProperty(kPendingUrlProperty, QVariant());
+    frame->setProperty(kMainUrlProperty, request.url());
+    frame->setProperty(kStatusProperty, 0);
+    frame->setProperty(kErrorProperty, 0);
+    frame->setProperty(kStalledProperty, false);
+    frame->setProperty(kUnsafePortProperty, false);
     connect(reply, &QNetworkReply::metaDataChanged, frame, [frame, reply]() {
         if (!frame) {
             return;
         }
-        frame->setProperty(StatusProperty, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        frame->setProperty(kStatusProperty, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (target.isValid()) {
             // The page follows the redirect with a new request; that one is the main document now.
-            frame->setProperty(PendingUrlProperty, withoutFragment(reply->url().resolved(target)));
+            frame->setProperty(kPendingUrlProperty, withoutFragment(reply->url().resolved(target)));
         }
     });
     connect(reply, &QNetworkReply::finished, frame, [frame, reply]() {
         if (frame && reply->error() != QNetworkReply::NoError) {
-            frame->setProperty(ErrorProperty, static_cast<int>(reply->error()));
-            frame->setProperty(StalledProperty, reply->property(StalledProperty).toBool());
+            frame->setProperty(kErrorProperty, static_cast<int>(reply->error()));
+            frame->setProperty(kStalledProperty, reply->property(kStalledProperty).toBool());
         }
     });
     return reply;
@@ -292,7 +292,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
             findHandler();
         }
     });
-    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(DeferredAnswerTimeoutMs)) {
+    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(kDeferredAnswerTimeoutMs)) {
         veto = RV_CONTINUE;
         engine->runOnIoThread(findHandler);
     }
@@ -317,7 +317,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
     auto* reply = new EngineResourceReply(op, request, exchange, job, this);
     if (request.attribute(QNetworkRequest::SynchronousRequestAttribute).toBool()) {
         // The page waits for the whole answer: it must be there when the reply is handed over.
-        if (!exchange->waitFinished(DeferredAnswerTimeoutMs)) {
+        if (!exchange->waitFinished(kDeferredAnswerTimeoutMs)) {
             exchange->finish(QNetworkReply::TimeoutError);
         }
         reply->pull();

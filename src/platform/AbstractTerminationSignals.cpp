@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractTerminationSignals.h"
+#include "platform/AbstractTerminationSignals.h"
 
 AbstractTerminationSignals::~AbstractTerminationSignals() = default;

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "TerminationSignalsPosix.h"
+#include "platform/linux/TerminationSignalsPosix.h"
 
 #include <atomic>
 #include <cerrno>

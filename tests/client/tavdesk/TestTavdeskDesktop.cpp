@@ -444,7 +444,7 @@ void TestTavdeskDesktop::testInstalledTree_data()
     QTest::addRow("the shipped web UI") << "lib/tavdesk/html_ui/online/index.html";
     QTest::addRow("the offline page") << "lib/tavdesk/html_ui/offline/wifi_error_desktop.html";
     QTest::addRow("the menu entry") << "share/applications/tavdesk.desktop";
-    QTest::addRow("the icon") << "share/icons/hicolor/64x64/apps/tavdesk.png";
+    QTest::addRow("the icon") << "share/icons/hicolor/192x192/apps/tavdesk.png";
 }
 
 void TestTavdeskDesktop::testInstalledTree()
@@ -466,8 +466,8 @@ void TestTavdeskDesktop::testInstalledMenuEntryAndIcon()
     const QString icon = desktop.value(QStringLiteral("Icon")).toString();
     QCOMPARE(icon, QStringLiteral("tavdesk"));
     // The theme's folder says the size; the picture must be that size.
-    const QImage picture(m_prefix.path() + QStringLiteral("/share/icons/hicolor/64x64/apps/%1.png").arg(icon));
-    QCOMPARE(picture.size(), QSize(64, 64));
+    const QImage picture(m_prefix.path() + QStringLiteral("/share/icons/hicolor/192x192/apps/%1.png").arg(icon));
+    QCOMPARE(picture.size(), QSize(192, 192));
 }
 
 void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
