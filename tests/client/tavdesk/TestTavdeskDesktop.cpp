@@ -440,6 +440,7 @@ void TestTavdeskDesktop::testInstalledTree_data()
     QTest::addRow("the browser adapter") << "lib/tavdesk/libcefview.so";
     QTest::addRow("the engine") << "lib/tavdesk/libcef.so";
     QTest::addRow("the notifications library") << "lib/tavdesk/libuwpbridge.so";
+    QTest::addRow("the privileged task service") << "lib/tavdesk/taskwarden";
     QTest::addRow("the engine's data") << "lib/tavdesk/cef.pak";
     QTest::addRow("the engine's texts") << "lib/tavdesk/locales/en-US.pak";
     QTest::addRow("the shipped web UI") << "lib/tavdesk/html_ui/online/index.html";
