@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -289,8 +290,15 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
     for (const QString& entry : entriesBelow(m_env->runtimeDir())) {
         QVERIFY2(runtimeBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
+    // The program's own private folder for crash dumps and downloads may stay, empty, for the next run.
+    const QString privateTemp = QStringLiteral("tavora-%1").arg(::getuid());
+    const QFileInfo privateFolder(QDir(m_env->tempDir()).filePath(privateTemp));
+    if (privateFolder.exists()) {
+        QVERIFY(privateFolder.isDir());
+        QVERIFY(!(privateFolder.permissions() & othersAndGroup()));
+    }
     for (const QString& entry : entriesBelow(m_env->tempDir())) {
-        QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
+        QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry) || entry == privateTemp, qPrintable(entry));
     }
     QVERIFY2(!m_errors.contains(QLatin1String("Unhandled client message")), qPrintable(m_errors));
 }
@@ -441,6 +449,7 @@ void TestTavdeskDesktop::testInstalledTree_data()
     QTest::addRow("the engine") << "lib/tavdesk/libcef.so";
     QTest::addRow("the notifications library") << "lib/tavdesk/libuwpbridge.so";
     QTest::addRow("the privileged task service") << "lib/tavdesk/taskwarden";
+    QTest::addRow("the crash reporter") << "lib/tavdesk/faultcourier";
     QTest::addRow("the engine's data") << "lib/tavdesk/cef.pak";
     QTest::addRow("the engine's texts") << "lib/tavdesk/locales/en-US.pak";
     QTest::addRow("the shipped web UI") << "lib/tavdesk/html_ui/online/index.html";
