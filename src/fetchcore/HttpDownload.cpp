@@ -12,6 +12,9 @@
 namespace
 {
 constexpr qint64 kSpeedWindowMs = 1000;
+// What the network may read ahead of the writer: without a bound, a disk slower than the network
+// would let the whole download pile up in memory.
+constexpr qint64 kReadAheadBytes = 4 * 1024 * 1024;
 
 AbstractError genericError(qint32 code, const QByteArray& location, const QString& text)
 {
@@ -230,6 +233,7 @@ AbstractError HttpDownload::begin()
 
     m_manager = m_chief->acquireNetworkAccessManager(m_requestUrl);
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReadAheadBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpDownload::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownload::onDownloadProgress);
