@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "cefview/linux/LoadedEngineLibrary.h"
-#include "kescl/WinBinaryFileVersionInfo.h"
+#include "kescl/version/WinBinaryFileVersionInfo.h"
 
 namespace WBA
 {

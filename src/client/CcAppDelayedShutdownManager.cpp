@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "CcAppDelayedShutdownManager.h"
 
-#include "client/AbstractCcAppMainWindow.h"
-#include "client/AbstractCcAppRunStats.h"
 #include "client/QtAppDelayedShutdownManager.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppRunStats.h"
 
 CcAppDelayedShutdownManager::CcAppDelayedShutdownManager(
     const QSharedPointer<QtAppDelayedShutdownManager>& manager, QObject* parent)

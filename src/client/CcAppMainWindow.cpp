@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "client/AppInfo.h"
-#include "client/CcAppWbaCore.h"
-#include "client/CcAppWbaWebView.h"
 #include "client/MainWindowResources.h"
+#include "client/settings/AppInfo.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaWebView.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "wba/EngineInfo.h"
 

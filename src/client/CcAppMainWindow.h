@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 
-#include "client/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
 
 class AbstractRegisteredWindowMessages;
 class CcAppWbaCore;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "CcAppMainWindowManager.h"
 
-#include "client/AbstractCcAppMainWindow.h"
 #include "client/CcAppSplashScreen.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
 
 CcAppMainWindowManager::CcAppMainWindowManager(QObject* parent)
     : AbstractCcAppMainWindowManager(parent)

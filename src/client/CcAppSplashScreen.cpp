@@ -4,9 +4,9 @@
 
 #include <QPainter>
 
-#include "client/AppInfo.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/MainWindowResources.h"
+#include "client/settings/AppInfo.h"
 
 namespace
 {

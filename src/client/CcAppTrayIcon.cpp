@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QMenu>
 
-#include "client/AppInfo.h"
+#include "client/settings/AppInfo.h"
 
 namespace
 {

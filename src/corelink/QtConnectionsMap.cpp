@@ -26,6 +26,13 @@ void mergeConnectionsMap(QtConnectionsMap& state, const QtConnectionsMap& delta,
     }
 }
 
+QtConnectionsMap connectionsMapDelta(const QtConnectionsMap& from, const QtConnectionsMap& to)
+{
+    QtConnectionsMap delta = to;
+    mergeConnectionsMap(delta, from, false);
+    return delta;
+}
+
 QtConnectionsMap negatedConnectionsMap(const QtConnectionsMap& map)
 {
     QtConnectionsMap negated = map;

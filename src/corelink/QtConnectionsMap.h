@@ -19,5 +19,7 @@ Q_DECLARE_METATYPE(QtConnectionsMap)
 
 /** Adds (or with add false subtracts) every count of delta to state; counts that reach 0 go. */
 CORELINK_EXPORT void mergeConnectionsMap(QtConnectionsMap& state, const QtConnectionsMap& delta, bool add);
+/** The delta that turns the state from into the state to. */
+CORELINK_EXPORT QtConnectionsMap connectionsMapDelta(const QtConnectionsMap& from, const QtConnectionsMap& to);
 /** Every count of map with its sign changed. */
 CORELINK_EXPORT QtConnectionsMap negatedConnectionsMap(const QtConnectionsMap& map);

@@ -4,6 +4,11 @@
 
 #include <QHashFunctions>
 
+QtHostAndPort QtHostAndPort::fromUrl(const QUrl& url)
+{
+    return QtHostAndPort {url.host(QUrl::FullyDecoded), url.port(-1)};
+}
+
 bool QtHostAndPort::operator==(const QtHostAndPort& other) const
 {
     return port == other.port && host == other.host;

@@ -4,12 +4,16 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QUrl>
 
 #include "corelink/CorelinkExport.h"
 
 /** The key of a connection count: a host, compared case-sensitively, and a port (-1 for none). */
 struct CORELINK_EXPORT QtHostAndPort
 {
+    /** The URL's fully decoded host and its explicit port, -1 when it names none. */
+    static QtHostAndPort fromUrl(const QUrl& url);
+
     QString host;
     qint32 port = -1;
 

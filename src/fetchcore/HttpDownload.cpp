@@ -20,11 +20,6 @@ AbstractError genericError(qint32 code, const QByteArray& location, const QStrin
 {
     return AbstractError(code, "GenericError", location, text.toUtf8());
 }
-
-QtHostAndPort keyOf(const QUrl& url)
-{
-    return QtHostAndPort {url.host(QUrl::FullyDecoded), url.port(-1)};
-}
 } // namespace
 
 HttpDownload::HttpDownload(qint64 id, const QSharedPointer<AbstractNetworkAccessChief>& chief, QObject* parent)
@@ -246,7 +241,7 @@ AbstractError HttpDownload::begin()
     m_timeout.start(timeout.isValid() && timeout.toInt() > 0 ? timeout.toInt() : kDefaultTransferTimeoutMs);
 
     QtConnectionsMap connections;
-    connections.insert(keyOf(m_requestUrl), QtConnectionsMapEntry {1});
+    connections.insert(QtHostAndPort::fromUrl(m_requestUrl), QtConnectionsMapEntry {1});
     setConnections(connections);
     return AbstractError();
 }
@@ -401,8 +396,7 @@ void HttpDownload::releaseResources()
 
 void HttpDownload::setConnections(const QtConnectionsMap& connections)
 {
-    QtConnectionsMap delta = connections;
-    mergeConnectionsMap(delta, m_connections, false);
+    const QtConnectionsMap delta = connectionsMapDelta(m_connections, connections);
     m_connections = connections;
     if (!delta.isEmpty()) {
         emit connectionsMapChangedDelta(delta);

@@ -29,9 +29,9 @@
 
 #include "benchmarks/BenchmarkHost.h"
 #include "benchmarks/NullClient.h"
-#include "client/CcAppWbaRpcRoot.h"
-#include "client/WbaQcjModule.h"
-#include "client/WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaQcjModule.h"
+#include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
+#include "client/wbahost/CcAppWbaRpcRoot.h"
 #include "wba/Callback.h"
 #include "wba/Client.h"
 #include "wba/Entry.h"

@@ -11,11 +11,11 @@
 #include <QTimer>
 
 #include "FakeCcAppServices.h"
-#include "client/AppInfo.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
-#include "client/RunInfo.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/RunInfo.h"
 #include "support/TestEnvironment.h"
 #include "support/TestEventLoop.h"
 

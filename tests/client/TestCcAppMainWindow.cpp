@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "client/CcAppMainWindow.h"
-#include "client/CcAppWbaCore.h"
-#include "client/CcAppWbaWebView.h"
-#include "client/WbaEntryLibrary.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaWebView.h"
+#include "client/wbahost/WbaEntryLibrary.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "support/TestEnvironment.h"
 #include "support/wba/AbstractWbaPlayer.h"

@@ -33,6 +33,9 @@ private slots:
     void testMerge_data();
     void testMerge();
     void testNegate();
+    void testDelta();
+    void testKeyOfUrl_data();
+    void testKeyOfUrl();
 };
 
 void TestQtConnectionsMap::testHash_data()
@@ -112,6 +115,36 @@ void TestQtConnectionsMap::testNegate()
 {
     QCOMPARE(negatedConnectionsMap(mapOf({{"a", 2}, {"b", -3}})), mapOf({{"a", -2}, {"b", 3}}));
     QVERIFY(negatedConnectionsMap(QtConnectionsMap()).isEmpty());
+}
+
+void TestQtConnectionsMap::testDelta()
+{
+    const QtConnectionsMap from = mapOf({{"a", 2}, {"b", 1}});
+    const QtConnectionsMap to = mapOf({{"a", 1}, {"c", 4}});
+    QCOMPARE(connectionsMapDelta(from, to), mapOf({{"a", -1}, {"b", -1}, {"c", 4}}));
+    QtConnectionsMap state = from;
+    mergeConnectionsMap(state, connectionsMapDelta(from, to), true);
+    QCOMPARE(state, to);
+    QVERIFY(connectionsMapDelta(to, to).isEmpty());
+}
+
+void TestQtConnectionsMap::testKeyOfUrl_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addRow("no port") << QUrl(QStringLiteral("https://a.example/x")) << "a.example" << -1;
+    QTest::addRow("explicit default port") << QUrl(QStringLiteral("https://a.example:443/x")) << "a.example" << 443;
+    QTest::addRow("other port") << QUrl(QStringLiteral("http://127.0.0.1:8080/")) << "127.0.0.1" << 8080;
+    QTest::addRow("upper-case host") << QUrl(QStringLiteral("https://A.Example/")) << "a.example" << -1;
+}
+
+void TestQtConnectionsMap::testKeyOfUrl()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QCOMPARE(QtHostAndPort::fromUrl(url), (QtHostAndPort {host, port}));
 }
 
 QTEST_APPLESS_MAIN(TestQtConnectionsMap)

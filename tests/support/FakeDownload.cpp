@@ -27,8 +27,7 @@ int FakeDownload::alive()
 
 void FakeDownload::setConnections(const QtConnectionsMap& connections)
 {
-    QtConnectionsMap delta = connections;
-    mergeConnectionsMap(delta, m_connections, false);
+    const QtConnectionsMap delta = connectionsMapDelta(m_connections, connections);
     m_connections = connections;
     if (!delta.isEmpty()) {
         emit connectionsMapChangedDelta(delta);

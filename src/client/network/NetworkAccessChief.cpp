@@ -27,7 +27,7 @@ NetworkAccessChief::~NetworkAccessChief()
 QSharedPointer<QNetworkAccessManager> NetworkAccessChief::acquireNetworkAccessManager(const QUrl& url)
 {
     NetworkAccessManagerEntry& entry = managerEntryFor(url);
-    ++entry.users[keyOf(url)];
+    ++entry.users[QtHostAndPort::fromUrl(url)];
     return entry.manager;
 }
 
@@ -38,7 +38,7 @@ void NetworkAccessChief::releaseNetworkAccessManager(
         if (entry.manager.data() != manager.data()) {
             continue;
         }
-        const auto users = entry.users.find(keyOf(url));
+        const auto users = entry.users.find(QtHostAndPort::fromUrl(url));
         if (users != entry.users.end() && *users >= 1) {
             if (--*users == 0) {
                 entry.users.erase(users);
@@ -124,7 +124,7 @@ int NetworkAccessChief::managersCount() const
 
 NetworkAccessManagerEntry& NetworkAccessChief::managerEntryFor(const QUrl& url)
 {
-    const QtHostAndPort key = keyOf(url);
+    const QtHostAndPort key = QtHostAndPort::fromUrl(url);
     for (NetworkAccessManagerEntry& entry : m_managers) {
         if (entry.users.isEmpty() || entry.users.value(key, 0) < kMaxUsersPerHost) {
             return entry;
@@ -142,11 +142,6 @@ NetworkAccessManagerEntry& NetworkAccessChief::addManagerEntry()
     }
     m_managers.append(entry);
     return m_managers.last();
-}
-
-QtHostAndPort NetworkAccessChief::keyOf(const QUrl& url)
-{
-    return QtHostAndPort {url.host(QUrl::FullyDecoded), url.port(-1)};
 }
 
 void NetworkAccessChief::applyProxySettings(NetworkAccessManager& manager) const

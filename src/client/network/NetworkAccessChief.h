@@ -50,8 +50,6 @@ protected:
     NetworkAccessManagerEntry& addManagerEntry();
 
 private:
-    /** The URL's fully decoded host and its explicit port, -1 for none. */
-    static QtHostAndPort keyOf(const QUrl& url);
     /** Gives the manager the proxy setting in force. */
     void applyProxySettings(NetworkAccessManager& manager) const;
 

@@ -4,13 +4,13 @@
 
 #include <QSharedPointer>
 
-#include "client/AbstractCcAppMainWindowManager.h"
-#include "client/AppInfo.h"
 #include "client/AppQApplication.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
-#include "client/RunInfo.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/RunInfo.h"
 
 int main(int argc, char** argv)
 {

@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "kescl/AdminTask.h"
-#include "kescl/TasksProcessorLocalServerConnection.h"
-#include "kescl/kesJson2Serialization.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 
 // The first input byte chooses how the rest is cut into pieces; the pieces travel one by one over
 // a real local socket into a connection, and each delivered message is read as a task, as the

@@ -1,0 +1,49 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "CcAppWbaRpcSettings.h"
+
+#include "kescl/sql/SqlSettingsTable.h"
+
+CcAppWbaRpcSettings::CcAppWbaRpcSettings(const QSharedPointer<SqlSettingsTable>& table, QObject* parent)
+    : RPCObjectT<CcAppWbaRpcSettings>(parent)
+    , m_table(table)
+{
+}
+
+CcAppWbaRpcSettings::~CcAppWbaRpcSettings() = default;
+
+QString CcAppWbaRpcSettings::jsSettingsKey(const QString& name)
+{
+    return QStringLiteral("js_") + name;
+}
+
+bool CcAppWbaRpcSettings::value(Value arguments, Value& result)
+{
+    const QVariantList list = argumentList(arguments);
+    if (list.size() != 1 || !m_table) {
+        return false;
+    }
+    const QString name = list.at(0).toString();
+    if (name.isEmpty()) {
+        return false;
+    }
+    result = m_table->value(jsSettingsKey(name));
+    setResult(result);
+    return true;
+}
+
+bool CcAppWbaRpcSettings::setValue(Value arguments, Value& result)
+{
+    const QVariantList list = argumentList(arguments);
+    if (list.size() != 2 || !m_table) {
+        return false;
+    }
+    const QString name = list.at(0).toString();
+    if (name.isEmpty()) {
+        return false;
+    }
+    // Lists, maps and null have no text form and are kept as the empty text.
+    result = m_table->setValue(jsSettingsKey(name), list.at(1).toString());
+    setResult(result);
+    return true;
+}

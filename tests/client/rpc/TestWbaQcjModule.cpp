@@ -1,0 +1,189 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <algorithm>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSharedPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "client/rpc/RPCObject.h"
+#include "client/settings/CcAppFolders.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaWebView.h"
+#include "client/wbahost/WbaEntryLibrary.h"
+#include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
+#include "kescl/sql/SqlSettingsTable.h"
+#include "support/TestEnvironment.h"
+#include "support/WbaTestHost.h"
+#include "support/wba/AbstractWbaPlayer.h"
+#include "support/wba/WbaRecorderLibrary.h"
+
+/**
+ * The web UI's scheme as the running program sets it up: the browser core registers the scheme
+ * module and the "local_ui" file server before the engine starts, the web view gives the page's
+ * message sender to the API root, and calls, files, pushes and the call log all work together.
+ */
+class TestWbaQcjModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testSchemeRegisteredBeforeEngineStart();
+    void testPageTalksToTheProgram();
+
+private:
+    void startCore();
+    int createPageBrowser();
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    WbaRecorderLibrary m_recorder;
+    std::shared_ptr<WbaEntryLibrary> m_holder;
+    AbstractWbaPlayer* m_player = nullptr;
+    QSharedPointer<CcAppWbaCore> m_core;
+    std::unique_ptr<CcAppWbaWebView> m_view;
+};
+
+void TestWbaQcjModule::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    m_env->applyToProcess();
+    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
+    QVERIFY(m_recorder.load());
+}
+
+void TestWbaQcjModule::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("testVersion"), true);
+    settings.setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    settings.setValue(QStringLiteral("jsCallsLogFileName"), m_dir->filePath(QStringLiteral("js.log")));
+    settings.setValue(QStringLiteral("uuid"), QStringLiteral("{00000000-0000-4000-8000-000000000012}"));
+    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
+    QVERIFY(loadWbaEntry(*m_holder));
+    m_player = m_recorder.player(m_holder->entry());
+    QVERIFY(m_player);
+}
+
+void TestWbaQcjModule::cleanup()
+{
+    if (m_view) {
+        m_view->prepareToClose();
+        m_player->waitForIdle();
+        QCoreApplication::processEvents();
+    }
+    m_view.reset();
+    if (m_core) {
+        m_core->shutdownEngine();
+    }
+    m_core.reset();
+    m_holder.reset();
+    m_dir.reset();
+}
+
+void TestWbaQcjModule::startCore()
+{
+    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_holder, nullptr);
+    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
+        m_dir->filePath(QStringLiteral("db.sqlite")), QString());
+    m_core->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
+    QVERIFY(m_core->init(0, nullptr));
+}
+
+int TestWbaQcjModule::createPageBrowser()
+{
+    m_view = std::make_unique<CcAppWbaWebView>(m_core);
+    if (!m_view->createBrowser(QUrl(QStringLiteral("https://local_ui/index.html")))) {
+        return 0;
+    }
+    m_player->waitForIdle();
+    // The web view hears of the browser on the main thread.
+    QCoreApplication::processEvents();
+    const auto browsers = m_player->browsers();
+    return browsers.empty() ? 0 : browsers.back();
+}
+
+void TestWbaQcjModule::testSchemeRegisteredBeforeEngineStart()
+{
+    startCore();
+    const auto calls = m_player->calls();
+    const auto scheme = std::find_if(
+        calls.begin(), calls.end(), [](const WbaRecordedCall& call) { return call.name == "Entry::AddCustomScheme"; });
+    const auto start = std::find_if(
+        calls.begin(), calls.end(), [](const WbaRecordedCall& call) { return call.name == "Entry::Initialize"; });
+    QVERIFY(scheme != calls.end());
+    QVERIFY(start != calls.end());
+    QVERIFY(scheme < start);
+    QVERIFY(scheme->arguments == (std::vector<std::wstring> {L"https", L"", L"factory", L"true", L"false", L"false"}));
+    QCOMPARE(m_player->callsNamed("Entry::AddCustomScheme").size(), std::size_t(1));
+}
+
+void TestWbaQcjModule::testPageTalksToTheProgram()
+{
+    // The per-user copy of the web UI, as a download would have left it.
+    const QString userUi = CcAppFolders().onlineUiDir();
+    QVERIFY(QDir().mkpath(userUi));
+    QFile index(QDir(userUi).filePath(QStringLiteral("index.html")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("<html>the page</html>");
+    index.close();
+
+    startCore();
+    const int browser = createPageBrowser();
+    QVERIFY(browser != 0);
+    const auto page = std::make_shared<WbaTestPage>();
+    m_player->setPageGlobal(browser, page);
+
+    const WbaServedRequest file = m_player->request(browser, L"GET", L"https://local_ui/index.html", {});
+    QCOMPARE(file.status, 200);
+    QCOMPARE(file.body, std::string("<html>the page</html>"));
+
+    const WbaServedRequest stored
+        = m_player->request(browser, L"POST", L"https://api/settings/setValue", "[\"theme\",\"dark\"]");
+    QCOMPARE(stored.status, 200);
+    QCOMPARE(stored.body, std::string("[\n    true\n]\n"));
+
+    // The page's settings are plain rows of "db.sqlite", as the sqlite3 command line shows them.
+    if (!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+            {m_dir->filePath(QStringLiteral("db.sqlite")), QStringLiteral("SELECT Name, Value FROM Settings;")});
+        QVERIFY(sqlite.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("js_theme|dark\n"));
+    }
+
+    // A readiness push from the program reaches the page through the sender the web view installed.
+    QObject* notifications = qvariant_cast<QObject*>(m_core->rpcRoot()->property("notifications"));
+    QVERIFY(notifications);
+    QVERIFY(QMetaObject::invokeMethod(notifications, "onReadyToShowNotification", Q_ARG(bool, true)));
+    const QString push = QStringLiteral("{\n    \"id\": \"notifications.onReadyToShow\",\n    \"ready\": true\n}\n");
+    QTRY_COMPARE(page->messages(), QStringList {push});
+
+    // The call log holds the calls with their replies and the push. A reply's entry comes through
+    // the main thread's queue, so it may be written after the push.
+    QFile log(m_dir->filePath(QStringLiteral("js.log")));
+    QString text;
+    // The reply's entry is written on the engine's IO thread and may land after the push's.
+    QTRY_VERIFY((log.open(QIODevice::ReadOnly), text = QString::fromUtf8(log.readAll()), log.close(),
+        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)
+            && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"))));
+    QVERIFY(text.contains(QStringLiteral("] https://api/settings/setValue\n     POST data: [\"theme\",\"dark\"]\n")));
+    QVERIFY(!text.contains(QStringLiteral("local_ui")));
+}
+
+QTEST_MAIN(TestWbaQcjModule)
+#include "TestWbaQcjModule.moc"
