@@ -38,9 +38,9 @@ struct CORELINK_EXPORT AbstractDownloadPersistentInfo
     /** The URL to fetch; after the end, the URL of the result. */
     QUrl url;
     QString referrer;
-    /** Cookies sent with the request. */
+    /** Cookies kept with the download; fetchcore sends those of the chief's cookie jar instead. */
     QList<QNetworkCookie> cookies;
-    /** When not empty, the request is a POST of these bytes. */
+    /** A request body kept with the download; fetchcore fetches with GET only. */
     QByteArray postData;
     qint32 destinationKind = kDestinationMemory;
     QString destinationFolder;

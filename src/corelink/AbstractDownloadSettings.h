@@ -7,6 +7,6 @@
 /** Settings a downloads pack passes on to every download; their meaning is the plug-in's. */
 struct AbstractDownloadSettings
 {
-    QString temporaryFolder;
-    bool keepPartialFiles = false;
+    QString profileName;
+    bool enabled = false;
 };

@@ -96,13 +96,13 @@ void TestAbstractDownloadsPack::testSettingsStoredAndPassedOn()
     pack.addDownload(before);
     QCOMPARE(before->settingsCalls(), 0);
     AbstractDownloadSettings settings;
-    settings.temporaryFolder = QStringLiteral("/tmp/x");
+    settings.profileName = QStringLiteral("reports");
     pack.setSettings(settings);
-    QCOMPARE(before->settings().temporaryFolder, QStringLiteral("/tmp/x"));
+    QCOMPARE(before->settings().profileName, QStringLiteral("reports"));
     auto after = QSharedPointer<FakeDownload>::create(2);
     pack.addDownload(after);
-    QCOMPARE(after->settings().temporaryFolder, QStringLiteral("/tmp/x"));
-    QCOMPARE(pack.settings().temporaryFolder, QStringLiteral("/tmp/x"));
+    QCOMPARE(after->settings().profileName, QStringLiteral("reports"));
+    QCOMPARE(pack.settings().profileName, QStringLiteral("reports"));
 }
 
 void TestAbstractDownloadsPack::testWritersThread()

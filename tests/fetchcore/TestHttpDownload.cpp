@@ -13,6 +13,7 @@
 #include "corelink/AbstractDownload.h"
 #include "corelink/AbstractDownloadModule.h"
 #include "corelink/AbstractDownloadsPack.h"
+#include "fetchcore/HttpDownload.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestHttpServer.h"
 
@@ -21,11 +22,6 @@ namespace
 using Response = TestDownloadServer::Response;
 using Framing = TestDownloadServer::Framing;
 
-constexpr qint32 kErrorNetwork = 11;
-constexpr qint32 kErrorHttpStatus = 12;
-constexpr qint32 kErrorTimedOut = 13;
-constexpr qint32 kErrorStopped = 14;
-constexpr qint32 kErrorInvalidUrl = 10;
 constexpr qint64 kBodySize = 700001;
 
 /** A chief that counts what downloads borrow and give back, and names a user agent. */
@@ -351,7 +347,7 @@ void TestHttpDownload::testHttpError()
     QVERIFY(observer.waitForEnd());
     QCOMPARE(observer.running.count(), 2);
     const AbstractError error = download->lastError();
-    QCOMPARE(error.code, kErrorHttpStatus);
+    QCOMPARE(error.code, HttpDownload::kErrorHttpStatus);
     QCOMPARE(error.category, QByteArray("GenericError"));
     QVERIFY(error.text.contains(QByteArray::number(status)));
     QVERIFY(error.location.contains("HttpDownload.cpp,"));
@@ -368,7 +364,7 @@ void TestHttpDownload::testRefusedPort()
     download->setInfo(infoFor(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(TestHttpServer::unusedPort())), true));
     download->doCommand(AbstractDownloadCommand::Start);
     QVERIFY(observer.waitForEnd());
-    QCOMPARE(download->lastError().code, kErrorNetwork);
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorNetwork);
     QCOMPARE(download->lastError().category, QByteArray("GenericError"));
     QVERIFY(!download->lastError().text.isEmpty());
     QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -387,7 +383,7 @@ void TestHttpDownload::testUntrustedServer()
     download->setInfo(infoFor(rogue.url(QStringLiteral("/")), false));
     download->doCommand(AbstractDownloadCommand::Start);
     QVERIFY(observer.waitForEnd());
-    QCOMPARE(download->lastError().code, kErrorNetwork);
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorNetwork);
     QVERIFY(download->info().body.isEmpty());
 }
 
@@ -400,7 +396,7 @@ void TestHttpDownload::testInvalidUrl()
     // Started and ended on the event loop, not inside the start.
     QCOMPARE(observer.running.count(), 1);
     QVERIFY(observer.waitForEnd());
-    QCOMPARE(download->lastError().code, kErrorInvalidUrl);
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorInvalidUrl);
     QCOMPARE(m_chief->acquired, 0);
 }
 
@@ -430,7 +426,7 @@ void TestHttpDownload::testStopSlowBody()
     // The end comes inside the stop, exactly once.
     QCOMPARE(observer.running.count(), 2);
     QVERIFY(!download->isRunning());
-    QCOMPARE(download->lastError().code, kErrorStopped);
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorStopped);
     QCOMPARE(download->lastError().category, QByteArray("GenericError"));
     QVERIFY(download->connectionsMap().isEmpty());
     download->doCommand(AbstractDownloadCommand::Stop);
@@ -454,7 +450,7 @@ void TestHttpDownload::testTimeOut()
     download->doCommand(AbstractDownloadCommand::Start);
     QVERIFY(observer.waitForEnd());
     QCOMPARE(observer.running.count(), 2);
-    QCOMPARE(download->lastError().code, kErrorTimedOut);
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorTimedOut);
     QCOMPARE(download->lastError().category, QByteArray("GenericError"));
     QVERIFY(download->info().files.isEmpty());
     QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
