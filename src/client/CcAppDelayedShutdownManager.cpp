@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppDelayedShutdownManager.h"
+#include "client/CcAppDelayedShutdownManager.h"
 
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"

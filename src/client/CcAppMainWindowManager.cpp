@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppMainWindowManager.h"
+#include "client/CcAppMainWindowManager.h"
 
 #include "client/CcAppSplashScreen.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"

@@ -1,12 +1,17 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppServices.h"
+#include "client/CcAppServices.h"
+
+#include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/ComInitializer.h"
+#include "client/UniversalAppFeaturesLibrary.h"
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
@@ -16,6 +21,7 @@
 #include "client/notifications/AbstractCcAppNotificationsModule.h"
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
+#include "client/settings/AppInfo.h"
 #include "client/settings/CcAppFolders.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
@@ -27,13 +33,6 @@
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
-namespace
-{
-// The running instance's main window carries the product name as its title.
-const QString kMainWindowTitle = QStringLiteral("Tavora");
-const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
-} // namespace
-
 // A service that is not part of this build yet answers null: the start goes on without it.
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
@@ -43,7 +42,9 @@ std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 {
-    return {};
+    auto com = std::make_shared<ComInitializer>(UniversalAppFeaturesLibrary::defaultFileName());
+    com->initialize();
+    return com;
 }
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
@@ -58,11 +59,12 @@ QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(con
 
 bool CcAppServices::activateRunningInstance()
 {
+    // The running instance's main window carries the product name as its title.
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+    if (!messages || !messages->findMainWindow(productName())) {
         return false;
     }
-    messages->broadcast(kShowMainWindowMessage);
+    messages->broadcast(showMainWindowMessage());
     return true;
 }
 
@@ -87,11 +89,15 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer* com)
 {
-    // The universal-app features library is not part of this build: no toast id is given, so the
-    // module shows balloons on the tray icon.
-    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    auto module = QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    // Toasts appear under the product's name. Without the universal-app library no toast id is
+    // given, and the module shows balloons on the tray icon.
+    if (com && com->features()) {
+        module->setToastAppId(productName().toStdWString(), com->features());
+    }
+    return module;
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()
@@ -125,7 +131,12 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     if (!core) {
         return {};
     }
-    return QSharedPointer<CcAppMainWindow>::create(core);
+    // Only a window on a real X display can be found and reached by other instances.
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowMessages = AbstractRegisteredWindowMessages::create();
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core, std::move(windowMessages));
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)

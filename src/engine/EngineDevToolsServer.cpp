@@ -17,7 +17,7 @@ namespace
 {
 
 // A request line and headers of a browser asking for a page are far below this.
-constexpr int MaxRequestSize = 64 * 1024;
+constexpr int kMaxRequestSize = 64 * 1024;
 
 } // namespace
 
@@ -50,7 +50,7 @@ void EngineDevToolsServer::readRequest(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
-    if (buffer.size() > MaxRequestSize) {
+    if (buffer.size() > kMaxRequestSize) {
         socket->abort();
         return;
     }

@@ -42,9 +42,8 @@ public:
     {
     }
     void GetResponseHeaders(
-        std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& redirectUrl) override
+        std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& /*redirectUrl*/) override
     {
-        Q_UNUSED(redirectUrl)
         response->SetStatus(200);
         response->SetMimeType(L"text/html");
         responseLength = sizeof(kAnswer) - 1;
@@ -55,9 +54,8 @@ public:
         return WBA::ResourceResult::Handled;
     }
     bool ReadResponse(void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead,
-        std::shared_ptr<WBA::Callback> callback) override
+        std::shared_ptr<WBA::Callback> /*callback*/) override
     {
-        Q_UNUSED(callback)
         const int count = std::min(bytesToRead, static_cast<std::int32_t>(sizeof(kAnswer) - 1) - m_offset);
         std::memcpy(buffer, kAnswer + m_offset, static_cast<std::size_t>(count));
         m_offset += count;

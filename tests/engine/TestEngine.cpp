@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr int EventTimeoutMs = 20000;
+constexpr int kEventTimeoutMs = 20000;
 
 /** A client that records the events of its browsers as text lines, on the UI thread. */
 class RecordingClient : public CefClient, public CefLifeSpanHandler, public CefLoadHandler
@@ -112,7 +112,7 @@ public:
 
     bool waitFor(const QString& event)
     {
-        return QTest::qWaitFor([&]() { return events.contains(event); }, EventTimeoutMs);
+        return QTest::qWaitFor([&]() { return events.contains(event); }, kEventTimeoutMs);
     }
 
 private:
@@ -417,7 +417,7 @@ void TestEngine::testRemoteDebuggingOnLoopback()
                 answer += socket.readAll();
                 return socket.state() == QAbstractSocket::UnconnectedState;
             },
-            EventTimeoutMs);
+            kEventTimeoutMs);
         return answer + socket.readAll();
     };
     const QByteArray list = get("/json");

@@ -13,6 +13,7 @@
 class FakeCcAppJsNotifications : public AbstractCcAppJsNotifications
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeCcAppJsNotifications)
 
 public:
     using AbstractCcAppJsNotifications::AbstractCcAppJsNotifications;

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaTestHost.h"
+#include "support/WbaTestHost.h"
 
 #include <QDir>
 
@@ -94,9 +94,8 @@ WbaTestPage::WbaTestPage(bool isGlobal)
 }
 
 bool WbaTestPage::CallFunction(
-    const std::wstring& name, const std::vector<WBA::JsVariant>& arguments, WBA::JsVariant& result)
+    const std::wstring& name, const std::vector<WBA::JsVariant>& arguments, WBA::JsVariant& /*result*/)
 {
-    Q_UNUSED(result)
     if (m_isGlobal || name != L"onMessage") {
         return false;
     }

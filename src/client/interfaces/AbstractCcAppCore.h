@@ -11,6 +11,7 @@ class CcAppModuleRestartManager;
 class AbstractCcAppCore : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppCore)
 
 public:
     using QObject::QObject;

@@ -8,6 +8,7 @@
 class AbstractCcAppMainWindow : public QMainWindow
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppMainWindow)
 
 public:
     using QMainWindow::QMainWindow;

@@ -15,6 +15,7 @@ class QWidget;
 class AbstractCcAppMainWindowManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppMainWindowManager)
 
 public:
     using QObject::QObject;

@@ -9,6 +9,7 @@
 class AbstractCcAppModuleUpdater : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppModuleUpdater)
 
 public:
     using QObject::QObject;

@@ -9,6 +9,7 @@
 class AbstractCcAppRunStats : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppRunStats)
 
 public:
     using QObject::QObject;

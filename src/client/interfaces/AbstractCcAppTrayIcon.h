@@ -11,6 +11,7 @@ class QSystemTrayIcon;
 class AbstractCcAppTrayIcon : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppTrayIcon)
 
 public:
     using QObject::QObject;

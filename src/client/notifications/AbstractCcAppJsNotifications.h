@@ -12,6 +12,7 @@
 class AbstractCcAppJsNotifications : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppJsNotifications)
 
 public:
     using QObject::QObject;

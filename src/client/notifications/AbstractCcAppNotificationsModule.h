@@ -8,6 +8,7 @@
 class AbstractCcAppNotificationsModule : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppNotificationsModule)
 
 public:
     using QObject::QObject;

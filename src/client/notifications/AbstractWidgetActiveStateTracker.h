@@ -8,6 +8,7 @@
 class AbstractWidgetActiveStateTracker : public AbstractStateTracker
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractWidgetActiveStateTracker)
 
 public:
     using AbstractStateTracker::AbstractStateTracker;

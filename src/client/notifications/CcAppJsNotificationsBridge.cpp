@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppJsNotificationsBridge.h"
+#include "client/notifications/CcAppJsNotificationsBridge.h"
 
 #include "client/notifications/CcAppJsNotificationInfo.h"
 #include "client/notifications/CcAppNotificationsHub.h"

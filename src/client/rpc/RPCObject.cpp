@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "RPCObject.h"
+#include "client/rpc/RPCObject.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WBAResourceHandler.h"
+#include "client/rpc/WBAResourceHandler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +27,8 @@ void WBAResourceHandler::Cancel()
 }
 
 void WBAResourceHandler::GetResponseHeaders(
-    std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& redirectUrl)
+    std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& /*redirectUrl*/)
 {
-    Q_UNUSED(redirectUrl)
     if (response) {
         response->SetStatus(status());
         response->SetMimeType(mimeType().toStdWString());
@@ -39,9 +38,8 @@ void WBAResourceHandler::GetResponseHeaders(
 }
 
 WBA::ResourceResult WBAResourceHandler::ProcessRequest(
-    std::shared_ptr<WBA::Request> request, std::shared_ptr<WBA::Callback> callback)
+    std::shared_ptr<WBA::Request> /*request*/, std::shared_ptr<WBA::Callback> callback)
 {
-    Q_UNUSED(request)
     if (m_logEnabled) {
         QString text = QStringLiteral("==> [%1] %2\n")
                            .arg(QDateTime::currentDateTime().toString(Qt::TextDate),
@@ -63,9 +61,8 @@ WBA::ResourceResult WBAResourceHandler::ProcessRequest(
 }
 
 bool WBAResourceHandler::ReadResponse(
-    void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> callback)
+    void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> /*callback*/)
 {
-    Q_UNUSED(callback)
     const int count = std::max(0, std::min(static_cast<int>(bytesToRead), m_reply.size() - m_readOffset));
     if (count > 0 && buffer) {
         std::memcpy(buffer, m_reply.constData() + m_readOffset, static_cast<std::size_t>(count));

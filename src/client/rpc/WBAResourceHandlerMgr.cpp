@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WBAResourceHandlerMgr.h"
+#include "client/rpc/WBAResourceHandlerMgr.h"
 
 #include <QMutexLocker>
 #include <QUrl>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WBARpcResourceHandler.h"
+#include "client/rpc/WBARpcResourceHandler.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

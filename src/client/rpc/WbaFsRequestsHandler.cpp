@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaFsRequestsHandler.h"
+#include "client/rpc/WbaFsRequestsHandler.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -40,9 +40,8 @@ void WbaFsRequestsHandler::Cancel()
 }
 
 void WbaFsRequestsHandler::GetResponseHeaders(
-    std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& redirectUrl)
+    std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& /*redirectUrl*/)
 {
-    Q_UNUSED(redirectUrl)
     if (response) {
         response->SetStatus(m_status);
         response->SetMimeType(m_mimeType);
@@ -82,9 +81,8 @@ WBA::ResourceResult WbaFsRequestsHandler::ProcessRequest(
 }
 
 bool WbaFsRequestsHandler::ReadResponse(
-    void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> callback)
+    void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> /*callback*/)
 {
-    Q_UNUSED(callback)
     bytesRead = 0;
     if (!m_file.isOpen() || !buffer || bytesToRead <= 0) {
         return false;

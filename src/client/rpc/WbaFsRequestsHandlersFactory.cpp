@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaFsRequestsHandlersFactory.h"
+#include "client/rpc/WbaFsRequestsHandlersFactory.h"
 
 #include <QMimeDatabase>
 #include <QUrl>
@@ -23,17 +23,15 @@ void WbaFsRequestsHandlersFactory::addFallback(const QDir& folder, const QDir& f
     m_fallbacks.insert(folder.absolutePath(), fallback);
 }
 
-bool WbaFsRequestsHandlersFactory::CanHandle(const std::wstring& scheme, const std::wstring& url)
+bool WbaFsRequestsHandlersFactory::CanHandle(const std::wstring& /*scheme*/, const std::wstring& url)
 {
-    Q_UNUSED(scheme)
     const QUrl parsed(QString::fromStdWString(url));
     return parsed.isValid() && m_hosts.contains(parsed.host(QUrl::FullyDecoded));
 }
 
 std::shared_ptr<WBA::ResourceHandler> WbaFsRequestsHandlersFactory::Create(
-    const std::wstring& scheme, std::shared_ptr<WBA::Request> request)
+    const std::wstring& /*scheme*/, std::shared_ptr<WBA::Request> request)
 {
-    Q_UNUSED(scheme)
     if (!request) {
         return nullptr;
     }

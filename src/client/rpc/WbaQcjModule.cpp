@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaQcjModule.h"
+#include "client/rpc/WbaQcjModule.h"
 
 #include "client/rpc/RPCObject.h"
 #include "client/rpc/WBAResourceHandlerMgr.h"

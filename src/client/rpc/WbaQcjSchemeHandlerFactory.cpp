@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaQcjSchemeHandlerFactory.h"
+#include "client/rpc/WbaQcjSchemeHandlerFactory.h"
 
 #include <QString>
 
@@ -12,15 +12,13 @@ WbaQcjSchemeHandlerFactory::WbaQcjSchemeHandlerFactory(const QSharedPointer<WBAR
 {
 }
 
-bool WbaQcjSchemeHandlerFactory::CanHandle(const std::wstring& scheme, const std::wstring& url)
+bool WbaQcjSchemeHandlerFactory::CanHandle(const std::wstring& /*scheme*/, const std::wstring& url)
 {
-    Q_UNUSED(scheme)
     return m_handlerMgr && m_handlerMgr->canHandle(QString::fromStdWString(url));
 }
 
 std::shared_ptr<WBA::ResourceHandler> WbaQcjSchemeHandlerFactory::Create(
-    const std::wstring& scheme, std::shared_ptr<WBA::Request> request)
+    const std::wstring& /*scheme*/, std::shared_ptr<WBA::Request> request)
 {
-    Q_UNUSED(scheme)
     return m_handlerMgr ? m_handlerMgr->createHandler(request) : nullptr;
 }

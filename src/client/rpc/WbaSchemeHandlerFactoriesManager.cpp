@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
 
 #include "wba/Request.h"
 

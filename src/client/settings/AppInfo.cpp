@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AppInfo.h"
+#include "client/settings/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +24,7 @@ namespace
 {
 constexpr int kVersionParts[] = {0, 1, 0, 29};
 const QString kProductName = QStringLiteral("Tavora");
+const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 const QString kServiceUrl = QStringLiteral("https://app.tavora.example");
 const QString kStartPath = QStringLiteral("/desktop_init/");
 const QString kUnsupportedPath = QStringLiteral("/desktop_init/unsupported");
@@ -47,6 +48,16 @@ uint internetZoneScriptingPolicy()
     return zone.value(QStringLiteral("CurrentVersion/Internet Settings/Zones/3/1400")).toUInt();
 }
 } // namespace
+
+QString productName()
+{
+    return kProductName;
+}
+
+QString showMainWindowMessage()
+{
+    return kShowMainWindowMessage;
+}
 
 QString appVersionString()
 {

@@ -17,6 +17,11 @@ struct EngineInfo;
 // What tavdesk says about itself and keeps per user in its settings. Each call opens a fresh
 // settings object, so a value written anywhere in the program is seen at once; any thread.
 
+/** "Tavora": the application name, the main window's title and the name in the program's texts. */
+QString productName();
+/** The window message that asks the running instance to show its main window. */
+QString showMainWindowMessage();
+
 /** The program version, "0.1.0.29". */
 QString appVersionString();
 /** "Tavora/0.1.0.29 64bit": the product version the browser engine is given. */

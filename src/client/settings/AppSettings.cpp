@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AppSettings.h"
+#include "client/settings/AppSettings.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppFolders.h"
+#include "client/settings/CcAppFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "InternetExplorerVersion.h"
+#include "client/settings/InternetExplorerVersion.h"
 
 #include "kescl/version/kesInternetExplorerVersion.h"
 

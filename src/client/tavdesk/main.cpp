@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     AppQApplication app(argc, argv);
     // All settings live under Brenmark/Tavora, and windows without a title of their own show it.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
+    QCoreApplication::setApplicationName(productName());
     // The settings hold the account password: only the user may read them, from the first save on.
     if (!secureSettingsFile()) {
         qWarning("Failed to restrict access to the settings file");

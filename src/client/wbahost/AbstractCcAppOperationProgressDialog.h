@@ -8,6 +8,7 @@
 class AbstractCcAppOperationProgressDialog : public QDialog
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppOperationProgressDialog)
 
 public:
     using QDialog::QDialog;

@@ -9,6 +9,7 @@
 class AbstractCcAppWbaCore : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppWbaCore)
 
 public:
     using QObject::QObject;

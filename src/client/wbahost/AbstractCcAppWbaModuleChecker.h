@@ -11,6 +11,7 @@
 class AbstractCcAppWbaModuleChecker : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppWbaModuleChecker)
 
 public:
     using QObject::QObject;

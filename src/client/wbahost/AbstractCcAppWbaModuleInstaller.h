@@ -11,6 +11,7 @@
 class AbstractCcAppWbaModuleInstaller : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractCcAppWbaModuleInstaller)
 
 public:
     using QObject::QObject;

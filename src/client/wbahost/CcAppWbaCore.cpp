@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaCore.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>

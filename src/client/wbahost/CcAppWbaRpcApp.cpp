@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcApp.h"
+#include "client/wbahost/CcAppWbaRpcApp.h"
 
 #include "client/settings/AppInfo.h"
 #include "client/settings/AppSettings.h"
@@ -22,26 +22,22 @@ CcAppWbaRpcApp::CcAppWbaRpcApp(QObject* parent)
 
 CcAppWbaRpcApp::~CcAppWbaRpcApp() = default;
 
-bool CcAppWbaRpcApp::uuid(Value arguments, Value& result)
+bool CcAppWbaRpcApp::uuid(Value /*arguments*/, Value& result)
 {
-    Q_UNUSED(arguments)
     return answerText(AppSettings().uuid(), result);
 }
 
-bool CcAppWbaRpcApp::version(Value arguments, Value& result)
+bool CcAppWbaRpcApp::version(Value /*arguments*/, Value& result)
 {
-    Q_UNUSED(arguments)
     return answerText(appVersionString(), result);
 }
 
-bool CcAppWbaRpcApp::bundleName(Value arguments, Value& result)
+bool CcAppWbaRpcApp::bundleName(Value /*arguments*/, Value& result)
 {
-    Q_UNUSED(arguments)
     return answerText(AppSettings().bundleName(), result);
 }
 
-bool CcAppWbaRpcApp::bundleUuid(Value arguments, Value& result)
+bool CcAppWbaRpcApp::bundleUuid(Value /*arguments*/, Value& result)
 {
-    Q_UNUSED(arguments)
     return answerText(AppSettings().bundleUuid(), result);
 }

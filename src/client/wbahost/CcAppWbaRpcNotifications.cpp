@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcNotifications.h"
+#include "client/wbahost/CcAppWbaRpcNotifications.h"
 
 #include <QJsonObject>
 
@@ -15,9 +15,8 @@ CcAppWbaRpcNotifications::CcAppWbaRpcNotifications(
 
 CcAppWbaRpcNotifications::~CcAppWbaRpcNotifications() = default;
 
-bool CcAppWbaRpcNotifications::show(Value arguments, Value& result)
+bool CcAppWbaRpcNotifications::show(Value arguments, Value& /*result*/)
 {
-    Q_UNUSED(result)
     const QVariantList list = argumentList(arguments);
     if (list.size() != 2) {
         return false;

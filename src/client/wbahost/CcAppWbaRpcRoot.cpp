@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcRoot.h"
+#include "client/wbahost/CcAppWbaRpcRoot.h"
 
 #include "client/notifications/AbstractCcAppJsNotifications.h"
 #include "client/wbahost/CcAppWbaRpcApp.h"

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcSettings.h"
+#include "client/wbahost/CcAppWbaRpcSettings.h"
 
 #include "kescl/sql/SqlSettingsTable.h"
 

@@ -1,12 +1,13 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaRpcUtils.h"
+#include "client/wbahost/CcAppWbaRpcUtils.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
+#include "client/settings/AppInfo.h"
 #include "client/wbahost/CcAppMessageBox.h"
 
 namespace
@@ -15,7 +16,7 @@ const QString kMailto = QStringLiteral("mailto");
 
 void showNoMailClientBox()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavora"),
+    QMessageBox box(QMessageBox::Information, productName(),
         CcAppWbaRpcUtils::tr("There were no associated email clients found on your PC."), QMessageBox::Ok,
         QApplication::activeWindow());
     CcAppMessageBox::exec(box);

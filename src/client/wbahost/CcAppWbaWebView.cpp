@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppWbaWebView.h"
+#include "client/wbahost/CcAppWbaWebView.h"
 
 #include <QResizeEvent>
 #include <QWindow>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "DesktopUrls.h"
+#include "client/wbahost/DesktopUrls.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "QtWbaNativeEventsFilter.h"
+#include "client/wbahost/QtWbaNativeEventsFilter.h"
 
 #include "wba/Entry.h"
 

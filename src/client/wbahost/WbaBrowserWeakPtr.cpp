@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaBrowserWeakPtr.h"
+#include "client/wbahost/WbaBrowserWeakPtr.h"
 
 void registerWbaBrowserWeakPtr()
 {

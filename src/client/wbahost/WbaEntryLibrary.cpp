@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WbaEntryLibrary.h"
+#include "client/wbahost/WbaEntryLibrary.h"
 
 #include <mutex>
 #include <vector>
@@ -64,7 +64,7 @@ bool loadWbaEntry(WbaEntryLibrary& holder)
     auto library = std::make_unique<QLibrary>(holder.fileName());
     WBA::Entry* entry = nullptr;
     if (library->load()) {
-        const auto function = reinterpret_cast<WBA::EntryFunction>(library->resolve(WBA::EntryFunctionName));
+        const auto function = reinterpret_cast<WBA::EntryFunction>(library->resolve(WBA::kEntryFunctionName));
         if (function) {
             entry = function(WBA::InterfaceVersion);
         }

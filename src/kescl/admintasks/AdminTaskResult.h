@@ -13,10 +13,10 @@
 class AdminTaskResult : public kesSerializable
 {
 public:
-    static constexpr const char* errorNotAvailable = "not_available";
-    static constexpr const char* errorSignatureCheckFailure = "signature_check_failure";
-    static constexpr const char* errorUnknown = "unknown";
-    static constexpr const char* errorNotImplemented = "not_implemented";
+    static constexpr const char* kErrorNotAvailable = "not_available";
+    static constexpr const char* kErrorSignatureCheckFailure = "signature_check_failure";
+    static constexpr const char* kErrorUnknown = "unknown";
+    static constexpr const char* kErrorNotImplemented = "not_implemented";
 
     bool serialize(kesSerializationIoStream& stream, unsigned int flags) override;
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 /** Name of the local socket on which the task service takes admin tasks. */
-constexpr const char* adminTasksSocketName = "84C98A92-53D1-4833-9FC9-F683966BB96D";
+constexpr const char* kAdminTasksSocketName = "84C98A92-53D1-4833-9FC9-F683966BB96D";
 
 /**
  * Absolute path of the admin-task socket, the same for the task service and its clients. The

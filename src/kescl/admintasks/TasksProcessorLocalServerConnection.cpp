@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr qint64 lengthSize = 4;
+constexpr qint64 kLengthSize = 4;
 
 QString decode(const QByteArray& body)
 {
@@ -79,17 +79,17 @@ bool TasksProcessorLocalServerConnection::waitForBytesWritten(int msecs)
 bool TasksProcessorLocalServerConnection::sendMessage(const QString& message)
 {
     const QByteArray body = message.toUtf8();
-    if (static_cast<quint64>(body.size()) > maxMessageSize) {
+    if (static_cast<quint64>(body.size()) > kMaxMessageSize) {
         qWarning("Admin-task message of %lld bytes not sent: the limit is %u bytes",
-            static_cast<long long>(body.size()), maxMessageSize);
+            static_cast<long long>(body.size()), kMaxMessageSize);
         return false;
     }
     if (!isConnected()) {
         return false;
     }
-    char length[lengthSize];
+    char length[kLengthSize];
     qToBigEndian(static_cast<quint32>(body.size()), length);
-    return m_socket->write(length, lengthSize) == lengthSize && m_socket->write(body) == body.size();
+    return m_socket->write(length, kLengthSize) == kLengthSize && m_socket->write(body) == body.size();
 }
 
 void TasksProcessorLocalServerConnection::onSocketConnected()
@@ -127,18 +127,18 @@ TasksProcessorLocalServerConnection::FrameRead TasksProcessorLocalServerConnecti
         return FrameRead::Incomplete;
     }
     if (!m_lengthRead) {
-        if (m_socket->bytesAvailable() < lengthSize) {
+        if (m_socket->bytesAvailable() < kLengthSize) {
             return FrameRead::Incomplete;
         }
-        char length[lengthSize];
-        if (m_socket->read(length, lengthSize) != lengthSize) {
+        char length[kLengthSize];
+        if (m_socket->read(length, kLengthSize) != kLengthSize) {
             return FrameRead::Incomplete;
         }
         m_length = qFromBigEndian<quint32>(length);
-        if (m_length > maxMessageSize) {
+        if (m_length > kMaxMessageSize) {
             // Waiting for the body would let any local user make us buffer up to 4 GiB.
             qWarning("Admin-task connection closed: a frame of %u bytes exceeds the limit of %u bytes", m_length,
-                maxMessageSize);
+                kMaxMessageSize);
             m_length = 0;
             m_socket->abort();
             return FrameRead::Refused;

@@ -21,7 +21,7 @@ class TasksProcessorLocalServerConnection : public QObject
 
 public:
     /** Largest message either side accepts; a peer announcing more is disconnected. */
-    static constexpr quint32 maxMessageSize = 1024 * 1024;
+    static constexpr quint32 kMaxMessageSize = 1024 * 1024;
 
     explicit TasksProcessorLocalServerConnection(QLocalSocket* socket, QObject* parent = nullptr);
 

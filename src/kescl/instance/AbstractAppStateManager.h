@@ -11,6 +11,7 @@
 class AbstractAppStateManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractAppStateManager)
 
 public:
     using QObject::QObject;

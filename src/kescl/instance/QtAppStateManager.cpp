@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "QtAppStateManager.h"
+#include "kescl/instance/QtAppStateManager.h"
 
 #include <QElapsedTimer>
 #include <QThread>

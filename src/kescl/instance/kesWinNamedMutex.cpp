@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "kesWinNamedMutex.h"
+#include "kescl/instance/kesWinNamedMutex.h"
 
 #include "platform/AbstractNamedMutex.h"
 

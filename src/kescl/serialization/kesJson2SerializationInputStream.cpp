@@ -11,7 +11,7 @@ namespace
 
 struct ParseState
 {
-    std::size_t depthLeft = kesJson2SerializationInputStream::maxNestingDepth;
+    std::size_t depthLeft = kesJson2SerializationInputStream::kMaxNestingDepth;
     bool tooDeep = false;
     bool numberOutOfRange = false;
 };

@@ -16,7 +16,7 @@ class kesJson2SerializationInputStream : public kesSerializationInputStream, pub
 {
 public:
     /** Deepest nesting of arrays and objects together that bind accepts. */
-    static constexpr std::size_t maxNestingDepth = 100;
+    static constexpr std::size_t kMaxNestingDepth = 100;
 
     kesJson2SerializationInputStream();
     explicit kesJson2SerializationInputStream(picojson::value value);

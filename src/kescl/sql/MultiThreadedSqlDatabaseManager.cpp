@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "MultiThreadedSqlDatabaseManager.h"
+#include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
 #include <QMutexLocker>
 #include <QThread>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "SqlDatabaseManager.h"
+#include "kescl/sql/SqlDatabaseManager.h"
 
 #include <QDir>
 #include <QFileInfo>

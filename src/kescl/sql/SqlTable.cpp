@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "SqlTable.h"
+#include "kescl/sql/SqlTable.h"
 
 #include <QSet>
 #include <QSqlQuery>

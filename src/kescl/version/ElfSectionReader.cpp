@@ -7,11 +7,11 @@
 namespace
 {
 
-constexpr char elfClass32 = 1;
-constexpr char elfClass64 = 2;
-constexpr char elfBigEndian = 2;
-constexpr std::uint32_t sectionWithoutData = 8; // SHT_NOBITS
-constexpr std::uint32_t extendedIndex = 0xFFFF; // SHN_XINDEX
+constexpr char kElfClass32 = 1;
+constexpr char kElfClass64 = 2;
+constexpr char kElfBigEndian = 2;
+constexpr std::uint32_t kSectionWithoutData = 8; // SHT_NOBITS
+constexpr std::uint32_t kExtendedIndex = 0xFFFF; // SHN_XINDEX
 
 /** Where the fields this reader needs lie, for one ELF class. */
 struct Layout
@@ -27,8 +27,8 @@ struct Layout
     bool wide;
 };
 
-constexpr Layout layout32 {0x20, 0x2E, 0x30, 0x32, 40, 0x18, 0x10, 0x14, false};
-constexpr Layout layout64 {0x28, 0x3A, 0x3C, 0x3E, 64, 0x28, 0x18, 0x20, true};
+constexpr Layout kLayout32 {0x20, 0x2E, 0x30, 0x32, 40, 0x18, 0x10, 0x14, false};
+constexpr Layout kLayout64 {0x28, 0x3A, 0x3C, 0x3E, 64, 0x28, 0x18, 0x20, true};
 
 std::uint64_t address(BoundedBytes& bytes, const Layout& layout, std::uint64_t offset)
 {
@@ -49,12 +49,12 @@ std::optional<QByteArray> ElfSectionReader::read(const QByteArray& image, const 
         return std::nullopt;
     }
     const char elfClass = image[4];
-    if (elfClass != elfClass32 && elfClass != elfClass64) {
+    if (elfClass != kElfClass32 && elfClass != kElfClass64) {
         return std::nullopt;
     }
-    const Layout& layout = elfClass == elfClass64 ? layout64 : layout32;
+    const Layout& layout = elfClass == kElfClass64 ? kLayout64 : kLayout32;
     BoundedBytes bytes(
-        image, image[5] == elfBigEndian ? BoundedBytes::Order::BigEndian : BoundedBytes::Order::LittleEndian);
+        image, image[5] == kElfBigEndian ? BoundedBytes::Order::BigEndian : BoundedBytes::Order::LittleEndian);
 
     const std::uint64_t table = address(bytes, layout, layout.sectionTableOffset);
     const std::uint64_t entrySize = bytes.u16(layout.entrySizeOffset);
@@ -67,7 +67,7 @@ std::optional<QByteArray> ElfSectionReader::read(const QByteArray& image, const 
     if (count == 0) {
         count = address(bytes, layout, table + layout.dataSizeOffset);
     }
-    if (namesIndex == extendedIndex) {
+    if (namesIndex == kExtendedIndex) {
         namesIndex = bytes.u32(table + layout.linkOffset);
     }
     if (bytes.failed() || namesIndex >= count || count > bytes.size() / entrySize
@@ -90,7 +90,7 @@ std::optional<QByteArray> ElfSectionReader::read(const QByteArray& image, const 
             || bytes.slice(names + nameOffset, wantedSize) != wanted) {
             continue;
         }
-        if (bytes.u32(header + 4) == sectionWithoutData) {
+        if (bytes.u32(header + 4) == kSectionWithoutData) {
             return std::nullopt;
         }
         const std::uint64_t offset = address(bytes, layout, header + layout.dataOffset);

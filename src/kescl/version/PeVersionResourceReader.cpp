@@ -9,17 +9,17 @@
 namespace
 {
 
-constexpr std::uint32_t peSignature = 0x00004550; // "PE\0\0"
-constexpr std::uint16_t pe32Magic = 0x10B;
-constexpr std::uint16_t pe32PlusMagic = 0x20B;
-constexpr std::uint32_t resourceDirectoryIndex = 2;
-constexpr std::uint32_t versionResourceType = 16;
-constexpr std::uint32_t versionResourceId = 1;
-constexpr std::uint32_t highBit = 0x80000000;
-constexpr std::uint64_t coffHeaderSize = 20;
-constexpr std::uint64_t sectionHeaderSize = 40;
-constexpr std::uint64_t directoryHeaderSize = 16;
-constexpr std::uint64_t directoryEntrySize = 8;
+constexpr std::uint32_t kPeSignature = 0x00004550; // "PE\0\0"
+constexpr std::uint16_t kPe32Magic = 0x10B;
+constexpr std::uint16_t kPe32PlusMagic = 0x20B;
+constexpr std::uint32_t kResourceDirectoryIndex = 2;
+constexpr std::uint32_t kVersionResourceType = 16;
+constexpr std::uint32_t kVersionResourceId = 1;
+constexpr std::uint32_t kHighBit = 0x80000000;
+constexpr std::uint64_t kCoffHeaderSize = 20;
+constexpr std::uint64_t kSectionHeaderSize = 40;
+constexpr std::uint64_t kDirectoryHeaderSize = 16;
+constexpr std::uint64_t kDirectoryEntrySize = 8;
 
 struct Section
 {
@@ -49,8 +49,8 @@ std::optional<Directory> directoryAt(BoundedBytes& bytes, std::uint64_t offset)
 {
     const std::uint32_t named = bytes.u16(offset + 12);
     const std::uint32_t ids = bytes.u16(offset + 14);
-    const Directory directory {offset + directoryHeaderSize, named + ids};
-    if (bytes.failed() || !bytes.contains(directory.offset, directory.entries * directoryEntrySize)) {
+    const Directory directory {offset + kDirectoryHeaderSize, named + ids};
+    if (bytes.failed() || !bytes.contains(directory.offset, directory.entries * kDirectoryEntrySize)) {
         return std::nullopt;
     }
     return directory;
@@ -61,11 +61,11 @@ std::optional<Directory> directoryAt(BoundedBytes& bytes, std::uint64_t offset)
 std::optional<std::uint32_t> entryTarget(
     BoundedBytes& bytes, const Directory& directory, std::uint32_t index, bool wantDirectory)
 {
-    const std::uint32_t target = bytes.u32(directory.offset + index * directoryEntrySize + 4);
-    if (((target & highBit) != 0) != wantDirectory) {
+    const std::uint32_t target = bytes.u32(directory.offset + index * kDirectoryEntrySize + 4);
+    if (((target & kHighBit) != 0) != wantDirectory) {
         return std::nullopt;
     }
-    return target & ~highBit;
+    return target & ~kHighBit;
 }
 
 // The entry with the given numeric id; failing that, the first entry when the caller takes any.
@@ -73,7 +73,7 @@ std::optional<std::uint32_t> findEntry(
     BoundedBytes& bytes, const Directory& directory, std::uint32_t id, bool fallBackToFirst, bool wantDirectory)
 {
     for (std::uint32_t i = 0; i < directory.entries; ++i) {
-        if (bytes.u32(directory.offset + i * directoryEntrySize) == id) {
+        if (bytes.u32(directory.offset + i * kDirectoryEntrySize) == id) {
             return entryTarget(bytes, directory, i, wantDirectory);
         }
     }
@@ -97,28 +97,28 @@ std::optional<QByteArray> PeVersionResourceReader::read(const QByteArray& image)
     }
     BoundedBytes bytes(image);
     const std::uint64_t pe = bytes.u32(0x3C);
-    if (bytes.u32(pe) != peSignature) {
+    if (bytes.u32(pe) != kPeSignature) {
         return std::nullopt;
     }
     const std::uint64_t coff = pe + 4;
     const std::uint32_t sectionCount = bytes.u16(coff + 2);
     const std::uint64_t optionalSize = bytes.u16(coff + 16);
-    const std::uint64_t optional = coff + coffHeaderSize;
+    const std::uint64_t optional = coff + kCoffHeaderSize;
     const std::uint16_t magic = bytes.u16(optional);
-    if (magic != pe32Magic && magic != pe32PlusMagic) {
+    if (magic != kPe32Magic && magic != kPe32PlusMagic) {
         return std::nullopt;
     }
-    const std::uint64_t directoryCountAt = optional + (magic == pe32Magic ? 92 : 108);
-    if (bytes.u32(directoryCountAt) <= resourceDirectoryIndex
-        || directoryCountAt + 4 + (resourceDirectoryIndex + 1) * 8 > optional + optionalSize) {
+    const std::uint64_t directoryCountAt = optional + (magic == kPe32Magic ? 92 : 108);
+    if (bytes.u32(directoryCountAt) <= kResourceDirectoryIndex
+        || directoryCountAt + 4 + (kResourceDirectoryIndex + 1) * 8 > optional + optionalSize) {
         return std::nullopt;
     }
-    const std::uint32_t resourceRva = bytes.u32(directoryCountAt + 4 + resourceDirectoryIndex * 8);
+    const std::uint32_t resourceRva = bytes.u32(directoryCountAt + 4 + kResourceDirectoryIndex * 8);
 
     std::vector<Section> sections;
     const std::uint64_t sectionTable = optional + optionalSize;
     for (std::uint32_t i = 0; i < sectionCount && !bytes.failed(); ++i) {
-        const std::uint64_t header = sectionTable + i * sectionHeaderSize;
+        const std::uint64_t header = sectionTable + i * kSectionHeaderSize;
         sections.push_back(Section {bytes.u32(header + 12), bytes.u32(header + 16), bytes.u32(header + 20)});
     }
     if (bytes.failed() || resourceRva == 0) {
@@ -133,10 +133,10 @@ std::optional<QByteArray> PeVersionResourceReader::read(const QByteArray& image)
     std::optional<std::uint32_t> target;
     std::optional<Directory> level = directoryAt(bytes, *root);
     if (level) {
-        target = findEntry(bytes, *level, versionResourceType, false, true);
+        target = findEntry(bytes, *level, kVersionResourceType, false, true);
     }
     if (target && (level = directoryAt(bytes, *root + *target))) {
-        target = findEntry(bytes, *level, versionResourceId, true, true);
+        target = findEntry(bytes, *level, kVersionResourceId, true, true);
     }
     if (target && (level = directoryAt(bytes, *root + *target))) {
         target = level->entries > 0 ? entryTarget(bytes, *level, 0, false) : std::nullopt;

@@ -10,9 +10,9 @@
 namespace
 {
 
-constexpr int headerSize = 6; // wLength, wValueLength, wType
-constexpr int textType = 1;
-constexpr int tableNameLength = 8;
+constexpr int kHeaderSize = 6; // wLength, wValueLength, wType
+constexpr int kTextType = 1;
+constexpr int kTableNameLength = 8;
 
 int alignUp(int offset)
 {
@@ -55,23 +55,23 @@ struct Node
 
 std::optional<Node> nodeAt(const QByteArray& data, int offset, int limit)
 {
-    if (offset < 0 || limit - offset < headerSize) {
+    if (offset < 0 || limit - offset < kHeaderSize) {
         return std::nullopt;
     }
     const int length = charAt(data, offset);
-    if (length < headerSize) {
+    if (length < kHeaderSize) {
         return std::nullopt;
     }
     Node node;
     node.end = std::min(limit, offset + length);
     bool terminated = false;
-    node.key = textBetween(data, offset + headerSize, node.end, &terminated);
+    node.key = textBetween(data, offset + kHeaderSize, node.end, &terminated);
     if (!terminated) {
         return std::nullopt;
     }
     const int valueLength = charAt(data, offset + 2);
-    const int valueBytes = charAt(data, offset + 4) == textType ? valueLength * 2 : valueLength;
-    const int keyEnd = offset + headerSize + (node.key.size() + 1) * 2;
+    const int valueBytes = charAt(data, offset + 4) == kTextType ? valueLength * 2 : valueLength;
+    const int keyEnd = offset + kHeaderSize + (node.key.size() + 1) * 2;
     node.valueBegin = std::min(alignUp(keyEnd), node.end);
     node.valueEnd = std::min(node.valueBegin + valueBytes, node.end);
     node.childrenBegin = alignUp(node.valueBegin + valueBytes);
@@ -110,7 +110,7 @@ std::optional<Node> find(const QByteArray& data, const QString& path)
 
 bool isTableName(const QString& name)
 {
-    return name.size() == tableNameLength
+    return name.size() == kTableNameLength
         && std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
@@ -156,11 +156,11 @@ QString VersionInfoBlock::firstStringTableName() const
 
     for (int at = m_data.indexOf(needle); at >= 0; at = m_data.indexOf(needle, at + 1)) {
         // The key has no value, so its first child, the string table, follows it directly.
-        const int tableKey = alignUp(at + needle.size()) + headerSize;
-        if (tableKey + tableNameLength * 2 > m_data.size()) {
+        const int tableKey = alignUp(at + needle.size()) + kHeaderSize;
+        if (tableKey + kTableNameLength * 2 > m_data.size()) {
             break;
         }
-        const QString name = textBetween(m_data, tableKey, tableKey + tableNameLength * 2);
+        const QString name = textBetween(m_data, tableKey, tableKey + kTableNameLength * 2);
         if (isTableName(name)) {
             return name;
         }

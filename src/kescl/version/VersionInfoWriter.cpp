@@ -7,14 +7,14 @@
 namespace
 {
 
-constexpr std::uint16_t binaryType = 0;
-constexpr std::uint16_t textType = 1;
-constexpr std::uint32_t fixedInfoSignature = 0xFEEF04BD;
-constexpr std::uint32_t fixedInfoStructVersion = 0x00010000;
-constexpr std::uint32_t fileFlagsMask = 0x3F;
-constexpr std::uint32_t fileOsNtWindows32 = 0x00040004;
-constexpr std::uint32_t fileTypeApplication = 1;
-constexpr std::uint32_t fileTypeLibrary = 2;
+constexpr std::uint16_t kBinaryType = 0;
+constexpr std::uint16_t kTextType = 1;
+constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
+constexpr std::uint32_t kFixedInfoStructVersion = 0x00010000;
+constexpr std::uint32_t kFileFlagsMask = 0x3F;
+constexpr std::uint32_t kFileOsNtWindows32 = 0x00040004;
+constexpr std::uint32_t kFileTypeApplication = 1;
+constexpr std::uint32_t kFileTypeLibrary = 2;
 
 void appendWord(QByteArray& out, std::uint16_t word)
 {
@@ -111,10 +111,10 @@ QByteArray VersionInfoWriter::toBlock() const
     QByteArray fixed;
     if (m_hasFixedInfo) {
         for (const std::uint32_t dword :
-            {fixedInfoSignature, fixedInfoStructVersion, highLow(m_fileVersion[0], m_fileVersion[1]),
+            {kFixedInfoSignature, kFixedInfoStructVersion, highLow(m_fileVersion[0], m_fileVersion[1]),
                 highLow(m_fileVersion[2], m_fileVersion[3]), highLow(m_productVersion[0], m_productVersion[1]),
-                highLow(m_productVersion[2], m_productVersion[3]), fileFlagsMask, 0U, fileOsNtWindows32,
-                m_fileType == FileType::Application ? fileTypeApplication : fileTypeLibrary, 0U, 0U, 0U}) {
+                highLow(m_productVersion[2], m_productVersion[3]), kFileFlagsMask, 0U, kFileOsNtWindows32,
+                m_fileType == FileType::Application ? kFileTypeApplication : kFileTypeLibrary, 0U, 0U, 0U}) {
             appendDword(fixed, dword);
         }
     }
@@ -127,19 +127,19 @@ QByteArray VersionInfoWriter::toBlock() const
             for (const auto& [name, text] : table.strings) {
                 QByteArray value;
                 appendText(value, text);
-                strings.push_back(block(name, textType, value, text.size() + 1));
+                strings.push_back(block(name, kTextType, value, text.size() + 1));
             }
-            tables.push_back(block(table.name, textType, {}, 0, strings));
+            tables.push_back(block(table.name, kTextType, {}, 0, strings));
         }
-        sections.push_back(block(QStringLiteral("StringFileInfo"), textType, {}, 0, tables));
+        sections.push_back(block(QStringLiteral("StringFileInfo"), kTextType, {}, 0, tables));
     }
     if (!m_translations.empty()) {
         QByteArray list;
         for (const std::uint32_t translation : m_translations) {
             appendDword(list, translation);
         }
-        const QByteArray var = block(QStringLiteral("Translation"), binaryType, list, list.size());
-        sections.push_back(block(QStringLiteral("VarFileInfo"), textType, {}, 0, {var}));
+        const QByteArray var = block(QStringLiteral("Translation"), kBinaryType, list, list.size());
+        sections.push_back(block(QStringLiteral("VarFileInfo"), kTextType, {}, 0, {var}));
     }
-    return block(QStringLiteral("VS_VERSION_INFO"), binaryType, fixed, fixed.size(), sections);
+    return block(QStringLiteral("VS_VERSION_INFO"), kBinaryType, fixed, fixed.size(), sections);
 }

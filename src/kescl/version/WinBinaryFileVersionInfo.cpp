@@ -18,11 +18,11 @@
 namespace
 {
 
-constexpr std::uint32_t fixedInfoSignature = 0xFEEF04BD;
-constexpr int fixedInfoSize = 52;
-constexpr std::uint16_t englishPrimaryLanguage = 9;
-constexpr std::uint16_t primaryLanguageMask = 0x3FF;
-constexpr std::uint16_t usEnglish = 1033;
+constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
+constexpr int kFixedInfoSize = 52;
+constexpr std::uint16_t kEnglishPrimaryLanguage = 9;
+constexpr std::uint16_t kPrimaryLanguageMask = 0x3FF;
+constexpr std::uint16_t kUsEnglish = 1033;
 
 AppVersion versionOfWords(std::uint32_t mostSignificant, std::uint32_t leastSignificant)
 {
@@ -150,11 +150,11 @@ void WinBinaryFileVersionInfo::clear()
 bool WinBinaryFileVersionInfo::readFixedInfo(const VersionInfoBlock& block)
 {
     const std::optional<QByteArray> fixed = block.value(QStringLiteral("\\"));
-    if (!fixed || fixed->size() < fixedInfoSize) {
+    if (!fixed || fixed->size() < kFixedInfoSize) {
         return false;
     }
     BoundedBytes bytes(*fixed);
-    if (bytes.u32(0) != fixedInfoSignature) {
+    if (bytes.u32(0) != kFixedInfoSignature) {
         return false;
     }
     numericFileVersion = versionOfWords(bytes.u32(8), bytes.u32(12));
@@ -171,7 +171,7 @@ bool WinBinaryFileVersionInfo::readStrings(const VersionInfoBlock& block)
     if (!translations.empty()) {
         chosen = translations.front();
         for (const auto& pair : translations) {
-            if ((pair.first & primaryLanguageMask) == englishPrimaryLanguage) {
+            if ((pair.first & kPrimaryLanguageMask) == kEnglishPrimaryLanguage) {
                 chosen = pair;
                 break;
             }
@@ -195,7 +195,7 @@ bool WinBinaryFileVersionInfo::readStrings(const VersionInfoBlock& block)
         std::optional<QString> text = block.text(tablePath() + name);
         // Files that list only the neutral language often keep their strings in a US English table.
         if (!text && chosen && chosen->first == 0) {
-            chosen->first = usEnglish;
+            chosen->first = kUsEnglish;
             text = block.text(tablePath() + name);
         }
         return text;

@@ -38,23 +38,18 @@ class TestLeaf : public RPCObjectT<TestLeaf>
 public:
     using RPCObjectT<TestLeaf>::RPCObjectT;
 
-    Q_INVOKABLE bool do_it(Value arguments, Value& result)
+    Q_INVOKABLE bool do_it(Value /*arguments*/, Value& result)
     {
-        Q_UNUSED(arguments)
         result = QStringLiteral("done");
         setResult(result);
         return true;
     }
-    Q_INVOKABLE bool nothing(Value arguments, Value& result)
+    Q_INVOKABLE bool nothing(Value /*arguments*/, Value& /*result*/)
     {
-        Q_UNUSED(arguments)
-        Q_UNUSED(result)
         return true;
     }
-    Q_INVOKABLE bool refuse(Value arguments, Value& result)
+    Q_INVOKABLE bool refuse(Value /*arguments*/, Value& /*result*/)
     {
-        Q_UNUSED(arguments)
-        Q_UNUSED(result)
         return false;
     }
     Q_INVOKABLE bool echo(Value arguments, Value& result)
@@ -62,10 +57,8 @@ public:
         result = arguments;
         return true;
     }
-    Q_INVOKABLE int wrongReturn(Value arguments, Value& result)
+    Q_INVOKABLE int wrongReturn(Value /*arguments*/, Value& /*result*/)
     {
-        Q_UNUSED(arguments)
-        Q_UNUSED(result)
         return 1;
     }
     Q_INVOKABLE bool wrongArguments(int number)
@@ -130,9 +123,8 @@ public:
     {
         return QStringLiteral("leaf");
     }
-    Q_INVOKABLE bool own(Value arguments, Value& result)
+    Q_INVOKABLE bool own(Value /*arguments*/, Value& result)
     {
-        Q_UNUSED(arguments)
         result = QStringLiteral("root");
         setResult(result);
         return true;

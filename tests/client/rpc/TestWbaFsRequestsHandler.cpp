@@ -35,9 +35,8 @@ class TestApiApp : public RPCObjectT<TestApiApp>
 public:
     using RPCObjectT<TestApiApp>::RPCObjectT;
 
-    Q_INVOKABLE bool uuid(Value arguments, Value& result)
+    Q_INVOKABLE bool uuid(Value /*arguments*/, Value& result)
     {
-        Q_UNUSED(arguments)
         result = QStringLiteral("from api");
         setResult(result);
         return true;

@@ -19,10 +19,10 @@
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
-#include "support/TestEnvironment.h"
+#include "support/RecordingWbaBinding.h"
+#include "support/TestClientProfile.h"
 #include "support/WbaTestHost.h"
 #include "support/wba/AbstractWbaPlayer.h"
-#include "support/wba/WbaRecorderLibrary.h"
 
 /**
  * The web UI's scheme as the running program sets it up: the browser core registers the scheme
@@ -44,23 +44,18 @@ private:
     void startCore();
     int createPageBrowser();
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
-    WbaRecorderLibrary m_recorder;
-    std::shared_ptr<WbaEntryLibrary> m_holder;
-    AbstractWbaPlayer* m_player = nullptr;
+    RecordingWbaBinding m_wba;
     QSharedPointer<CcAppWbaCore> m_core;
     std::unique_ptr<CcAppWbaWebView> m_view;
 };
 
 void TestWbaQcjModule::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
-    QVERIFY(m_recorder.load());
+    QVERIFY(m_wba.load());
 }
 
 void TestWbaQcjModule::init()
@@ -73,17 +68,14 @@ void TestWbaQcjModule::init()
     settings.setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
     settings.setValue(QStringLiteral("jsCallsLogFileName"), m_dir->filePath(QStringLiteral("js.log")));
     settings.setValue(QStringLiteral("uuid"), QStringLiteral("{00000000-0000-4000-8000-000000000012}"));
-    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
-    QVERIFY(loadWbaEntry(*m_holder));
-    m_player = m_recorder.player(m_holder->entry());
-    QVERIFY(m_player);
+    QVERIFY(m_wba.bind());
 }
 
 void TestWbaQcjModule::cleanup()
 {
     if (m_view) {
         m_view->prepareToClose();
-        m_player->waitForIdle();
+        m_wba.player()->waitForIdle();
         QCoreApplication::processEvents();
     }
     m_view.reset();
@@ -91,13 +83,13 @@ void TestWbaQcjModule::cleanup()
         m_core->shutdownEngine();
     }
     m_core.reset();
-    m_holder.reset();
+    m_wba.release();
     m_dir.reset();
 }
 
 void TestWbaQcjModule::startCore()
 {
-    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_holder, nullptr);
+    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_wba.holder(), nullptr);
     const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
         m_dir->filePath(QStringLiteral("db.sqlite")), QString());
     m_core->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
@@ -110,17 +102,17 @@ int TestWbaQcjModule::createPageBrowser()
     if (!m_view->createBrowser(QUrl(QStringLiteral("https://local_ui/index.html")))) {
         return 0;
     }
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     // The web view hears of the browser on the main thread.
     QCoreApplication::processEvents();
-    const auto browsers = m_player->browsers();
+    const auto browsers = m_wba.player()->browsers();
     return browsers.empty() ? 0 : browsers.back();
 }
 
 void TestWbaQcjModule::testSchemeRegisteredBeforeEngineStart()
 {
     startCore();
-    const auto calls = m_player->calls();
+    const auto calls = m_wba.player()->calls();
     const auto scheme = std::find_if(
         calls.begin(), calls.end(), [](const WbaRecordedCall& call) { return call.name == "Entry::AddCustomScheme"; });
     const auto start = std::find_if(
@@ -129,7 +121,7 @@ void TestWbaQcjModule::testSchemeRegisteredBeforeEngineStart()
     QVERIFY(start != calls.end());
     QVERIFY(scheme < start);
     QVERIFY(scheme->arguments == (std::vector<std::wstring> {L"https", L"", L"factory", L"true", L"false", L"false"}));
-    QCOMPARE(m_player->callsNamed("Entry::AddCustomScheme").size(), std::size_t(1));
+    QCOMPARE(m_wba.player()->callsNamed("Entry::AddCustomScheme").size(), std::size_t(1));
 }
 
 void TestWbaQcjModule::testPageTalksToTheProgram()
@@ -146,14 +138,14 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
     const int browser = createPageBrowser();
     QVERIFY(browser != 0);
     const auto page = std::make_shared<WbaTestPage>();
-    m_player->setPageGlobal(browser, page);
+    m_wba.player()->setPageGlobal(browser, page);
 
-    const WbaServedRequest file = m_player->request(browser, L"GET", L"https://local_ui/index.html", {});
+    const WbaServedRequest file = m_wba.player()->request(browser, L"GET", L"https://local_ui/index.html", {});
     QCOMPARE(file.status, 200);
     QCOMPARE(file.body, std::string("<html>the page</html>"));
 
     const WbaServedRequest stored
-        = m_player->request(browser, L"POST", L"https://api/settings/setValue", "[\"theme\",\"dark\"]");
+        = m_wba.player()->request(browser, L"POST", L"https://api/settings/setValue", "[\"theme\",\"dark\"]");
     QCOMPARE(stored.status, 200);
     QCOMPARE(stored.body, std::string("[\n    true\n]\n"));
 

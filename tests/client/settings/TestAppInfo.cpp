@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "client/settings/AppInfo.h"
-#include "support/TestEnvironment.h"
+#include "support/TestClientProfile.h"
 #include "wba/EngineInfo.h"
 
 namespace
@@ -58,16 +58,13 @@ private slots:
 private:
     QString internetZoneFile() const;
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
 };
 
 void TestAppInfo::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
 }
 
 void TestAppInfo::init()

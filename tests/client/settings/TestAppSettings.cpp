@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "client/settings/AppSettings.h"
-#include "support/TestEnvironment.h"
+#include "support/TestClientProfile.h"
 
 class TestAppSettings : public QObject
 {
@@ -31,16 +31,13 @@ private slots:
 private:
     QByteArray settingsFileText() const;
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
 };
 
 void TestAppSettings::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
 }
 
 void TestAppSettings::init()

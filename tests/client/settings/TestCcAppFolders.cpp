@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "client/settings/CcAppFolders.h"
-#include "support/TestEnvironment.h"
+#include "support/TestClientProfile.h"
 
 class TestCcAppFolders : public QObject
 {
@@ -17,16 +17,13 @@ private slots:
     void testFolders();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
 };
 
 void TestCcAppFolders::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
 }
 
 void TestCcAppFolders::testFolders()

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "client/settings/RunInfo.h"
-#include "support/TestEnvironment.h"
+#include "support/TestClientProfile.h"
 
 class TestRunInfo : public QObject
 {
@@ -23,16 +23,13 @@ private slots:
     void testCommitOfKnownVersionKeepsStoredState();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
 };
 
 void TestRunInfo::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
 }
 
 void TestRunInfo::init()

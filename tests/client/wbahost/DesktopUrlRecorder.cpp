@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "DesktopUrlRecorder.h"
+#include "client/wbahost/DesktopUrlRecorder.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

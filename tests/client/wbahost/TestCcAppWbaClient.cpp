@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DesktopUrlRecorder.h"
 #include "client/wbahost/CcAppWbaClient.h"
+#include "client/wbahost/DesktopUrlRecorder.h"
 #include "client/wbahost/WbaBrowserWeakPtr.h"
 #include "client/wbahost/WbaEntryLibrary.h"
+#include "support/RecordingWbaBinding.h"
 #include "support/wba/AbstractWbaPlayer.h"
-#include "support/wba/WbaRecorderLibrary.h"
 #include "wba/Browser.h"
 #include "wba/BrowserSettings.h"
 #include "wba/Constants.h"
@@ -58,9 +58,7 @@ private:
     int createBrowser(const std::shared_ptr<CcAppWbaClient>& client);
 
     QTemporaryDir m_dir;
-    WbaRecorderLibrary m_recorder;
-    std::shared_ptr<WbaEntryLibrary> m_holder;
-    AbstractWbaPlayer* m_player = nullptr;
+    RecordingWbaBinding m_wba;
     QString m_offlinePath;
     std::shared_ptr<CcAppWbaClient> m_client;
     int m_browser = 0;
@@ -69,38 +67,36 @@ private:
 void TestCcAppWbaClient::initTestCase()
 {
     registerWbaBrowserWeakPtr();
-    QVERIFY(m_recorder.load());
+    QVERIFY(m_wba.load());
     // A program folder whose name the engine spells percent-encoded.
     m_offlinePath = m_dir.filePath(QStringLiteral("Tavora app/html_ui/offline/wifi_error_desktop.html"));
 }
 
 void TestCcAppWbaClient::init()
 {
-    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
-    QVERIFY(loadWbaEntry(*m_holder));
-    m_player = m_recorder.player(m_holder->entry());
+    QVERIFY(m_wba.bind());
     m_client = std::make_shared<CcAppWbaClient>(QStringLiteral("file://%1").arg(m_offlinePath).toStdWString());
     m_browser = createBrowser(m_client);
     QVERIFY(m_browser != 0);
-    m_player->clearCalls();
+    m_wba.player()->clearCalls();
 }
 
 void TestCcAppWbaClient::cleanup()
 {
     m_client->closeAllBrowsers();
-    m_player->waitForIdle();
-    m_holder->entry()->Shutdown();
+    m_wba.player()->waitForIdle();
+    m_wba.holder()->entry()->Shutdown();
     m_client.reset();
 }
 
 int TestCcAppWbaClient::createBrowser(const std::shared_ptr<CcAppWbaClient>& client)
 {
-    WBA::Entry* entry = m_holder->entry();
+    WBA::Entry* entry = m_wba.holder()->entry();
     if (!entry->CreateBrowser(entry->CreateWindowInfo(), client, kPage, entry->CreateBrowserSettings())) {
         return 0;
     }
-    m_player->waitForIdle();
-    return m_player->browsers().back();
+    m_wba.player()->waitForIdle();
+    return m_wba.player()->browsers().back();
 }
 
 void TestCcAppWbaClient::testLoadErrorShowsOfflinePage_data()
@@ -119,8 +115,8 @@ void TestCcAppWbaClient::testLoadErrorShowsOfflinePage()
     QFETCH(int, frame);
     QFETCH(int, errorCode);
     QFETCH(bool, offline);
-    QCOMPARE(m_player->loadError(m_browser, frame, errorCode, L"failed", kPage), offline);
-    const auto loads = m_player->callsNamed("Frame::LoadUrl");
+    QCOMPARE(m_wba.player()->loadError(m_browser, frame, errorCode, L"failed", kPage), offline);
+    const auto loads = m_wba.player()->callsNamed("Frame::LoadUrl");
     QCOMPARE(loads.size(), std::size_t(offline ? 1 : 0));
     if (offline) {
         QCOMPARE(loads.front().frame, frame);
@@ -129,7 +125,7 @@ void TestCcAppWbaClient::testLoadErrorShowsOfflinePage()
     } else {
         QCOMPARE(m_client->failedUrl(), std::wstring());
         // The working page stays.
-        QCOMPARE(m_player->frameUrl(m_browser, 0), kPage);
+        QCOMPARE(m_wba.player()->frameUrl(m_browser, 0), kPage);
     }
 }
 
@@ -145,9 +141,9 @@ void TestCcAppWbaClient::testOfflinePageIsNeverLoadedForItself_data()
 void TestCcAppWbaClient::testOfflinePageIsNeverLoadedForItself()
 {
     QFETCH(QString, failedUrl);
-    QVERIFY(m_player->loadError(m_browser, 0, kNameNotResolved, L"failed", kPage));
-    QVERIFY(!m_player->loadError(m_browser, 0, kNameNotResolved, L"failed", failedUrl.toStdWString()));
-    QCOMPARE(m_player->callsNamed("Frame::LoadUrl").size(), std::size_t(1));
+    QVERIFY(m_wba.player()->loadError(m_browser, 0, kNameNotResolved, L"failed", kPage));
+    QVERIFY(!m_wba.player()->loadError(m_browser, 0, kNameNotResolved, L"failed", failedUrl.toStdWString()));
+    QCOMPARE(m_wba.player()->callsNamed("Frame::LoadUrl").size(), std::size_t(1));
     // The page shown still learns the address the user wanted.
     QCOMPARE(m_client->failedUrl(), kPage);
 }
@@ -156,11 +152,11 @@ void TestCcAppWbaClient::testOfflinePageLearnsFailedUrl()
 {
     QSignalSpy finished(m_client.get(), &CcAppWbaClient::loadFinished);
     const std::wstring unreachable = L"https://unreachable.example/desktop_init/?uuid=%7Bx%7D";
-    QVERIFY(m_player->loadError(m_browser, 0, kNameNotResolved, L"failed", unreachable));
+    QVERIFY(m_wba.player()->loadError(m_browser, 0, kNameNotResolved, L"failed", unreachable));
     // The engine reports the page's address in its own normalised form.
-    m_player->setFrameUrl(m_browser, 0, QUrl::fromLocalFile(m_offlinePath).toString().toStdWString());
-    m_player->loadEnd(m_browser, 0, 200);
-    const auto calls = m_player->callsNamed("JScript::ExecuteJsFunction");
+    m_wba.player()->setFrameUrl(m_browser, 0, QUrl::fromLocalFile(m_offlinePath).toString().toStdWString());
+    m_wba.player()->loadEnd(m_browser, 0, 200);
+    const auto calls = m_wba.player()->callsNamed("JScript::ExecuteJsFunction");
     QCOMPARE(calls.size(), std::size_t(1));
     const std::vector<std::wstring> expected {L"", L"setFailedUrl", L"string:" + unreachable, L"no callback"};
     QCOMPARE(calls.front().arguments, expected);
@@ -170,9 +166,9 @@ void TestCcAppWbaClient::testOfflinePageLearnsFailedUrl()
 void TestCcAppWbaClient::testOtherPagesGetNoScriptCall()
 {
     QSignalSpy finished(m_client.get(), &CcAppWbaClient::loadFinished);
-    m_player->loadStart(m_browser, 0);
-    m_player->loadEnd(m_browser, 0, 200);
-    QVERIFY(m_player->callsNamed("JScript::ExecuteJsFunction").empty());
+    m_wba.player()->loadStart(m_browser, 0);
+    m_wba.player()->loadEnd(m_browser, 0, 200);
+    QVERIFY(m_wba.player()->callsNamed("JScript::ExecuteJsFunction").empty());
     QCOMPARE(finished.count(), 1);
 }
 
@@ -198,8 +194,8 @@ void TestCcAppWbaClient::testPopupsGoToDesktopOnlyForWebAndMail()
     QFETCH(bool, opened);
     DesktopUrlRecorder desktop;
     // No popup window is ever made.
-    QVERIFY(m_player->beforePopup(m_browser, 0, url.toStdWString(), L"_blank"));
-    QCOMPARE(m_player->browsers().size(), std::size_t(1));
+    QVERIFY(m_wba.player()->beforePopup(m_browser, 0, url.toStdWString(), L"_blank"));
+    QCOMPARE(m_wba.player()->browsers().size(), std::size_t(1));
     if (opened) {
         QTRY_COMPARE(desktop.urls().size(), 1);
         QCOMPARE(desktop.urls().front(), QUrl(url));
@@ -224,13 +220,13 @@ void TestCcAppWbaClient::testTelLinkIsCancelledAndOpened()
     QFETCH(QString, url);
     QFETCH(bool, cancelled);
     DesktopUrlRecorder desktop;
-    QCOMPARE(m_player->beforeBrowse(m_browser, 0, url.toStdWString()), cancelled);
+    QCOMPARE(m_wba.player()->beforeBrowse(m_browser, 0, url.toStdWString()), cancelled);
     if (cancelled) {
         QTRY_COMPARE(desktop.urls().size(), 1);
         QVERIFY(desktop.allOnMainThread());
         // The engine reports the vetoed navigation as an aborted load: the page stays.
-        QVERIFY(!m_player->loadError(m_browser, 0, kAborted, L"aborted", url.toStdWString()));
-        QVERIFY(m_player->callsNamed("Frame::LoadUrl").empty());
+        QVERIFY(!m_wba.player()->loadError(m_browser, 0, kAborted, L"aborted", url.toStdWString()));
+        QVERIFY(m_wba.player()->callsNamed("Frame::LoadUrl").empty());
     }
 }
 
@@ -250,13 +246,13 @@ void TestCcAppWbaClient::testContextMenu()
 {
     QFETCH(int, flags);
     QFETCH(bool, shown);
-    QCOMPARE(m_player->contextMenu(m_browser, 0, flags), shown);
+    QCOMPARE(m_wba.player()->contextMenu(m_browser, 0, flags), shown);
 }
 
 void TestCcAppWbaClient::testGeolocationIsAllowed()
 {
-    QVERIFY(m_player->requestGeolocation(m_browser, L"https://www.tavora.example/", 7));
-    const auto answers = m_player->callsNamed("GeolocationCallback::Continue");
+    QVERIFY(m_wba.player()->requestGeolocation(m_browser, L"https://www.tavora.example/", 7));
+    const auto answers = m_wba.player()->callsNamed("GeolocationCallback::Continue");
     QCOMPARE(answers.size(), std::size_t(1));
     QCOMPARE(answers.front().arguments.front(), std::wstring(L"true"));
 }
@@ -268,12 +264,12 @@ void TestCcAppWbaClient::testClosingAllBrowsers()
     QSignalSpy closed(m_client.get(), &CcAppWbaClient::browserClosed);
     QSignalSpy allClosed(m_client.get(), &CcAppWbaClient::allBrowsersClosed);
     m_client->closeAllBrowsers();
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     QCOMPARE(closed.count(), 2);
     QCOMPARE(allClosed.count(), 1);
-    QVERIFY(!m_player->isBrowserAlive(m_browser));
-    QVERIFY(!m_player->isBrowserAlive(second));
-    const auto closes = m_player->callsNamed("BrowserHost::CloseBrowser");
+    QVERIFY(!m_wba.player()->isBrowserAlive(m_browser));
+    QVERIFY(!m_wba.player()->isBrowserAlive(second));
+    const auto closes = m_wba.player()->callsNamed("BrowserHost::CloseBrowser");
     QCOMPARE(closes.size(), std::size_t(2));
     // Forced: a page cannot hold the program's shut-down with a leave-page question.
     QCOMPARE(closes.front().arguments.front(), std::wstring(L"true"));

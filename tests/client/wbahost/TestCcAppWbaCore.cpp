@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DesktopUrlRecorder.h"
 #include "client/wbahost/CcAppWbaClient.h"
 #include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/DesktopUrlRecorder.h"
 #include "client/wbahost/WbaEntryLibrary.h"
-#include "support/TestEnvironment.h"
+#include "support/RecordingWbaBinding.h"
+#include "support/TestClientProfile.h"
 #include "support/wba/AbstractWbaPlayer.h"
-#include "support/wba/WbaRecorderLibrary.h"
 #include "wba/BrowserSettings.h"
 #include "wba/Entry.h"
 #include "wba/WindowInfo.h"
@@ -41,35 +41,27 @@ private slots:
 private:
     std::unique_ptr<CcAppWbaCore> makeCore();
 
-    std::unique_ptr<TestEnvironment> m_env;
-    WbaRecorderLibrary m_recorder;
-    std::shared_ptr<WbaEntryLibrary> m_holder;
-    AbstractWbaPlayer* m_player = nullptr;
+    std::unique_ptr<TestClientProfile> m_env;
+    RecordingWbaBinding m_wba;
 };
 
 void TestCcAppWbaCore::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
-    QVERIFY(m_recorder.load());
+    QVERIFY(m_wba.load());
 }
 
 void TestCcAppWbaCore::init()
 {
     QSettings().clear();
     // Each test plays a fresh engine.
-    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
-    QVERIFY(loadWbaEntry(*m_holder));
-    m_player = m_recorder.player(m_holder->entry());
-    QVERIFY(m_player);
+    QVERIFY(m_wba.bind());
 }
 
 std::unique_ptr<CcAppWbaCore> TestCcAppWbaCore::makeCore()
 {
-    return std::make_unique<CcAppWbaCore>(nullptr, nullptr, m_holder, nullptr);
+    return std::make_unique<CcAppWbaCore>(nullptr, nullptr, m_wba.holder(), nullptr);
 }
 
 void TestCcAppWbaCore::testEngineStartsWithTheProgramsSettings_data()
@@ -88,50 +80,50 @@ void TestCcAppWbaCore::testEngineStartsWithTheProgramsSettings()
     QVERIFY(!core->isEngineSubProcess());
     QCOMPARE(core->engineShortName(), QStringLiteral("CEF"));
 
-    const auto product = m_player->callsNamed("Settings::SetProductVersion");
+    const auto product = m_wba.player()->callsNamed("Settings::SetProductVersion");
     QCOMPARE(product.size(), std::size_t(1));
     QCOMPARE(QString::fromStdWString(product.front().arguments.front()), QStringLiteral("Tavora/0.1.0.29 64bit"));
-    const auto cache = m_player->callsNamed("Settings::SetCachePath");
+    const auto cache = m_wba.player()->callsNamed("Settings::SetCachePath");
     QCOMPARE(cache.size(), std::size_t(1));
     QCOMPARE(QString::fromStdWString(cache.front().arguments.front()),
         m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/wbacache"));
-    const auto port = m_player->callsNamed("Settings::SetRemoteDebuggingPort");
+    const auto port = m_wba.player()->callsNamed("Settings::SetRemoteDebuggingPort");
     QCOMPARE(port.size(), std::size_t(testMode ? 1 : 0));
     if (testMode) {
         QCOMPARE(QString::fromStdWString(port.front().arguments.front()), QStringLiteral("4001"));
     }
     // Nothing else is set: the engine keeps its user agent and runs its sub-processes from this program.
-    QVERIFY(m_player->callsNamed("Settings::SetUserAgent").empty());
-    QVERIFY(m_player->callsNamed("Settings::SetBrowserSubprocessPath").empty());
-    QCOMPARE(m_player->callsNamed("Entry::Initialize").size(), std::size_t(1));
+    QVERIFY(m_wba.player()->callsNamed("Settings::SetUserAgent").empty());
+    QVERIFY(m_wba.player()->callsNamed("Settings::SetBrowserSubprocessPath").empty());
+    QCOMPARE(m_wba.player()->callsNamed("Entry::Initialize").size(), std::size_t(1));
     core->shutdownEngine();
 }
 
 void TestCcAppWbaCore::testSubProcessStartsNoEngine()
 {
-    m_player->setExecuteProcessResult(0);
+    m_wba.player()->setExecuteProcessResult(0);
     auto core = makeCore();
     QVERIFY(core->init(0, nullptr));
     QVERIFY(core->isEngineSubProcess());
-    QVERIFY(m_player->callsNamed("Entry::CreateSettings").empty());
-    QVERIFY(m_player->callsNamed("Entry::Initialize").empty());
+    QVERIFY(m_wba.player()->callsNamed("Entry::CreateSettings").empty());
+    QVERIFY(m_wba.player()->callsNamed("Entry::Initialize").empty());
     core->shutdownEngine();
-    QVERIFY(m_player->callsNamed("Entry::Shutdown").empty());
+    QVERIFY(m_wba.player()->callsNamed("Entry::Shutdown").empty());
 }
 
 void TestCcAppWbaCore::testFailedEngineStartFailsInit()
 {
-    m_player->setInitializeResult(false);
+    m_wba.player()->setInitializeResult(false);
     auto core = makeCore();
     QVERIFY(!core->init(0, nullptr));
     QVERIFY(!core->isEngineSubProcess());
     core->shutdownEngine();
-    QVERIFY(m_player->callsNamed("Entry::Shutdown").empty());
+    QVERIFY(m_wba.player()->callsNamed("Entry::Shutdown").empty());
 }
 
 void TestCcAppWbaCore::testNoEntryFailsInit()
 {
-    m_holder->clear();
+    m_wba.holder()->clear();
     auto core = makeCore();
     QVERIFY(!core->init(0, nullptr));
     QCOMPARE(core->engineShortName(), QString());
@@ -204,9 +196,9 @@ void TestCcAppWbaCore::testTelNavigationGoesToDesktop()
     auto client = std::make_shared<CcAppWbaClient>();
     QVERIFY(entry->CreateBrowser(
         entry->CreateWindowInfo(), client, L"https://www.tavora.example/", entry->CreateBrowserSettings()));
-    m_player->waitForIdle();
-    const int browser = m_player->browsers().back();
-    QCOMPARE(m_player->beforeNavigation(browser, 0, url.toStdWString()), cancelled);
+    m_wba.player()->waitForIdle();
+    const int browser = m_wba.player()->browsers().back();
+    QCOMPARE(m_wba.player()->beforeNavigation(browser, 0, url.toStdWString()), cancelled);
     if (cancelled) {
         QTRY_COMPARE(desktop.urls(), QList<QUrl>({QUrl(url)}));
         QVERIFY(desktop.allOnMainThread());
@@ -215,7 +207,7 @@ void TestCcAppWbaCore::testTelNavigationGoesToDesktop()
         QVERIFY(desktop.urls().isEmpty());
     }
     client->closeAllBrowsers();
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     core->shutdownEngine();
 }
 
@@ -225,8 +217,8 @@ void TestCcAppWbaCore::testEngineStopsOnce()
     QVERIFY(core->init(0, nullptr));
     core->shutdownEngine();
     core->shutdownEngine();
-    QCOMPARE(m_player->callsNamed("Entry::Shutdown").size(), std::size_t(1));
-    QCOMPARE(m_player->callsNamed("Entry::Shutdown").front().thread, std::this_thread::get_id());
+    QCOMPARE(m_wba.player()->callsNamed("Entry::Shutdown").size(), std::size_t(1));
+    QCOMPARE(m_wba.player()->callsNamed("Entry::Shutdown").front().thread, std::this_thread::get_id());
 }
 
 void TestCcAppWbaCore::testRegistersBrowserMetaType()

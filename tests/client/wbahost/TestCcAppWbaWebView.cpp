@@ -10,9 +10,9 @@
 #include "client/wbahost/CcAppWbaCore.h"
 #include "client/wbahost/CcAppWbaWebView.h"
 #include "client/wbahost/WbaEntryLibrary.h"
-#include "support/TestEnvironment.h"
+#include "support/RecordingWbaBinding.h"
+#include "support/TestClientProfile.h"
 #include "support/wba/AbstractWbaPlayer.h"
-#include "support/wba/WbaRecorderLibrary.h"
 #include "wba/EngineInfo.h"
 
 namespace
@@ -40,10 +40,8 @@ private slots:
 private:
     void setEngine(const std::wstring& shortName);
 
-    std::unique_ptr<TestEnvironment> m_env;
-    WbaRecorderLibrary m_recorder;
-    std::shared_ptr<WbaEntryLibrary> m_holder;
-    AbstractWbaPlayer* m_player = nullptr;
+    std::unique_ptr<TestClientProfile> m_env;
+    RecordingWbaBinding m_wba;
     QSharedPointer<CcAppWbaCore> m_core;
     std::unique_ptr<QWidget> m_window;
     CcAppWbaWebView* m_view = nullptr;
@@ -51,20 +49,15 @@ private:
 
 void TestCcAppWbaWebView::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
-    QVERIFY(m_recorder.load());
+    QVERIFY(m_wba.load());
 }
 
 void TestCcAppWbaWebView::init()
 {
-    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
-    QVERIFY(loadWbaEntry(*m_holder));
-    m_player = m_recorder.player(m_holder->entry());
-    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_holder, nullptr);
+    QVERIFY(m_wba.bind());
+    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_wba.holder(), nullptr);
     m_window = std::make_unique<QWidget>();
     m_window->resize(640, 480);
     m_view = new CcAppWbaWebView(m_core, m_window.get());
@@ -76,7 +69,7 @@ void TestCcAppWbaWebView::cleanup()
     if (m_view->client()) {
         m_view->client()->closeAllBrowsers();
     }
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     QCoreApplication::processEvents();
     m_window.reset();
     m_core->shutdownEngine();
@@ -89,7 +82,7 @@ void TestCcAppWbaWebView::setEngine(const std::wstring& shortName)
     info.name = shortName == L"IE" ? L"Internet Explorer" : L"Engine";
     info.shortName = shortName;
     info.version = L"11.0";
-    m_player->setEngineInfo(info);
+    m_wba.player()->setEngineInfo(info);
 }
 
 void TestCcAppWbaWebView::testStartUrl_data()
@@ -106,16 +99,16 @@ void TestCcAppWbaWebView::testStartUrl()
     QFETCH(bool, urlAtCreation);
     setEngine(engine.toStdWString());
     QVERIFY(m_view->createBrowser(kStartUrl));
-    const auto creations = m_player->callsNamed("Entry::CreateBrowser");
+    const auto creations = m_wba.player()->callsNamed("Entry::CreateBrowser");
     QCOMPARE(creations.size(), std::size_t(1));
     const std::wstring expected = kStartUrl.toString(QUrl::FullyEncoded).toStdWString();
     QVERIFY(std::find(creations.front().arguments.begin(), creations.front().arguments.end(),
                 urlAtCreation ? expected : std::wstring())
         != creations.front().arguments.end());
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     // The created browser reaches the view queued, on the main thread.
     QCoreApplication::processEvents();
-    const auto loads = m_player->callsNamed("Frame::LoadUrl");
+    const auto loads = m_wba.player()->callsNamed("Frame::LoadUrl");
     QCOMPARE(loads.size(), std::size_t(urlAtCreation ? 0 : 1));
     if (!urlAtCreation) {
         QCOMPARE(loads.front().arguments.front(), expected);
@@ -126,13 +119,13 @@ void TestCcAppWbaWebView::testStartUrl()
 void TestCcAppWbaWebView::testBrowserIsChildOfTheView()
 {
     QVERIFY(m_view->createBrowser(kStartUrl));
-    const auto handles = m_player->callsNamed("WindowHandle::SetHandle");
+    const auto handles = m_wba.player()->callsNamed("WindowHandle::SetHandle");
     QCOMPARE(handles.size(), std::size_t(1));
     QCOMPARE(handles.front().arguments.front(), std::to_wstring(m_view->winId()));
-    QCOMPARE(m_player->callsNamed("WindowInfo::SetAsChild").size(), std::size_t(1));
+    QCOMPARE(m_wba.player()->callsNamed("WindowInfo::SetAsChild").size(), std::size_t(1));
     for (const char* setting : {"BrowserSettings::SetUniversalAccessFromFileUrls",
              "BrowserSettings::SetFileAccessFromFileUrls", "BrowserSettings::SetWebSecurityDisabled"}) {
-        const auto calls = m_player->callsNamed(setting);
+        const auto calls = m_wba.player()->callsNamed(setting);
         QCOMPARE(calls.size(), std::size_t(1));
         QCOMPARE(calls.front().arguments.front(), std::wstring(L"true"));
     }
@@ -143,22 +136,22 @@ void TestCcAppWbaWebView::testReadyOnFirstFinishedLoadOnly()
 {
     QSignalSpy ready(m_view, &CcAppWbaWebView::ready);
     QVERIFY(m_view->createBrowser(kStartUrl));
-    m_player->waitForIdle();
-    const int browser = m_player->browsers().back();
-    m_player->loadStart(browser, 0);
-    m_player->loadEnd(browser, 0, 200);
+    m_wba.player()->waitForIdle();
+    const int browser = m_wba.player()->browsers().back();
+    m_wba.player()->loadStart(browser, 0);
+    m_wba.player()->loadEnd(browser, 0, 200);
     QTRY_COMPARE(ready.count(), 1);
-    m_player->loadEnd(browser, 0, 200);
+    m_wba.player()->loadEnd(browser, 0, 200);
     QTest::qWait(20);
     QCOMPARE(ready.count(), 1);
 }
 
 void TestCcAppWbaWebView::testFailedBrowserCreation()
 {
-    m_player->setCreateBrowserResult(false);
+    m_wba.player()->setCreateBrowserResult(false);
     QSignalSpy ready(m_view, &CcAppWbaWebView::ready);
     QVERIFY(!m_view->createBrowser(kStartUrl));
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     QTest::qWait(20);
     QCOMPARE(ready.count(), 0);
 }
@@ -180,18 +173,18 @@ void TestCcAppWbaWebView::testPrepareToClose()
     QFETCH(bool, browserMade);
     QFETCH(bool, atOnce);
     setEngine(engine.toStdWString());
-    m_player->setCreateBrowserResult(browserMade);
-    m_player->setAutoCloseBrowsers(false);
+    m_wba.player()->setCreateBrowserResult(browserMade);
+    m_wba.player()->setAutoCloseBrowsers(false);
     m_view->createBrowser(kStartUrl);
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     QCoreApplication::processEvents();
     QSignalSpy readyToClose(m_view, &CcAppWbaWebView::readyToClose);
     m_view->prepareToClose();
     QCOMPARE(readyToClose.count(), atOnce ? 1 : 0);
     if (browserMade) {
-        const int browser = m_player->browsers().back();
-        QTRY_COMPARE(m_player->callsNamed("BrowserHost::CloseBrowser").size(), std::size_t(1));
-        m_player->closeBrowser(browser);
+        const int browser = m_wba.player()->browsers().back();
+        QTRY_COMPARE(m_wba.player()->callsNamed("BrowserHost::CloseBrowser").size(), std::size_t(1));
+        m_wba.player()->closeBrowser(browser);
     }
     QTRY_COMPARE(readyToClose.count(), 1);
     QTest::qWait(20);

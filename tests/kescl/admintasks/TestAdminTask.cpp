@@ -65,7 +65,7 @@ void TestAdminTask::testResultWireText()
     AdminTaskResult result;
     result.type = AdminTaskType::CreateProcess;
     result.id = 3;
-    result.error = AdminTaskResult::errorSignatureCheckFailure;
+    result.error = AdminTaskResult::kErrorSignatureCheckFailure;
     result.createProcess.exitCode = -2;
 
     QCOMPARE(serializeToJsonText(result),

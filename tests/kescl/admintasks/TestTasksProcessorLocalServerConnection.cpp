@@ -23,7 +23,7 @@
 namespace
 {
 
-constexpr int waitMsecs = 10000;
+constexpr int kWaitMsecs = 10000;
 
 enum PeerResult
 {
@@ -60,14 +60,14 @@ int runRawPeer(const QString& path, const QByteArrayList& chunks)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(waitMsecs)) {
+    if (!socket.waitForConnected(kWaitMsecs)) {
         return Failed;
     }
     for (const auto& chunk : chunks) {
         socket.write(chunk);
-        socket.waitForBytesWritten(waitMsecs);
+        socket.waitForBytesWritten(kWaitMsecs);
         while (socket.bytesAvailable() < 1) {
-            if (!socket.waitForReadyRead(waitMsecs)) {
+            if (!socket.waitForReadyRead(kWaitMsecs)) {
                 return socket.state() == QLocalSocket::ConnectedState ? Failed : ClosedByServer;
             }
         }
@@ -189,7 +189,7 @@ void TestTasksProcessorLocalServerConnection::addPeerRows(
 
 QLocalSocket* TestTasksProcessorLocalServerConnection::acceptOne()
 {
-    if (!m_server->waitForNewConnection(waitMsecs)) {
+    if (!m_server->waitForNewConnection(kWaitMsecs)) {
         return nullptr;
     }
     return m_server->nextPendingConnection();
@@ -217,7 +217,7 @@ TestTasksProcessorLocalServerConnection::Served TestTasksProcessorLocalServerCon
     });
     QElapsedTimer timer;
     timer.start();
-    while (!peer.isFinished() && timer.elapsed() < 3 * waitMsecs) {
+    while (!peer.isFinished() && timer.elapsed() < 3 * kWaitMsecs) {
         QTest::qWait(5);
     }
     // Whatever the peer's disconnection still brings.
@@ -270,7 +270,7 @@ void TestTasksProcessorLocalServerConnection::testOversizedLengthClosesConnectio
     QTest::addColumn<QByteArrayList>("chunks");
     QTest::addColumn<int>("peerResult");
 
-    const quint32 limit = TasksProcessorLocalServerConnection::maxMessageSize;
+    const quint32 limit = TasksProcessorLocalServerConnection::kMaxMessageSize;
     for (const char* kind : {"thread", "process"}) {
         QTest::addRow("one byte over the limit, %s", kind)
             << QString::fromLatin1(kind) << QByteArrayList {lengthHeader(limit + 1) + "abc"} << int(ClosedByServer);
@@ -333,19 +333,19 @@ void TestTasksProcessorLocalServerConnection::testFrameBytesOnTheWire()
 {
     QLocalSocket client;
     client.connectToServer(adminTasksSocketPath());
-    QVERIFY(client.waitForConnected(waitMsecs));
+    QVERIFY(client.waitForConnected(kWaitMsecs));
     std::unique_ptr<QLocalSocket> socket(acceptOne());
     QVERIFY(socket);
     TasksProcessorLocalServerConnection connection(socket.get());
     QVERIFY(connection.isConnected());
 
     QVERIFY(connection.sendMessage(QStringLiteral("Gr\u00fc\u00dfe")));
-    QVERIFY(connection.waitForBytesWritten(waitMsecs));
+    QVERIFY(connection.waitForBytesWritten(kWaitMsecs));
     const QByteArray expected("\x00\x00\x00\x07Gr\xc3\xbc\xc3\x9f"
                               "e",
         11);
     QByteArray received;
-    while (received.size() < expected.size() && client.waitForReadyRead(waitMsecs)) {
+    while (received.size() < expected.size() && client.waitForReadyRead(kWaitMsecs)) {
         received += client.readAll();
     }
     QCOMPARE(received, expected);
@@ -358,7 +358,7 @@ void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads(
         QLocalSocket socket;
         TasksProcessorLocalServerConnection connection(&socket);
         socket.connectToServer(adminTasksSocketPath());
-        if (!connection.waitForConnected(waitMsecs)) {
+        if (!connection.waitForConnected(kWaitMsecs)) {
             return;
         }
         for (std::uint32_t id : {1u, 2u}) {
@@ -367,9 +367,9 @@ void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads(
             task.createProcess.exe = "/bin/true";
             connection.sendMessage(QString::fromStdString(serializeToJsonText(task)));
         }
-        connection.waitForBytesWritten(waitMsecs);
+        connection.waitForBytesWritten(kWaitMsecs);
         // Both results come in one piece; the second must be found without new data.
-        results << connection.waitForMessage(waitMsecs) << connection.waitForMessage(waitMsecs);
+        results << connection.waitForMessage(kWaitMsecs) << connection.waitForMessage(kWaitMsecs);
     }));
     client->start();
 
@@ -392,7 +392,7 @@ void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads(
             connection.sendMessage(QString::fromStdString(serializeToJsonText(result)));
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 3 * waitMsecs);
+    QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 3 * kWaitMsecs);
 
     QCOMPARE(results.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -405,7 +405,7 @@ void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads(
 
 void TestTasksProcessorLocalServerConnection::testLargestMessage()
 {
-    const int limit = static_cast<int>(TasksProcessorLocalServerConnection::maxMessageSize);
+    const int limit = static_cast<int>(TasksProcessorLocalServerConnection::kMaxMessageSize);
     bool sentLargest = false;
     bool refusedLarger = false;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not sent: the limit")));
@@ -413,16 +413,16 @@ void TestTasksProcessorLocalServerConnection::testLargestMessage()
         QLocalSocket socket;
         TasksProcessorLocalServerConnection connection(&socket);
         socket.connectToServer(adminTasksSocketPath());
-        if (!connection.waitForConnected(waitMsecs)) {
+        if (!connection.waitForConnected(kWaitMsecs)) {
             return;
         }
         // Two bytes each in UTF-8: one character more than half the limit is too long.
         refusedLarger = !connection.sendMessage(QString(limit / 2 + 1, QChar(0xe9)));
         sentLargest = connection.sendMessage(QString(limit, QLatin1Char('x')));
         connection.sendMessage(QStringLiteral("end"));
-        while (connection.isConnected() && connection.waitForBytesWritten(waitMsecs)) {
+        while (connection.isConnected() && connection.waitForBytesWritten(kWaitMsecs)) {
         }
-        connection.waitForMessage(waitMsecs);
+        connection.waitForMessage(kWaitMsecs);
     }));
     client->start();
 
@@ -432,9 +432,9 @@ void TestTasksProcessorLocalServerConnection::testLargestMessage()
     QStringList messages;
     connect(&connection, &TasksProcessorLocalServerConnection::messageReceived, this,
         [&](const QString& message) { messages << message; });
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 3 * waitMsecs);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 3 * kWaitMsecs);
     connection.sendMessage(QStringLiteral("bye"));
-    QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 3 * waitMsecs);
+    QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 3 * kWaitMsecs);
 
     QVERIFY(refusedLarger);
     QVERIFY(sentLargest);

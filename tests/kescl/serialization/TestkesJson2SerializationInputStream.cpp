@@ -285,7 +285,7 @@ void TestkesJson2SerializationInputStream::testNestingDepth_data()
     QTest::addColumn<std::string>("text");
     QTest::addColumn<bool>("ok");
 
-    const auto limit = static_cast<int>(kesJson2SerializationInputStream::maxNestingDepth);
+    const auto limit = static_cast<int>(kesJson2SerializationInputStream::kMaxNestingDepth);
     QTest::addRow("objects at the limit") << nested(R"({"o":)", "}", limit - 1, "{}") << true;
     QTest::addRow("objects one deeper") << nested(R"({"o":)", "}", limit, "{}") << false;
     QTest::addRow("arrays at the limit") << nested("[", "]", limit - 1, "[]") << true;

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QtTest>
 
-#include "VersionBlockFiles.h"
 #include "kescl/version/ElfSectionReader.h"
 #include "kescl/version/FileVersionResource.h"
 #include "kescl/version/PeVersionResourceReader.h"
+#include "kescl/version/VersionBlockFiles.h"
 #include "kescl/version/VersionInfoWriter.h"
 
 namespace

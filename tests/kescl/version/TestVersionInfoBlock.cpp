@@ -9,7 +9,7 @@
 namespace
 {
 
-const QString table = QStringLiteral("040904b0");
+const QString kTable = QStringLiteral("040904b0");
 
 QByteArray utf16(const QString& text)
 {
@@ -25,9 +25,9 @@ QByteArray standardBlock()
 {
     VersionInfoWriter writer;
     writer.setFixedInfo({0, 1, 0, 29}, {3, 2704, 1434, 0}, VersionInfoWriter::FileType::Library);
-    writer.addString(table, QStringLiteral("CompanyName"), QStringLiteral("Brenmar"));
-    writer.addString(table, QStringLiteral("ProductVersion"), QStringLiteral("3.2704.1434.gec3e9ed"));
-    writer.addString(table, QStringLiteral("Comments"), QString());
+    writer.addString(kTable, QStringLiteral("CompanyName"), QStringLiteral("Brenmar"));
+    writer.addString(kTable, QStringLiteral("ProductVersion"), QStringLiteral("3.2704.1434.gec3e9ed"));
+    writer.addString(kTable, QStringLiteral("Comments"), QString());
     writer.addTranslation(0x0409, 1200);
     writer.addTranslation(0x0407, 1252);
     return writer.toBlock();
@@ -35,7 +35,7 @@ QByteArray standardBlock()
 
 QString path(const QString& name)
 {
-    return QStringLiteral("\\StringFileInfo\\%1\\%2").arg(table, name);
+    return QStringLiteral("\\StringFileInfo\\%1\\%2").arg(kTable, name);
 }
 
 void setWord(QByteArray& data, int offset, int word)
@@ -185,7 +185,7 @@ void TestVersionInfoBlock::testFindsFirstStringTableByScanning()
     writer.addString(QStringLiteral("000004E4"), QStringLiteral("ProductName"), QStringLiteral("Tavora"));
     writer.addString(QStringLiteral("040704b0"), QStringLiteral("ProductName"), QStringLiteral("Tavora"));
     QCOMPARE(VersionInfoBlock(writer.toBlock()).firstStringTableName(), QStringLiteral("000004E4"));
-    QCOMPARE(VersionInfoBlock(standardBlock()).firstStringTableName(), table);
+    QCOMPARE(VersionInfoBlock(standardBlock()).firstStringTableName(), kTable);
     QCOMPARE(VersionInfoBlock().firstStringTableName(), QString());
 }
 

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
-#include "VersionBlockFiles.h"
 #include "kescl/serialization/kesJson2Serialization.h"
+#include "kescl/version/VersionBlockFiles.h"
 #include "kescl/version/VersionInfoWriter.h"
 #include "kescl/version/WinBinaryFileVersionInfo.h"
 
@@ -14,7 +14,7 @@ namespace
 
 using Container = VersionBlockFiles::Container;
 
-const QString english = QStringLiteral("040904b0");
+const QString kEnglish = QStringLiteral("040904b0");
 
 /** The nine texts in a fixed order, for comparing whole objects. */
 QStringList textsOf(const WinBinaryFileVersionInfo& info)
@@ -45,7 +45,7 @@ VersionInfoWriter englishWriter()
         {"SpecialBuild", "nightly"},
     };
     for (const auto& [name, value] : strings) {
-        writer.addString(english, QLatin1String(name), QString::fromUtf8(value));
+        writer.addString(kEnglish, QLatin1String(name), QString::fromUtf8(value));
     }
     return writer;
 }
@@ -68,7 +68,7 @@ VersionInfoWriter stringsOnly(const QString& name, const QString& value)
 {
     VersionInfoWriter writer;
     writer.addTranslation(0x0409, 1200);
-    writer.addString(english, name, value);
+    writer.addString(kEnglish, name, value);
     return writer;
 }
 
@@ -121,9 +121,9 @@ void TestWinBinaryFileVersionInfo::testLoad_data()
 
     VersionInfoWriter noStrings;
     noStrings.setFixedInfo({6, 1, 0, 0}, {11, 0, 9600, 16428}, VersionInfoWriter::FileType::Application);
-    VersionInfoWriter emptyVersion = writerWith({{0x0409, 1200}}, {{english, QStringLiteral("Tavora")}});
+    VersionInfoWriter emptyVersion = writerWith({{0x0409, 1200}}, {{kEnglish, QStringLiteral("Tavora")}});
     emptyVersion.setFixedInfo({6, 1, 0, 0}, {6, 1, 0, 0}, VersionInfoWriter::FileType::Application);
-    emptyVersion.addString(english, QStringLiteral("ProductVersion"), QString());
+    emptyVersion.addString(kEnglish, QStringLiteral("ProductVersion"), QString());
     VersionInfoWriter commas = stringsOnly(QStringLiteral("ProductVersion"), QStringLiteral("5, 1, 2600, 0"));
     commas.setFixedInfo({5, 1, 2600, 0}, {5, 1, 2600, 0}, VersionInfoWriter::FileType::Application);
     VersionInfoWriter translationWithoutTable;
@@ -155,12 +155,12 @@ void TestWinBinaryFileVersionInfo::testLoad_data()
                     {QStringLiteral("040704e4"), QStringLiteral("Tavora DE")}})
                 .toBlock(),
             true, "Tavora DE", "1.0", "1.0", "1.0"},
-        {"neutral only with a 1033 table", writerWith({{0, 1200}}, {{english, QStringLiteral("Tavora")}}).toBlock(),
+        {"neutral only with a 1033 table", writerWith({{0, 1200}}, {{kEnglish, QStringLiteral("Tavora")}}).toBlock(),
             true, "Tavora", "1.0", "1.0", "1.0"},
         // ProductVersion, looked up first, is missing from the neutral table: from then on 1033 is used.
         {"neutral miss switches to 1033",
             writerWith({{0, 1200}},
-                {{QStringLiteral("000004b0"), QStringLiteral("Neutral")}, {english, QStringLiteral("English")}})
+                {{QStringLiteral("000004b0"), QStringLiteral("Neutral")}, {kEnglish, QStringLiteral("English")}})
                 .toBlock(),
             true, "English", "1.0", "1.0", "1.0"},
         {"no translation list", noTranslation.toBlock(), true, "Tavora", "", "", ""},

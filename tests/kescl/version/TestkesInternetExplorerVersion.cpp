@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "VersionBlockFiles.h"
+#include "kescl/version/VersionBlockFiles.h"
 #include "kescl/version/VersionInfoWriter.h"
 #include "kescl/version/kesInternetExplorerVersion.h"
 

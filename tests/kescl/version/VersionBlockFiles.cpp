@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "VersionBlockFiles.h"
+#include "kescl/version/VersionBlockFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,8 @@
 namespace
 {
 
-const QString windres = QStringLiteral("x86_64-w64-mingw32-windres");
-const QString peLinker = QStringLiteral("x86_64-w64-mingw32-ld");
+const QString kWindres = QStringLiteral("x86_64-w64-mingw32-windres");
+const QString kPeLinker = QStringLiteral("x86_64-w64-mingw32-ld");
 
 bool writeFile(const QString& path, const QByteArray& contents)
 {
@@ -31,7 +31,7 @@ bool VersionBlockFiles::canMakePe()
 
 QString VersionBlockFiles::missingTool(Container container)
 {
-    const QStringList tools = container == Container::Pe ? QStringList {windres, peLinker, QStringLiteral("cpp")}
+    const QStringList tools = container == Container::Pe ? QStringList {kWindres, kPeLinker, QStringLiteral("cpp")}
                                                          : QStringList {QStringLiteral("objcopy")};
     for (const QString& tool : tools) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
@@ -74,14 +74,14 @@ QString VersionBlockFiles::makePeFromScript(const QString& script, const QString
     const QString image = m_dir.filePath(name);
     QDir().mkpath(QFileInfo(image).absolutePath());
     if (!writeFile(scriptFile, script.toUtf8())
-        || run(windres,
+        || run(kWindres,
             {QStringLiteral("--preprocessor=cpp"), QStringLiteral("-i"), scriptFile, QStringLiteral("-o"), object},
             object)
                .isEmpty()) {
         return {};
     }
     // Entry address 0: the file is only ever read, never run.
-    return run(peLinker, {QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-o"), image, object}, image);
+    return run(kPeLinker, {QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-o"), image, object}, image);
 }
 
 QString VersionBlockFiles::run(const QString& program, const QStringList& arguments, const QString& output)

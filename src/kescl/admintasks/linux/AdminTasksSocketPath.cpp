@@ -7,14 +7,14 @@
 
 namespace
 {
-constexpr const char* defaultSocketDir = "/run/taskwarden";
+constexpr const char* kDefaultSocketDir = "/run/taskwarden";
 } // namespace
 
 QString adminTasksSocketPath()
 {
     QString dir = qEnvironmentVariable("TAV_ADMIN_SOCKET_DIR");
     if (dir.isEmpty()) {
-        dir = QString::fromLatin1(defaultSocketDir);
+        dir = QString::fromLatin1(kDefaultSocketDir);
     }
-    return QDir::cleanPath(QDir(dir).absoluteFilePath(QString::fromLatin1(adminTasksSocketName)));
+    return QDir::cleanPath(QDir(dir).absoluteFilePath(QString::fromLatin1(kAdminTasksSocketName)));
 }

@@ -16,9 +16,9 @@
 namespace
 {
 
-const QString stringTable = QStringLiteral("040904b0");
-constexpr std::uint16_t usEnglish = 0x0409;
-constexpr std::uint16_t unicodeCodePage = 1200;
+const QString kStringTable = QStringLiteral("040904b0");
+constexpr std::uint16_t kUsEnglish = 0x0409;
+constexpr std::uint16_t kUnicodeCodePage = 1200;
 
 int fail(const QString& message)
 {
@@ -87,11 +87,11 @@ int main(int argc, char* argv[])
     VersionInfoWriter writer;
     writer.setFixedInfo(*fileWords, *productWords,
         parser.isSet(library) ? VersionInfoWriter::FileType::Library : VersionInfoWriter::FileType::Application);
-    writer.addTranslation(usEnglish, unicodeCodePage);
+    writer.addTranslation(kUsEnglish, kUnicodeCodePage);
     for (const auto& [option, name] : texts) {
         const QString value
             = name == QLatin1String("ProductVersion") ? productVersionText : parser.value(QLatin1String(option));
-        writer.addString(stringTable, name, value);
+        writer.addString(kStringTable, name, value);
     }
     const QByteArray block = writer.toBlock();
 
