@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "ieview/kesIDispatchObject.h"
-#include "webcontrol/ComObject.h"
 #include "wba/Constants.h"
+#include "webcontrol/ComObject.h"
 
 namespace WBA
 {

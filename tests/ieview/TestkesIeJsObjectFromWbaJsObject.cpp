@@ -193,8 +193,8 @@ void TestkesIeJsObjectFromWbaJsObject::testArgumentsInScriptOrder()
     // external.f(1, "x"): the parameters' array holds "x" first.
     Exposed exposed({{L"f", Kind::Function}});
     Value result;
-    QCOMPARE(exposed.invoke(exposed.idOf(u"f"), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {text(u"x"), int32(1)},
-                 &result.v),
+    QCOMPARE(
+        exposed.invoke(exposed.idOf(u"f"), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {text(u"x"), int32(1)}, &result.v),
         S_OK);
     QCOMPARE(exposed.host->calls.size(), std::size_t(1));
     const RecordingHostObject::Call& call = exposed.host->calls[0];
@@ -243,8 +243,8 @@ void TestkesIeJsObjectFromWbaJsObject::testInvokeFlags()
     exposed.host->answer = plain(intValue(9));
     const DISPID id = member.isEmpty() ? 77 : exposed.idOf(reinterpret_cast<const char16_t*>(member.utf16()));
     Value result;
-    QCOMPARE(exposed.invoke(id, static_cast<WORD>(flags), std::vector<Value>(std::size_t(arguments), int32(4)),
-                 &result.v),
+    QCOMPARE(
+        exposed.invoke(id, static_cast<WORD>(flags), std::vector<Value>(std::size_t(arguments), int32(4)), &result.v),
         status);
     if (reached.isEmpty()) {
         QVERIFY(exposed.host->calls.empty());
@@ -279,10 +279,10 @@ void TestkesIeJsObjectFromWbaJsObject::testArgumentConversion_data()
                                  << QVariant(-300);
     QTest::addRow("unsigned 8-bit 200") << int(VT_UI1) << 200.0 << S_OK << value << int(WBA::JsValueType::UInt)
                                         << QVariant(200u);
-    QTest::addRow("unsigned 16-bit 65535") << int(VT_UI2) << 65535.0 << S_OK << value
-                                           << int(WBA::JsValueType::UInt) << QVariant(65535u);
-    QTest::addRow("unsigned 32-bit max") << int(VT_UI4) << 4294967295.0 << S_OK << value
-                                         << int(WBA::JsValueType::UInt) << QVariant(4294967295u);
+    QTest::addRow("unsigned 16-bit 65535")
+        << int(VT_UI2) << 65535.0 << S_OK << value << int(WBA::JsValueType::UInt) << QVariant(65535u);
+    QTest::addRow("unsigned 32-bit max") << int(VT_UI4) << 4294967295.0 << S_OK << value << int(WBA::JsValueType::UInt)
+                                         << QVariant(4294967295u);
     QTest::addRow("script fraction") << int(VT_R8) << 0.25 << S_OK << value << int(WBA::JsValueType::Double)
                                      << QVariant(0.25);
     QTest::addRow("single precision") << int(VT_R4) << 1.5 << S_OK << value << int(WBA::JsValueType::Double)
@@ -510,8 +510,8 @@ void TestkesIeJsObjectFromWbaJsObject::testHostRefusal()
     Exposed exposed({{L"p", Kind::Property}});
     exposed.host->verdict = false;
     Value result;
-    const std::vector<Value> arguments = flags == DISPATCH_PROPERTYPUT ? std::vector<Value> {int32(1)}
-                                                                       : std::vector<Value> {};
+    const std::vector<Value> arguments
+        = flags == DISPATCH_PROPERTYPUT ? std::vector<Value> {int32(1)} : std::vector<Value> {};
     QCOMPARE(exposed.invoke(exposed.idOf(u"p"), static_cast<WORD>(flags), arguments, &result.v), status);
     QCOMPARE(exposed.host->calls.size(), std::size_t(1));
     QCOMPARE(result.v.vt, VARTYPE(VT_EMPTY));
