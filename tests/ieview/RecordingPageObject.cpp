@@ -17,6 +17,11 @@ IUnknown* RecordingPageObject::interfaceFor(REFIID riid)
     if (riid == IID_IUnknown || riid == IID_IDispatch) {
         return static_cast<IDispatch*>(this);
     }
+    for (const IID& offered : interfaces) {
+        if (riid == offered) {
+            return static_cast<IDispatch*>(this);
+        }
+    }
     return nullptr;
 }
 

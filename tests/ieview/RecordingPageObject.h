@@ -12,7 +12,7 @@
 /**
  * A page's script object as a script engine would serve it over IDispatch: it knows the names a
  * test gives it, records each lookup and Invoke exactly as it arrived, and answers with the
- * status and result the test set.
+ * status and result the test set. It also stands in for a page element of a given kind.
  */
 class RecordingPageObject : public ComObject<RecordingPageObject, IDispatch>
 {
@@ -40,6 +40,8 @@ public:
     /** Sets the result that Invoke hands out (copied for each call). */
     void setResult(const VARIANT& value);
 
+    /** Further interfaces the object answers, as a page element of some kind would. */
+    std::vector<IID> interfaces;
     std::map<std::u16string, DISPID> ids;
     HRESULT status = S_OK;
     std::vector<std::u16string> lookups;
