@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include <QDir>
 #include <QGuiApplication>
 
+#include "client/CcAppCore.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppTrayIcon.h"
@@ -22,14 +22,12 @@
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
 #include "client/settings/AppInfo.h"
-#include "client/settings/CcAppFolders.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
 #include "client/wbahost/CcAppWbaCore.h"
 #include "client/wbahost/CcAppWbaModuleChecker.h"
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "kescl/instance/QtAppStateManager.h"
-#include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
@@ -70,7 +68,7 @@ bool CcAppServices::activateRunningInstance()
 
 QSharedPointer<AbstractCcAppCore> CcAppServices::createCore()
 {
-    return {};
+    return QSharedPointer<CcAppCore>::create();
 }
 
 QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(const QSharedPointer<AbstractCcAppCore>&)
@@ -117,10 +115,9 @@ QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedP
     const QSharedPointer<AbstractCcAppNotificationsModule>& notifications)
 {
     const auto wbaCore = QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
-    // The web UI's settings live in "db.sqlite"; the store is opened here until the core services hold it.
-    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
-        QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("db.sqlite")), QString());
-    wbaCore->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
+    if (core) {
+        wbaCore->setWebUiSettingsTable(core->webUiSettingsTable());
+    }
     return wbaCore;
 }
 
