@@ -1,8 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-// A downloads plug-in for the loader's tests, built once per flaw it shows: a good one, one
-// without the export, one whose entry is null and one that names no module.
-#include <QtGlobal>
+#include "client/network/FakeDownloadsPlugin.h"
+
+#include <QVariant>
 
 #include "corelink/AbstractDownload.h"
 #include "corelink/AbstractDownloadModule.h"
@@ -41,13 +41,17 @@ private:
 class Entry : public DownloadsPluginEntry
 {
 public:
+    explicit Entry(bool withNames)
+        : m_withNames(withNames)
+    {
+    }
+
     QVector<QString> moduleNames() override
     {
-#ifdef FAKE_PLUGIN_NO_NAMES
-        return {};
-#else
+        if (!m_withNames) {
+            return {};
+        }
         return {QStringLiteral("first"), QStringLiteral("second")};
-#endif
     }
 
     std::unique_ptr<AbstractDownloadModule> createModule(
@@ -58,18 +62,14 @@ public:
         module->setProperty("settingsGiven", !settings.isEmpty());
         return module;
     }
+
+private:
+    bool m_withNames;
 };
 } // namespace
 
-#if defined(FAKE_PLUGIN_NULL_ENTRY)
-extern "C" Q_DECL_EXPORT DownloadsPluginEntry* downloadsModuleEntry(int /*version*/)
+DownloadsPluginEntry* fakeDownloadsPluginEntry(bool withNames)
 {
-    return nullptr;
+    static Entry entry(withNames);
+    return &entry;
 }
-#elif !defined(FAKE_PLUGIN_NO_EXPORT)
-extern "C" Q_DECL_EXPORT DownloadsPluginEntry* downloadsModuleEntry(int version)
-{
-    static Entry entry;
-    return version == 1 ? &entry : nullptr;
-}
-#endif
