@@ -190,7 +190,7 @@ void TestCcAppCore::testProgramModule()
     QCOMPARE(QString::fromStdString(module->name()), QStringLiteral("Tavora"));
     QCOMPARE(QString::fromStdString(module->version()), appVersionString());
     QCOMPARE(module->moduleState(), int(ModuleManager::kStateRunning));
-    QVERIFY(!module->acceptsEveryShutdown());
+    QVERIFY(!module->isReplaceableWhileRunning());
     QVERIFY(core.networkAccessChief());
     QVERIFY(core.folders());
 }

@@ -4,19 +4,24 @@
 
 #include <string>
 
+#include <QtGlobal>
+
 /**
- * An updatable module: reports its state, version and name and accepts a shutdown request.
- * Every implementation also raises an event of type 0 whenever its module state changes.
+ * An updatable module as its updates see it: its state, version and name, and a way to ask it to
+ * shut down. Every implementation also raises event type 0, without arguments, as a
+ * kesRaisesVaEvents source whenever its state changes.
  */
 class ModuleManager
 {
 public:
     /** The module runs normally. */
-    static constexpr int kStateRunning = 0;
+    static constexpr qint32 kStateRunning = 0;
     /** The application is about to quit. */
-    static constexpr int kStateAboutToQuit = 1;
-    /** requestModuleShutdown's mode that asks for a start again afterwards. */
-    static constexpr int kShutdownAndRestart = 1;
+    static constexpr qint32 kStateAboutToQuit = 1;
+    /** The shutdown mode that starts the module again. */
+    static constexpr qint32 kShutdownAndRestart = 1;
+    /** The event type raised when the state changes. */
+    static constexpr int kStateChangedEvent = 0;
 
     ModuleManager() = default;
     ModuleManager(const ModuleManager&) = delete;
@@ -24,13 +29,13 @@ public:
     virtual ~ModuleManager() = default;
 
     /** kStateRunning or kStateAboutToQuit. */
-    virtual int moduleState() const = 0;
-    /** Asks that the module be shut down; kShutdownAndRestart to start it again. */
-    virtual bool requestModuleShutdown(int mode) = 0;
-    /** Whether the module takes any shutdown request on its own; nothing asks it yet. */
-    virtual bool acceptsEveryShutdown() const = 0;
+    virtual qint32 moduleState() const = 0;
+    /** Asks that the module be shut down (and started again for kShutdownAndRestart). */
+    virtual bool requestModuleShutdown(qint32 mode) = 0;
+    /** Whether the module can be replaced while the program keeps running. */
+    virtual bool isReplaceableWhileRunning() const = 0;
     /** The installed version, UTF-8. */
     virtual std::string version() const = 0;
-    /** The name the module's update state is kept under, UTF-8. */
+    /** The module's name, UTF-8: the key of its stored update state. */
     virtual std::string name() const = 0;
 };

@@ -4,11 +4,6 @@
 
 #include <QCoreApplication>
 
-namespace
-{
-constexpr int kStateChangedEvent = 0;
-} // namespace
-
 QtAppModuleManager::QtAppModuleManager(const QString& name, const QString& version, QObject* parent)
     : QObject(parent)
     , m_name(name)
@@ -22,18 +17,18 @@ QtAppModuleManager::QtAppModuleManager(const QString& name, const QString& versi
 
 QtAppModuleManager::~QtAppModuleManager() = default;
 
-int QtAppModuleManager::moduleState() const
+qint32 QtAppModuleManager::moduleState() const
 {
     return m_moduleState;
 }
 
-bool QtAppModuleManager::requestModuleShutdown(int mode)
+bool QtAppModuleManager::requestModuleShutdown(qint32 mode)
 {
     emit shutdownRequested(mode == kShutdownAndRestart);
     return true;
 }
 
-bool QtAppModuleManager::acceptsEveryShutdown() const
+bool QtAppModuleManager::isReplaceableWhileRunning() const
 {
     return false;
 }

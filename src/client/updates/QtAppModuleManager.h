@@ -21,10 +21,11 @@ public:
     QtAppModuleManager(const QString& name, const QString& version, QObject* parent = nullptr);
     ~QtAppModuleManager() override;
 
-    int moduleState() const override;
+    qint32 moduleState() const override;
     /** Emits shutdownRequested, with restart for kShutdownAndRestart; always accepted. */
-    bool requestModuleShutdown(int mode) override;
-    bool acceptsEveryShutdown() const override;
+    bool requestModuleShutdown(qint32 mode) override;
+    /** False: the program is replaced only by a restart. */
+    bool isReplaceableWhileRunning() const override;
     std::string version() const override;
     std::string name() const override;
 
@@ -37,5 +38,5 @@ public slots:
 private:
     QString m_name;
     QString m_version;
-    int m_moduleState = kStateRunning;
+    qint32 m_moduleState = kStateRunning;
 };

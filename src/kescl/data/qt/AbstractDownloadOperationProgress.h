@@ -16,7 +16,7 @@ class AbstractDownload;
  * The progress of one running download's single file, refreshed every second on the download's
  * thread; abort stops the download. Read from any thread.
  */
-class AbstractDownloadOperationProgress : public QObject, public OperationProgress
+class AbstractDownloadOperationProgress : public QObject, public TOperationProgress<quint64>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AbstractDownloadOperationProgress)

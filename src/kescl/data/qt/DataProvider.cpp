@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/data/qt/DataProvider.h"
 
-OperationProgress* DataProvider::progress()
+TOperationProgress<quint64>* DataProvider::progress()
 {
     return nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <QtGlobal>
+
 #include "kescl/data/qt/TOperationProgress.h"
 
 /** Fetches some data on request and says how it went; the data itself is offered by subclasses. */
@@ -17,7 +19,7 @@ public:
     /** Fetches the data now, blocking the caller until it is there or has failed. */
     virtual bool retrieve() = 0;
     /** How far the fetch has got, or null; owned by the provider. */
-    virtual OperationProgress* progress();
+    virtual TOperationProgress<quint64>* progress();
     /** What went wrong in the last fetch, UTF-8; empty when nothing is known. */
     virtual std::string errorText() const;
     virtual ~DataProvider();

@@ -55,7 +55,7 @@ bool DownloadDataFileByUrlProvider::retrieve()
     return m_complete;
 }
 
-OperationProgress* DownloadDataFileByUrlProvider::progress()
+TOperationProgress<quint64>* DownloadDataFileByUrlProvider::progress()
 {
     return m_progress;
 }
@@ -167,7 +167,7 @@ void DownloadDataFileByUrlProvider::onDownloadRunning(bool isRunning)
     emit downloadFinished();
 }
 
-void DownloadDataFileByUrlProvider::replaceProgress(std::unique_ptr<OperationProgress> progress)
+void DownloadDataFileByUrlProvider::replaceProgress(std::unique_ptr<TOperationProgress<quint64>> progress)
 {
     m_progress = progress.get();
     m_progresses.push_back(std::move(progress));

@@ -37,7 +37,7 @@ public:
     /** Downloads the address; true when the whole file arrived. */
     bool retrieve() override;
     /** Zero before a download, live while one runs, frozen after it; owned by the provider. */
-    OperationProgress* progress() override;
+    TOperationProgress<quint64>* progress() override;
     std::string errorText() const override;
     /** The path the last download reported, else the known file path. */
     std::string filePath() const override;
@@ -58,7 +58,7 @@ protected slots:
     void onDownloadRunning(bool isRunning);
 
 private:
-    void replaceProgress(std::unique_ptr<OperationProgress> progress);
+    void replaceProgress(std::unique_ptr<TOperationProgress<quint64>> progress);
 
     QSharedPointer<AbstractDownloadFactory> m_factory;
     QSharedPointer<AbstractDownload> m_download;
@@ -71,7 +71,7 @@ private:
     QString m_knownFilePath;
     AbstractError m_error;
     std::atomic<bool> m_complete {false};
-    std::atomic<OperationProgress*> m_progress {nullptr};
+    std::atomic<TOperationProgress<quint64>*> m_progress {nullptr};
     // A progress a caller may still be reading is kept until the provider goes.
-    std::vector<std::unique_ptr<OperationProgress>> m_progresses;
+    std::vector<std::unique_ptr<TOperationProgress<quint64>>> m_progresses;
 };

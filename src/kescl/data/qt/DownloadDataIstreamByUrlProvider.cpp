@@ -40,7 +40,7 @@ bool DownloadDataIstreamByUrlProvider::retrieve()
     return !m_aborted && error().code == 0;
 }
 
-OperationProgress* DownloadDataIstreamByUrlProvider::progress()
+TOperationProgress<quint64>* DownloadDataIstreamByUrlProvider::progress()
 {
     return this;
 }

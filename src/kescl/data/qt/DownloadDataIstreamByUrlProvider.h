@@ -25,7 +25,7 @@ class AbstractDownloadFactory;
  */
 class DownloadDataIstreamByUrlProvider : public QObject,
                                          public DataStreamByUrlProvider<std::istream>,
-                                         public OperationProgress
+                                         public TOperationProgress<quint64>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DownloadDataIstreamByUrlProvider)
@@ -37,7 +37,7 @@ public:
     /** Downloads the address; true when the whole body is there and no abort was asked. */
     bool retrieve() override;
     /** The provider itself. */
-    OperationProgress* progress() override;
+    TOperationProgress<quint64>* progress() override;
     std::string errorText() const override;
     std::istream* stream() override;
     bool setUrl(const std::string& url) override;

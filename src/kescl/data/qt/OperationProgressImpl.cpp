@@ -4,7 +4,7 @@
 
 OperationProgressImpl::OperationProgressImpl() = default;
 
-OperationProgressImpl::OperationProgressImpl(const OperationProgress& other)
+OperationProgressImpl::OperationProgressImpl(const TOperationProgress<quint64>& other)
     : m_minimum(other.minimum())
     , m_maximum(other.maximum())
     , m_value(other.value())

@@ -4,15 +4,17 @@
 
 #include <atomic>
 
+#include <QtGlobal>
+
 #include "kescl/data/qt/TOperationProgress.h"
 
 /** A progress that holds fixed values: zero, or a snapshot of another's; abort only sets a flag. */
-class OperationProgressImpl : public OperationProgress
+class OperationProgressImpl : public TOperationProgress<quint64>
 {
 public:
     OperationProgressImpl();
     /** The three values of other as they are now; the flag starts clear. */
-    explicit OperationProgressImpl(const OperationProgress& other);
+    explicit OperationProgressImpl(const TOperationProgress<quint64>& other);
 
     quint64 minimum() const override;
     quint64 maximum() const override;

@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include <QtGlobal>
-
 /**
- * How far an operation has got (between minimum and maximum) and a way to ask it to stop. The
- * defaults describe an operation without measure that cannot be stopped.
+ * The progress of a running operation, with a way to ask it to stop. Handed out by the data
+ * providers and the update workers; the system uses it with unsigned 64-bit values. An object may
+ * be read from another thread than the one running the operation.
  */
-template <class T>
+template <typename T>
 class TOperationProgress
 {
 public:
@@ -21,35 +20,27 @@ public:
     {
         return T();
     }
-
     virtual T maximum() const
     {
         return minimum();
     }
-
     virtual T value() const
     {
         return minimum();
     }
-
     /** Asks the operation to stop; false when it cannot be stopped. */
     virtual bool abort()
     {
         return false;
     }
-
-    /** Whether the measure is unknown; no operation of the program says so. */
-    virtual bool isIndeterminate() const
-    {
-        return false;
-    }
-
-    /** Whether the operation waits to be resumed; no operation of the program does. */
+    /** Whether the operation is paused; no operation of the system pauses. */
     virtual bool isPaused() const
     {
         return false;
     }
+    /** Whether the amount of work is unknown; no operation of the system says so. */
+    virtual bool isIndeterminate() const
+    {
+        return false;
+    }
 };
-
-/** The progress the program's operations report: byte counts. */
-using OperationProgress = TOperationProgress<quint64>;
