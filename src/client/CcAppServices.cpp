@@ -10,6 +10,7 @@
 #include "client/CcAppCore.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
+#include "client/CcAppRunStats.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
 #include "client/UniversalAppFeaturesLibrary.h"
@@ -97,9 +98,9 @@ QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(co
     return {};
 }
 
-QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QSharedPointer<AbstractCcAppCore>&)
+QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QSharedPointer<AbstractCcAppCore>& core)
 {
-    return {};
+    return QSharedPointer<CcAppRunStats>::create(core ? core->downloadFactory() : nullptr);
 }
 
 QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
