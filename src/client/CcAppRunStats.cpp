@@ -44,6 +44,9 @@ void CcAppRunStats::onRunStateChanged(const QString& state)
     AbstractDownloadPersistentInfo info;
     info.url = reportUrl(state);
     download->setInfo(info);
+    // The pack hands its own settings to what it holds: they must be the ones the download was
+    // made with, the program's user agent first.
+    m_pack->setNetworkSettings(download->networkSettings());
     m_pack->addDownload(download);
     download->doCommand(AbstractDownloadCommand::Start);
 }

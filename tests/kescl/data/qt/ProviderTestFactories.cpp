@@ -40,6 +40,10 @@ FakeDownloadFactory::~FakeDownloadFactory() = default;
 std::unique_ptr<AbstractDownload> FakeDownloadFactory::create(QObject* parent)
 {
     auto download = std::make_unique<FakeDownload>(made.size(), parent);
+    // As a network access chief would give it.
+    AbstractNetworkConsumerSettings settings;
+    settings.userAgent = userAgent;
+    download->setNetworkSettings(settings);
     made.append(download.get());
     return download;
 }

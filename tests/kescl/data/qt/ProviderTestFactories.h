@@ -47,4 +47,6 @@ public:
     std::unique_ptr<AbstractDownload> create(QObject* parent) override;
 
     QList<QPointer<FakeDownload>> made;
+    /** The user agent every new download starts with. */
+    QString userAgent = QStringLiteral("Tavora/test");
 };
