@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -55,9 +56,10 @@ private slots:
     void testFirstRunReportsStartThenReadyAndSecondRunNothing();
     void testExitWaitsForSlowReport();
     void testUnreachableServiceDoesNotHoldTheExit();
+    void testEngineFailureReportedBeforeTheExit();
 
 private:
-    void start();
+    void start(const QString& program = {});
     /** Sends the shut-down message and expects a clean exit. */
     void shutDown();
     /** Whether the main window reported ready: its run stored the version. */
@@ -126,7 +128,7 @@ void TestTavdeskRunStats::cleanup()
     m_env.reset();
 }
 
-void TestTavdeskRunStats::start()
+void TestTavdeskRunStats::start(const QString& program)
 {
     m_settings->sync();
     m_tavdesk = std::make_unique<QProcess>();
@@ -134,7 +136,7 @@ void TestTavdeskRunStats::start()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
     m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(m_program, {});
+    m_tavdesk->start(program.isEmpty() ? m_program : program, {});
     QVERIFY(m_tavdesk->waitForStarted());
 }
 
@@ -210,6 +212,30 @@ void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
     // Well within the reports' transfer time-out of 60 s.
     shutDown();
     QVERIFY(m_service->requestTargets().isEmpty());
+}
+
+void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
+{
+    // A program folder without the browser adapter: the engine check fails.
+    const QString folder = m_env->root() + QStringLiteral("/program");
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& file :
+        {QStringLiteral("tavdesk"), QStringLiteral("libcorelink.so"), QStringLiteral("libfetchcore.so")}) {
+        QVERIFY(QFile::copy(QStringLiteral(TAV_BIN_DIR "/") + file, folder + QLatin1Char('/') + file));
+    }
+    TestDownloadServer::Response slow;
+    slow.body = "ok";
+    slow.hold = true;
+    m_service->setResponse(kReportPath, slow);
+    start(folder + QStringLiteral("/tavdesk"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, kWaitMs);
+    QCOMPARE(reportedStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("initWbaFailed")}));
+    QVERIFY(!m_tavdesk->waitForFinished(2000));
+    m_service->releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
+    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tavdesk->exitCode(), 1);
+    QVERIFY(m_tavdesk->readAllStandardError().contains("App has failed to initialize. Please reinstall."));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskRunStats)
