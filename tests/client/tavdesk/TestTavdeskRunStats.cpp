@@ -39,6 +39,18 @@ QStringList reportedStates(const TestDownloadServer& service)
     }
     return states;
 }
+
+/**
+ * The states reported, each once and sorted. Qt's HTTP layer may send an unanswered request a
+ * second time on a new connection while another is open to the same host.
+ */
+QStringList distinctStates(const TestDownloadServer& service)
+{
+    QStringList states = reportedStates(service);
+    states.removeDuplicates();
+    states.sort();
+    return states;
+}
 } // namespace
 
 /**
@@ -157,8 +169,10 @@ bool TestTavdeskRunStats::isUiReady()
 void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
 {
     start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestTargets().size(), 2, kWaitMs);
-    QCOMPARE(reportedStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        distinctStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}), kWaitMs);
+    // The start is reported before the page could load and the window report ready.
+    QCOMPARE(reportedStates(*m_service).first(), QStringLiteral("startingUi"));
     // The common query comes first and names this installation.
     m_settings->sync();
     const QString uuid = m_settings->value(QStringLiteral("uuid")).toString();
@@ -176,11 +190,14 @@ void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
     shutDown();
 
     // The installation has run once: a second run says nothing.
+    const int reports = m_service->requestTargets().size();
+    const int pageLoads = m_webUi->requests().size();
     start();
-    QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() >= 4, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() >= pageLoads + 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().last().target == "/loaded", kWaitMs);
     QTest::qWait(1000);
     shutDown();
-    QCOMPARE(m_service->requestTargets().size(), 2);
+    QCOMPARE(m_service->requestTargets().size(), reports);
 }
 
 void TestTavdeskRunStats::testExitWaitsForSlowReport()
@@ -190,7 +207,8 @@ void TestTavdeskRunStats::testExitWaitsForSlowReport()
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
     start();
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        distinctStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isUiReady(), kWaitMs);
     QVERIFY(broadcast(kShutdownMessage));
     // The reports are still on their way: the program stays.
@@ -200,7 +218,6 @@ void TestTavdeskRunStats::testExitWaitsForSlowReport()
     QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
     QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_tavdesk->exitCode(), 0);
-    QCOMPARE(reportedStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}));
 }
 
 void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
@@ -228,8 +245,9 @@ void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
     start(folder + QStringLiteral("/tavdesk"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, kWaitMs);
-    QCOMPARE(reportedStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("initWbaFailed")}));
+    // Both reports go out at once, on connections of their own: either may arrive first.
+    QTRY_COMPARE_WITH_TIMEOUT(distinctStates(*m_service),
+        QStringList({QStringLiteral("initWbaFailed"), QStringLiteral("startingUi")}), kWaitMs);
     QVERIFY(!m_tavdesk->waitForFinished(2000));
     m_service->releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
