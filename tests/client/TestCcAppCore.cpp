@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,14 +121,14 @@ void TestCcAppCore::testIdsAreUniqueAcrossThreads()
     const QSharedPointer<AbstractDownloadFactory> factory = core.downloadFactory();
     constexpr int kThreads = 4;
     constexpr int kPerThread = 25;
-    QMutex mutex;
+    std::mutex mutex;
     std::vector<qint64> ids;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&]() {
             for (int i = 0; i < kPerThread; ++i) {
                 const std::unique_ptr<AbstractDownload> download = factory->create();
-                const QMutexLocker locker(&mutex);
+                const std::lock_guard<std::mutex> locker(mutex);
                 ids.push_back(download ? download->id() : -1);
             }
         });

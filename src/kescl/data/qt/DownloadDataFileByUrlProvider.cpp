@@ -46,7 +46,7 @@ bool DownloadDataFileByUrlProvider::retrieve()
 {
     m_complete = false;
     {
-        const QMutexLocker locker(&m_resultsMutex);
+        const std::lock_guard<std::mutex> locker(m_resultsMutex);
         m_downloadedFilePath.clear();
         m_error = AbstractError();
     }
@@ -67,7 +67,7 @@ std::string DownloadDataFileByUrlProvider::errorText() const
 
 std::string DownloadDataFileByUrlProvider::filePath() const
 {
-    const QMutexLocker locker(&m_resultsMutex);
+    const std::lock_guard<std::mutex> locker(m_resultsMutex);
     return (m_downloadedFilePath.isEmpty() ? m_knownFilePath : m_downloadedFilePath).toStdString();
 }
 
@@ -97,7 +97,7 @@ std::string DownloadDataFileByUrlProvider::url() const
 
 AbstractError DownloadDataFileByUrlProvider::error() const
 {
-    const QMutexLocker locker(&m_resultsMutex);
+    const std::lock_guard<std::mutex> locker(m_resultsMutex);
     return m_error;
 }
 
@@ -108,7 +108,7 @@ bool DownloadDataFileByUrlProvider::isComplete() const
 
 void DownloadDataFileByUrlProvider::setKnownFilePath(const QString& path)
 {
-    const QMutexLocker locker(&m_resultsMutex);
+    const std::lock_guard<std::mutex> locker(m_resultsMutex);
     m_knownFilePath = path;
 }
 
@@ -124,7 +124,7 @@ void DownloadDataFileByUrlProvider::download()
     }
     if (!m_download) {
         {
-            const QMutexLocker locker(&m_resultsMutex);
+            const std::lock_guard<std::mutex> locker(m_resultsMutex);
             m_error = DataProviderSupport::noDownloadError(ABSTRACT_ERROR_LOCATION);
         }
         emit downloadFinished();
@@ -155,7 +155,7 @@ void DownloadDataFileByUrlProvider::onDownloadRunning(bool isRunning)
     const AbstractError error = m_download->lastError();
     bool complete = false;
     {
-        const QMutexLocker locker(&m_resultsMutex);
+        const std::lock_guard<std::mutex> locker(m_resultsMutex);
         m_error = error;
         if (!info.files.isEmpty()) {
             m_downloadedFilePath = info.filePath(0, false);

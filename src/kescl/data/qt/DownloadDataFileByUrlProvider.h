@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -66,7 +66,7 @@ private:
     QString m_folder;
     QString m_fileName;
     // The results are written on the owner thread and read by the caller of retrieve.
-    mutable QMutex m_resultsMutex;
+    mutable std::mutex m_resultsMutex;
     QString m_downloadedFilePath;
     QString m_knownFilePath;
     AbstractError m_error;

@@ -29,7 +29,7 @@ DownloadDataIstreamByUrlProvider::~DownloadDataIstreamByUrlProvider()
 bool DownloadDataIstreamByUrlProvider::retrieve()
 {
     {
-        const QMutexLocker locker(&m_resultsMutex);
+        const std::lock_guard<std::mutex> locker(m_resultsMutex);
         m_stream.reset();
         m_error = AbstractError();
     }
@@ -52,7 +52,7 @@ std::string DownloadDataIstreamByUrlProvider::errorText() const
 
 std::istream* DownloadDataIstreamByUrlProvider::stream()
 {
-    const QMutexLocker locker(&m_resultsMutex);
+    const std::lock_guard<std::mutex> locker(m_resultsMutex);
     return m_stream.get();
 }
 
@@ -69,7 +69,7 @@ std::string DownloadDataIstreamByUrlProvider::url() const
 
 AbstractError DownloadDataIstreamByUrlProvider::error() const
 {
-    const QMutexLocker locker(&m_resultsMutex);
+    const std::lock_guard<std::mutex> locker(m_resultsMutex);
     return m_error;
 }
 
@@ -101,7 +101,7 @@ void DownloadDataIstreamByUrlProvider::download()
     }
     if (!m_download) {
         {
-            const QMutexLocker locker(&m_resultsMutex);
+            const std::lock_guard<std::mutex> locker(m_resultsMutex);
             m_error = DataProviderSupport::noDownloadError(ABSTRACT_ERROR_LOCATION);
         }
         emit downloadFinished();
@@ -121,7 +121,7 @@ void DownloadDataIstreamByUrlProvider::onDownloadRunning(bool isRunning)
         return;
     }
     {
-        const QMutexLocker locker(&m_resultsMutex);
+        const std::lock_guard<std::mutex> locker(m_resultsMutex);
         m_error = m_download->lastError();
         if (m_error.code == 0) {
             const QByteArray& body = m_download->info().body;

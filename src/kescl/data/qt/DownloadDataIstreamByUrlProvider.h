@@ -5,8 +5,8 @@
 #include <atomic>
 #include <istream>
 #include <memory>
+#include <mutex>
 
-#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QUrl>
@@ -60,7 +60,7 @@ private:
     QSharedPointer<AbstractDownload> m_download;
     QUrl m_url;
     // The results are written on the owner thread and read by the caller of retrieve.
-    mutable QMutex m_resultsMutex;
+    mutable std::mutex m_resultsMutex;
     std::unique_ptr<std::istream> m_stream;
     AbstractError m_error;
     std::atomic<bool> m_aborted {false};
