@@ -25,6 +25,7 @@
 #include "corelink/QtHostAndPort.h"
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "platform/PrivateFiles.h"
 
 const char* const CcAppCore::kDownloadsPluginName = "fetchcore";
 const char* const CcAppCore::kDatabaseFileName = "db.sqlite";
@@ -61,8 +62,12 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
     m_downloadsModule = std::move(module);
     registerFrameworkMetaTypes();
     m_folders = QSharedPointer<CcAppFolders>::create();
-    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
-        QDir(m_folders->appDataDir()).filePath(QString::fromLatin1(kDatabaseFileName)), QString());
+    const QString databasePath = QDir(m_folders->appDataDir()).filePath(QString::fromLatin1(kDatabaseFileName));
+    // The page's settings are the user's own; SQLite gives its journals the database file's mode.
+    if (!PrivateFiles::makeFolder(m_folders->appDataDir()) || !PrivateFiles::makeFile(databasePath)) {
+        qWarning("Failed to restrict access to the web UI's settings database");
+    }
+    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     m_webUiSettingsTable = QSharedPointer<SqlSettingsTable>::create(m_databaseManager);
     m_programModule = QSharedPointer<QtAppModuleManager>::create(productName(), appVersionString());
     m_moduleRestartManager = QSharedPointer<CcAppModuleRestartManager>::create();
