@@ -59,8 +59,8 @@ WBA::ResourceResult WbaFsRequestsHandler::ProcessRequest(
     }
     path.remove(0, 1);
 
-    QString fileName = fileInside(m_folder, path);
-    if (fileName.isEmpty() && m_fallback.absolutePath() != m_folder.absolutePath()) {
+    QString fileName = m_refused ? QString() : fileInside(m_folder, path);
+    if (!m_refused && fileName.isEmpty() && m_fallback.absolutePath() != m_folder.absolutePath()) {
         fileName = fileInside(m_fallback, path);
     }
     if (fileName.isEmpty()) {
@@ -96,6 +96,11 @@ bool WbaFsRequestsHandler::ReadResponse(
     }
     bytesRead = static_cast<std::int32_t>(count);
     return true;
+}
+
+void WbaFsRequestsHandler::refuse()
+{
+    m_refused = true;
 }
 
 QString WbaFsRequestsHandler::fileInside(const QDir& folder, const QString& relativePath)

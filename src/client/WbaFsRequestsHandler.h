@@ -32,6 +32,9 @@ public:
     bool ReadResponse(void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead,
         std::shared_ptr<WBA::Callback> callback) override;
 
+    /** Answers 404 whatever the request names: it may not read here. */
+    void refuse();
+
 private:
     /** The existing file at relativePath inside folder; empty when there is none or it would lie outside. */
     static QString fileInside(const QDir& folder, const QString& relativePath);
@@ -43,4 +46,5 @@ private:
     std::wstring m_mimeType;
     QFile m_file;
     qint64 m_size = -1;
+    bool m_refused = false;
 };

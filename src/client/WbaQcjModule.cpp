@@ -6,6 +6,7 @@
 #include "client/WBAResourceHandlerMgr.h"
 #include "client/WbaQcjSchemeHandlerFactory.h"
 #include "client/WbaSchemeHandlerFactoriesManager.h"
+#include "client/WbaWebUiOrigin.h"
 #include "wba/Entry.h"
 #include "wba/SchemeInfo.h"
 
@@ -28,6 +29,11 @@ WbaQcjModule::WbaQcjModule(
 }
 
 WbaQcjModule::~WbaQcjModule() = default;
+
+void WbaQcjModule::setWebUiUrl(const QUrl& url)
+{
+    m_resourceHandlerMgr->setWebUiOrigin(WbaWebUiOrigin(url));
+}
 
 std::shared_ptr<WbaSchemeHandlerFactoriesManager> WbaQcjModule::factoriesManager() const
 {

@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include <QUrl>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSecurityOrigin>
+
 #include "engine/CefEngineApi.h"
 #include "engine/EngineResourceExchange.h"
 #include "engine/EngineResourceJob.h"
@@ -36,6 +41,33 @@ QByteArray reasonFor(int status)
     }
 }
 
+/** The origin of the page that the asking frame belongs to, as a page's "Origin" header names it. */
+QByteArray pageOriginOf(const QNetworkRequest& request)
+{
+    const auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
+    const QWebPage* page = frame ? frame->page() : nullptr;
+    if (!page || !page->mainFrame()) {
+        return QByteArray();
+    }
+    const QWebSecurityOrigin origin = page->mainFrame()->securityOrigin();
+    const QString scheme = origin.scheme().toLower();
+    // A page of an opaque origin (sandboxed, data:) names itself "null", which matches nobody.
+    if (scheme.isEmpty() || origin.host().isEmpty()) {
+        return QByteArray();
+    }
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(origin.host());
+    if (origin.port() > 0) {
+        url.setPort(origin.port());
+    }
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    if (url.port() == defaultPort) {
+        url.setPort(-1);
+    }
+    return url.toString(QUrl::FullyEncoded).toLatin1();
+}
+
 } // namespace
 
 EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
@@ -48,6 +80,7 @@ EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operat
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_pageOrigin = pageOriginOf(request);
     m_exchange->attach(this, [this]() { pull(); });
 }
 
@@ -106,14 +139,12 @@ void EngineResourceReply::pull()
             setHeader(QNetworkRequest::ContentLengthHeader, head.length);
             m_total = head.length;
         }
-        // The application's handlers answer pages of every origin; without these a page of
-        // another origin would not be let read the answer.
+        // Across origins, only the page the browser shows may read what the application's hosts
+        // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
         const QByteArray origin = request().rawHeader("Origin");
-        if (!hasRawHeader("Access-Control-Allow-Origin")) {
-            setRawHeader("Access-Control-Allow-Origin", origin.isEmpty() ? QByteArray("*") : origin);
-            if (!origin.isEmpty()) {
-                setRawHeader("Access-Control-Allow-Credentials", "true");
-            }
+        if (!hasRawHeader("Access-Control-Allow-Origin") && !origin.isEmpty() && origin == m_pageOrigin) {
+            setRawHeader("Access-Control-Allow-Origin", origin);
+            setRawHeader("Access-Control-Allow-Credentials", "true");
         }
         if (head.redirect.isValid()) {
             setAttribute(QNetworkRequest::RedirectionTargetAttribute, head.redirect);

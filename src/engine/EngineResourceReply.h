@@ -43,6 +43,8 @@ private:
 
     std::shared_ptr<EngineResourceExchange> m_exchange;
     CefRefPtr<EngineResourceJob> m_job;
+    /** Whom the answer may be shown to across origins: the asking page's own origin. */
+    QByteArray m_pageOrigin;
     QByteArray m_buffer;
     qint64 m_received = 0;
     qint64 m_total = -1;
