@@ -13,6 +13,7 @@
 #include "engine/CefBrowserHost.h"
 #include "engine/CefClient.h"
 #include "engine/CefEngineApi.h"
+#include "engine/NullCefClient.h"
 #include "support/TestHttpServer.h"
 
 namespace
@@ -37,39 +38,6 @@ qint64 residentKb()
     return -1;
 }
 
-/** A browser's client that handles nothing. */
-class NullClient : public CefClient
-{
-public:
-    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override
-    {
-        return nullptr;
-    }
-    CefRefPtr<CefDragHandler> GetDragHandler() override
-    {
-        return nullptr;
-    }
-    CefRefPtr<CefGeolocationHandler> GetGeolocationHandler() override
-    {
-        return nullptr;
-    }
-    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override
-    {
-        return nullptr;
-    }
-    CefRefPtr<CefLoadHandler> GetLoadHandler() override
-    {
-        return nullptr;
-    }
-    CefRefPtr<CefRequestHandler> GetRequestHandler() override
-    {
-        return nullptr;
-    }
-    bool OnProcessMessageReceived(CefRefPtr<CefBrowser>, CefProcessId, CefRefPtr<CefProcessMessage>) override
-    {
-        return false;
-    }
-};
 } // namespace
 
 /**
@@ -118,7 +86,7 @@ void TestEngineDevToolsServer::initTestCase()
     info.width = 300;
     info.height = 200;
     QVERIFY(CefBrowserHost::CreateBrowser(
-        info, new NullClient(), m_server.url(QStringLiteral("/secret")).toString().toStdWString(), {}, nullptr));
+        info, new NullCefClient(), m_server.url(QStringLiteral("/secret")).toString().toStdWString(), {}, nullptr));
     QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
 }
 
