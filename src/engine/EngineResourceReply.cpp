@@ -17,6 +17,9 @@
 namespace
 {
 
+// Read bytes stay at the front of the buffer until they are at least this many and most of it.
+constexpr int kCompactAfterBytes = 1 << 20;
+
 QByteArray reasonFor(int status)
 {
     switch (status) {
@@ -106,7 +109,7 @@ void EngineResourceReply::abort()
 
 qint64 EngineResourceReply::bytesAvailable() const
 {
-    return m_buffer.size() + QNetworkReply::bytesAvailable();
+    return m_buffer.size() - m_readOffset + QNetworkReply::bytesAvailable();
 }
 
 bool EngineResourceReply::isSequential() const
@@ -183,12 +186,22 @@ void EngineResourceReply::pull()
 
 qint64 EngineResourceReply::readData(char* data, qint64 maxSize)
 {
-    if (m_buffer.isEmpty()) {
+    const qint64 available = m_buffer.size() - m_readOffset;
+    if (available <= 0) {
         return m_done ? -1 : 0;
     }
-    const qint64 count = qMin<qint64>(maxSize, m_buffer.size());
-    std::memcpy(data, m_buffer.constData(), static_cast<std::size_t>(count));
-    m_buffer.remove(0, static_cast<int>(count));
+    const qint64 count = qMin<qint64>(maxSize, available);
+    std::memcpy(data, m_buffer.constData() + m_readOffset, static_cast<std::size_t>(count));
+    m_readOffset += static_cast<int>(count);
+    // Moving what is left to the front after each read would make a large answer quadratic: the
+    // buffer is emptied once all is read, and compacted only when most of it has been.
+    if (m_readOffset == m_buffer.size()) {
+        m_buffer.clear();
+        m_readOffset = 0;
+    } else if (m_readOffset > kCompactAfterBytes && m_readOffset > m_buffer.size() / 2) {
+        m_buffer.remove(0, m_readOffset);
+        m_readOffset = 0;
+    }
     return count;
 }
 

@@ -46,6 +46,8 @@ private:
     /** Whom the answer may be shown to across origins: the asking page's own origin. */
     QByteArray m_pageOrigin;
     QByteArray m_buffer;
+    /** Where the page's next read starts in m_buffer. */
+    int m_readOffset = 0;
     qint64 m_received = 0;
     qint64 m_total = -1;
     bool m_done = false;

@@ -1,11 +1,10 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <cstring>
-
 #include <QApplication>
 #include <QTest>
 #include <QUrlQuery>
 
+#include "engine/BytesResourceHandler.h"
 #include "engine/CefBrowser.h"
 #include "engine/CefBrowserHost.h"
 #include "engine/CefClient.h"
@@ -39,70 +38,6 @@ quint32 checksum(const QByteArray& text)
     return sum;
 }
 
-/** Answers one request of the page's host: a body of known length, possibly cut short or held. */
-class BodyHandler : public CefResourceHandler
-{
-public:
-    BodyHandler(QByteArray body, qint64 announced, bool held, QByteArray mimeType)
-        : m_body(std::move(body))
-        , m_announced(announced)
-        , m_held(held)
-        , m_mimeType(std::move(mimeType))
-    {
-    }
-
-    bool ProcessRequest(CefRefPtr<CefRequest>, CefRefPtr<CefCallback> callback) override
-    {
-        callback->Continue();
-        return true;
-    }
-
-    void GetResponseHeaders(CefRefPtr<CefResponse> response, std::int64_t& length, CefString&) override
-    {
-        response->SetStatus(200);
-        response->SetMimeType(QString::fromLatin1(m_mimeType).toStdWString());
-        length = m_announced;
-    }
-
-    bool ReadResponse(void* data, int wanted, int& read, CefRefPtr<CefCallback>) override
-    {
-        read = 0;
-        if (m_held) {
-            // Never more: the request stays open until the page lets go of it.
-            return true;
-        }
-        const int count = std::min(wanted, m_body.size() - m_offset);
-        if (count <= 0) {
-            return false;
-        }
-        std::memcpy(data, m_body.constData() + m_offset, static_cast<std::size_t>(count));
-        m_offset += count;
-        read = count;
-        return true;
-    }
-
-    bool CanGetCookie(const CefCookie&) override
-    {
-        return false;
-    }
-
-    bool CanSetCookie(const CefCookie&) override
-    {
-        return false;
-    }
-
-    void Cancel() override
-    {
-    }
-
-private:
-    QByteArray m_body;
-    qint64 m_announced = -1;
-    bool m_held = false;
-    QByteArray m_mimeType;
-    int m_offset = 0;
-};
-
 /** The page's host "https://files": its pages and the answers they read. */
 class FilesFactory : public CefSchemeHandlerFactory
 {
@@ -115,18 +50,18 @@ public:
         const QUrl url(QString::fromStdWString(request->GetURL()));
         const QString path = url.path();
         if (path == QLatin1String("/page.html")) {
-            return new BodyHandler(page, page.size(), false, "text/html");
+            return new BytesResourceHandler(page, "text/html");
         }
         if (path.startsWith(QLatin1String("/size/"))) {
             const QByteArray body = bodyOfSize(path.mid(6).toInt());
-            return new BodyHandler(body, body.size(), false, "text/plain");
+            return new BytesResourceHandler(body, "text/plain");
         }
         if (path == QLatin1String("/short")) {
             // The length promised, then half of it and the end: as a file cut while it is served.
-            return new BodyHandler(bodyOfSize(500), 1000, false, "text/plain");
+            return new BytesResourceHandler(bodyOfSize(500), "text/plain", 1000);
         }
         if (path == QLatin1String("/held")) {
-            return new BodyHandler(QByteArray(), 100000, true, "text/plain");
+            return new BytesResourceHandler(QByteArray(), "text/plain", 100000, BytesResourceHandler::Delivery::Held);
         }
         return nullptr;
     }
