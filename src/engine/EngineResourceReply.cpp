@@ -190,6 +190,10 @@ qint64 EngineResourceReply::readData(char* data, qint64 maxSize)
     if (available <= 0) {
         return m_done ? -1 : 0;
     }
+    // A read of nothing may come with no buffer at all, and copying into none is undefined.
+    if (maxSize <= 0 || !data) {
+        return 0;
+    }
     const qint64 count = qMin<qint64>(maxSize, available);
     std::memcpy(data, m_buffer.constData() + m_readOffset, static_cast<std::size_t>(count));
     m_readOffset += static_cast<int>(count);
