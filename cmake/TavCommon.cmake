@@ -17,6 +17,11 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOUIC ON)
 set(CMAKE_AUTORCC ON)
 
+# The installed program folder: tavdesk, its companions and their data files, side by side as in
+# the build.
+include(GNUInstallDirs)
+set(TAV_PROGRAM_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/tavdesk CACHE STRING "Program folder of tavdesk and its companions")
+
 # Everything we build, programs and libraries alike, lands in one folder: the program folder
 # from which tavdesk loads its companions by absolute path.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -17,9 +17,8 @@ AppImpl::AppImpl(std::shared_ptr<App> app, std::vector<SchemeInfo> schemes)
 {
 }
 
-void AppImpl::OnBeforeCommandLineProcessing(const CefString& processType, CefRefPtr<CefCommandLine> commandLine)
+void AppImpl::OnBeforeCommandLineProcessing(const CefString& /*processType*/, CefRefPtr<CefCommandLine> commandLine)
 {
-    (void)processType;
     if (!m_app || !commandLine) {
         return;
     }

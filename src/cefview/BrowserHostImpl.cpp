@@ -17,9 +17,8 @@ std::shared_ptr<WindowHandle> BrowserHostImpl::GetWindowHandle()
     return std::make_shared<WindowHandleImpl>(m_host->GetWindowHandle());
 }
 
-bool BrowserHostImpl::SetExternalJsObject(std::shared_ptr<JsObject> object)
+bool BrowserHostImpl::SetExternalJsObject(std::shared_ptr<JsObject> /*object*/)
 {
-    (void)object;
     return false;
 }
 

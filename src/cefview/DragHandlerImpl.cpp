@@ -14,9 +14,8 @@ DragHandlerImpl::DragHandlerImpl(DragHandler* handler)
 }
 
 bool DragHandlerImpl::OnDragEnter(
-    CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> dragData, cef_drag_operations_mask_t mask)
+    CefRefPtr<CefBrowser> browser, CefRefPtr<CefDragData> dragData, cef_drag_operations_mask_t /*mask*/)
 {
-    (void)mask;
     return m_handler->OnDragEnter(std::make_shared<BrowserImpl>(browser), std::make_shared<DragDataImpl>(dragData), 0);
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "cefview/linux/LoadedEngineLibrary.h"
-#include "kescl/WinBinaryFileVersionInfo.h"
+#include "kescl/version/WinBinaryFileVersionInfo.h"
 
 namespace WBA
 {
@@ -14,7 +14,7 @@ namespace WBA
 namespace
 {
 
-constexpr const char* DataFiles[] = {"icudtl.dat", "cef.pak", "locales/en-US.pak"};
+constexpr const char* kDataFiles[] = {"icudtl.dat", "cef.pak", "locales/en-US.pak"};
 
 } // namespace
 
@@ -34,7 +34,7 @@ bool EngineCheck::passes(const std::wstring& libraryPath)
         return false;
     }
     const QString folder = QString::fromStdWString(libraryPath.substr(0, slash + 1));
-    for (const char* file : DataFiles) {
+    for (const char* file : kDataFiles) {
         if (!QFileInfo::exists(folder + QLatin1String(file))) {
             return false;
         }

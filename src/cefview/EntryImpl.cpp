@@ -69,9 +69,8 @@ bool EntryImpl::Initialize(std::shared_ptr<MainArgs> args, std::shared_ptr<Setti
     return CefInitialize(mainArgs->args(), m_settings->settings(), application, nullptr);
 }
 
-bool EntryImpl::PreProcessMessage(void* nativeMessage)
+bool EntryImpl::PreProcessMessage(void* /*nativeMessage*/)
 {
-    (void)nativeMessage;
     return false;
 }
 

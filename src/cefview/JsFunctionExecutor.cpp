@@ -17,7 +17,7 @@ namespace
 {
 
 // Frame, path, function and the two tokens come before the call's own arguments.
-constexpr std::size_t FixedArguments = 5;
+constexpr std::size_t kFixedArguments = 5;
 
 bool parseFrameId(const std::wstring& text, std::int64_t& id)
 {
@@ -36,7 +36,7 @@ bool parseFrameId(const std::wstring& text, std::int64_t& id)
 
 bool pageArguments(const CefListValue& list, CefV8Value::CefV8ValueList& values)
 {
-    for (std::size_t index = FixedArguments; index < list.GetSize(); ++index) {
+    for (std::size_t index = kFixedArguments; index < list.GetSize(); ++index) {
         switch (list.GetType(index)) {
         case VTYPE_BOOL:
             values.push_back(CefV8Value::CreateBool(list.GetBool(index)));
@@ -80,7 +80,7 @@ CefRefPtr<CefV8Value> call(const CefRefPtr<CefV8Context>& context, const std::ws
 
 void setResult(CefListValue& list, const CefRefPtr<CefV8Value>& value)
 {
-    constexpr std::size_t index = FixedArguments;
+    constexpr std::size_t index = kFixedArguments;
     if (!value || value->IsUndefined()) {
         return;
     }
@@ -101,7 +101,7 @@ bool JsFunctionExecutor::execute(const CefRefPtr<CefBrowser>& browser, const Cef
 {
     const CefRefPtr<CefListValue> request = message->GetArgumentList();
     // The user token at index 4 is read below, so a shorter call is no call.
-    if (!browser || request->GetSize() < FixedArguments) {
+    if (!browser || request->GetSize() < kFixedArguments) {
         return false;
     }
     std::int64_t frameId = 0;

@@ -16,14 +16,14 @@ namespace WBA
 namespace
 {
 
-constexpr std::size_t ResultIndex = 5;
+constexpr std::size_t kResultIndex = 5;
 
 } // namespace
 
 bool JsFunctionResultHandler::handle(const CefRefPtr<CefProcessMessage>& message)
 {
     const CefRefPtr<CefListValue> list = message->GetArgumentList();
-    if (list->GetSize() < ResultIndex) {
+    if (list->GetSize() < kResultIndex) {
         return false;
     }
     const std::wstring path = list->GetString(0);
@@ -36,12 +36,12 @@ bool JsFunctionResultHandler::handle(const CefRefPtr<CefProcessMessage>& message
     const void* userToken = JScriptImpl::tokenOf(list->GetString(3));
     const bool success = list->GetBool(4);
     JsValue result;
-    if (success && list->GetSize() > ResultIndex) {
+    if (success && list->GetSize() > kResultIndex) {
         // Only the one value at its index counts.
         CefRefPtr<CefListValue> value = list->Copy();
-        value->SetSize(ResultIndex + 1);
+        value->SetSize(kResultIndex + 1);
         std::vector<JsValue> values;
-        if (ProcessMessageArguments::read(*value, ResultIndex, values) && !values.empty()) {
+        if (ProcessMessageArguments::read(*value, kResultIndex, values) && !values.empty()) {
             result = values.front();
         }
     }

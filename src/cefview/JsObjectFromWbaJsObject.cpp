@@ -39,11 +39,9 @@ CefRefPtr<CefV8Value> JsObjectFromWbaJsObject::createPageObject(
     return page;
 }
 
-bool JsObjectFromWbaJsObject::Execute(const CefString& name, CefRefPtr<CefV8Value> object,
-    const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval, CefString& exception)
+bool JsObjectFromWbaJsObject::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
+    const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval, CefString& /*exception*/)
 {
-    (void)object;
-    (void)exception;
     std::vector<JsVariant> variants;
     for (const CefRefPtr<CefV8Value>& argument : arguments) {
         JsVariant variant;
@@ -65,10 +63,8 @@ bool JsObjectFromWbaJsObject::Execute(const CefString& name, CefRefPtr<CefV8Valu
 }
 
 bool JsObjectFromWbaJsObject::Get(
-    const CefString& name, CefRefPtr<CefV8Value> object, CefRefPtr<CefV8Value>& retval, CefString& exception)
+    const CefString& name, CefRefPtr<CefV8Value> /*object*/, CefRefPtr<CefV8Value>& retval, CefString& /*exception*/)
 {
-    (void)object;
-    (void)exception;
     JsVariant value;
     if (!m_object->GetProperty(name, value)) {
         return false;
@@ -82,10 +78,8 @@ bool JsObjectFromWbaJsObject::Get(
 }
 
 bool JsObjectFromWbaJsObject::Set(
-    const CefString& name, CefRefPtr<CefV8Value> object, CefRefPtr<CefV8Value> value, CefString& exception)
+    const CefString& name, CefRefPtr<CefV8Value> /*object*/, CefRefPtr<CefV8Value> value, CefString& /*exception*/)
 {
-    (void)object;
-    (void)exception;
     JsVariant variant;
     if (!JsValueConversion::toJsVariant(value, m_holder, variant)) {
         return false;

@@ -17,14 +17,10 @@ LifeSpanHandlerImpl::LifeSpanHandlerImpl(LifeSpanHandler* handler)
 }
 
 bool LifeSpanHandlerImpl::OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-    const CefString& targetUrl, const CefString& targetFrameName, cef_window_open_disposition_t targetDisposition,
-    bool userGesture, const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo, CefRefPtr<CefClient>& client,
-    CefBrowserSettings& settings, bool* noJavascriptAccess)
+    const CefString& targetUrl, const CefString& targetFrameName, cef_window_open_disposition_t /*targetDisposition*/,
+    bool /*userGesture*/, const CefPopupFeatures& /*popupFeatures*/, CefWindowInfo& windowInfo,
+    CefRefPtr<CefClient>& client, CefBrowserSettings& settings, bool* /*noJavascriptAccess*/)
 {
-    (void)targetDisposition;
-    (void)userGesture;
-    (void)popupFeatures;
-    (void)noJavascriptAccess;
     WindowInfoImpl windowInfoCopy(windowInfo);
     BrowserSettingsImpl settingsCopy(settings);
     std::shared_ptr<Client> hostClient;

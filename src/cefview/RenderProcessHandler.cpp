@@ -21,10 +21,8 @@ RenderProcessHandler::RenderProcessHandler(std::shared_ptr<App> app)
 }
 
 bool RenderProcessHandler::OnBeforeNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-    CefRefPtr<CefRequest> request, cef_navigation_type_t navigationType, bool isRedirect)
+    CefRefPtr<CefRequest> request, cef_navigation_type_t /*navigationType*/, bool /*isRedirect*/)
 {
-    (void)navigationType;
-    (void)isRedirect;
     if (!m_app) {
         return false;
     }
@@ -53,10 +51,8 @@ void RenderProcessHandler::OnContextCreated(
 }
 
 void RenderProcessHandler::OnContextReleased(
-    CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context)
+    CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, CefRefPtr<CefV8Context> context)
 {
-    (void)browser;
-    (void)frame;
     for (auto holder = m_holders.begin(); holder != m_holders.end(); ++holder) {
         if ((*holder)->releaseIfSame(context)) {
             m_holders.erase(holder);

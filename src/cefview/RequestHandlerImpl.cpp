@@ -16,27 +16,21 @@ RequestHandlerImpl::RequestHandlerImpl(RequestHandler* handler)
 }
 
 bool RequestHandlerImpl::OnBeforeBrowse(
-    CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request, bool isRedirect)
+    CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request, bool /*isRedirect*/)
 {
-    (void)isRedirect;
     return m_handler->OnBeforeBrowse(std::make_shared<BrowserImpl>(browser),
         frame ? std::make_shared<FrameImpl>(frame) : nullptr, std::make_shared<RequestImpl>(request));
 }
 
-cef_return_value_t RequestHandlerImpl::OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-    CefRefPtr<CefRequest> request, CefRefPtr<CefRequestCallback> callback)
+cef_return_value_t RequestHandlerImpl::OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/,
+    CefRefPtr<CefFrame> /*frame*/, CefRefPtr<CefRequest> request, CefRefPtr<CefRequestCallback> /*callback*/)
 {
-    (void)browser;
-    (void)frame;
-    (void)callback;
     return m_handler->OnBeforeResourceLoad(std::make_shared<RequestImpl>(request)) ? RV_CANCEL : RV_CONTINUE;
 }
 
 CefRefPtr<CefResourceHandler> RequestHandlerImpl::GetResourceHandler(
-    CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request)
+    CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/, CefRefPtr<CefRequest> request)
 {
-    (void)browser;
-    (void)frame;
     std::shared_ptr<ResourceHandler> handler = m_handler->GetResourceHandler(std::make_shared<RequestImpl>(request));
     return handler ? new ResourceHandlerImpl(std::move(handler)) : nullptr;
 }

@@ -35,15 +35,13 @@ bool ResourceHandlerImpl::ReadResponse(void* dataOut, int bytesToRead, int& byte
     return m_handler->ReadResponse(dataOut, bytesToRead, bytesRead, std::make_shared<CallbackImpl>(callback));
 }
 
-bool ResourceHandlerImpl::CanGetCookie(const CefCookie& cookie)
+bool ResourceHandlerImpl::CanGetCookie(const CefCookie& /*cookie*/)
 {
-    (void)cookie;
     return true;
 }
 
-bool ResourceHandlerImpl::CanSetCookie(const CefCookie& cookie)
+bool ResourceHandlerImpl::CanSetCookie(const CefCookie& /*cookie*/)
 {
-    (void)cookie;
     return true;
 }
 

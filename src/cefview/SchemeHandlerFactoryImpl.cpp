@@ -13,11 +13,9 @@ SchemeHandlerFactoryImpl::SchemeHandlerFactoryImpl(std::shared_ptr<SchemeHandler
 {
 }
 
-CefRefPtr<CefResourceHandler> SchemeHandlerFactoryImpl::Create(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-    const CefString& schemeName, CefRefPtr<CefRequest> request)
+CefRefPtr<CefResourceHandler> SchemeHandlerFactoryImpl::Create(CefRefPtr<CefBrowser> /*browser*/,
+    CefRefPtr<CefFrame> /*frame*/, const CefString& schemeName, CefRefPtr<CefRequest> request)
 {
-    (void)browser;
-    (void)frame;
     if (!m_factory) {
         return nullptr;
     }

@@ -15,9 +15,8 @@ WbaJsObjectFromJsObject::WbaJsObjectFromJsObject(CefRefPtr<CefV8Value> value, st
 {
 }
 
-void WbaJsObjectFromJsObject::GetMembers(std::map<std::wstring, JsMemberKind>& members)
+void WbaJsObjectFromJsObject::GetMembers(std::map<std::wstring, JsMemberKind>& /*members*/)
 {
-    (void)members;
 }
 
 bool WbaJsObjectFromJsObject::CallFunction(

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AppQApplication.h"
+#include "client/AppQApplication.h"
 
 AppQApplication::AppQApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -8,6 +8,7 @@
 class AppQApplication : public QApplication
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppQApplication)
 
 public:
     AppQApplication(int& argc, char** argv);

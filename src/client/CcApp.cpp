@@ -1,41 +1,37 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcApp.h"
+#include "client/CcApp.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 
-#include "client/AbstractCcAppCore.h"
-#include "client/AbstractCcAppMainWindow.h"
-#include "client/AbstractCcAppMainWindowManager.h"
-#include "client/AbstractCcAppModuleUpdater.h"
-#include "client/AbstractCcAppNotificationsModule.h"
-#include "client/AbstractCcAppRunStats.h"
-#include "client/AbstractCcAppServices.h"
-#include "client/AbstractCcAppTrayIcon.h"
-#include "client/AbstractCcAppWbaCore.h"
-#include "client/AbstractCcAppWbaModuleChecker.h"
-#include "client/AbstractWidgetActiveStateTracker.h"
-#include "client/AppInfo.h"
 #include "client/BuildInfo.h"
 #include "client/CcAppDelayedShutdownManager.h"
-#include "client/CcAppMessageBox.h"
 #include "client/CcAppModuleRestartManager.h"
 #include "client/QtAppDelayedShutdownManager.h"
-#include "client/RunInfo.h"
-#include "kescl/AbstractAppStateManager.h"
+#include "client/interfaces/AbstractCcAppCore.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/interfaces/AbstractCcAppModuleUpdater.h"
+#include "client/interfaces/AbstractCcAppRunStats.h"
+#include "client/interfaces/AbstractCcAppServices.h"
+#include "client/interfaces/AbstractCcAppTrayIcon.h"
+#include "client/notifications/AbstractCcAppNotificationsModule.h"
+#include "client/notifications/AbstractWidgetActiveStateTracker.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/RunInfo.h"
+#include "client/wbahost/AbstractCcAppWbaCore.h"
+#include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
+#include "client/wbahost/CcAppMessageBox.h"
+#include "kescl/instance/AbstractAppStateManager.h"
+#include "kescl/instance/QtAppSystemWideState.h"
 
 namespace
 {
-const QString kProductName = QStringLiteral("Tavora");
 const QString kInstanceKey = QStringLiteral("E7030016-D916-4E99-94BB-883FBF6929B1");
 constexpr int kClosingInstanceWaitMs = 30000;
-constexpr int kStateClosing = 2;
-
-// The About box that is open, if any: a second request brings it to the front.
-QPointer<QMessageBox> g_aboutBox;
 } // namespace
 
 CcApp::CcApp(int argc, char** argv, const QSharedPointer<RunInfo>& runInfo,
@@ -195,28 +191,28 @@ QStringList CcApp::restartArguments(bool hidden, bool passArguments, const QStri
 
 void CcApp::showAbout()
 {
-    if (g_aboutBox) {
-        g_aboutBox->raise();
-        g_aboutBox->activateWindow();
+    if (m_aboutBox) {
+        m_aboutBox->raise();
+        m_aboutBox->activateWindow();
         return;
     }
     QMessageBox box;
-    g_aboutBox = &box;
+    m_aboutBox = &box;
+    const QString product = productName();
     box.setTextFormat(Qt::RichText);
-    box.setWindowTitle(tr("About %1").arg(kProductName));
-    box.setText(QStringLiteral("<b>%1</b>").arg(kProductName)
-        + tr("<p>%1 brings the reviews, menus, photos and ratings of places to eat to your desktop.</p>")
-              .arg(kProductName)
+    box.setWindowTitle(tr("About %1").arg(product));
+    box.setText(QStringLiteral("<b>%1</b>").arg(product)
+        + tr("<p>%1 brings the reviews, menus, photos and ratings of places to eat to your desktop.</p>").arg(product)
         + QStringLiteral("<br><br>") + tr("Version") + QLatin1Char(' ') + appVersionString() + aboutSuffix()
         + QStringLiteral("<br><br>")
-        + tr("%1 on the web: <a href=\"https://www.tavora.example/\">www.tavora.example</a>").arg(kProductName));
+        + tr("%1 on the web: <a href=\"https://www.tavora.example/\">www.tavora.example</a>").arg(product));
     CcAppMessageBox::exec(box);
-    g_aboutBox = nullptr;
+    m_aboutBox = nullptr;
 }
 
 QString CcApp::aboutSuffix() const
 {
-    if (!QSettings().value(QStringLiteral("testVersion"), false).toBool()) {
+    if (!isTestVersion()) {
         return {};
     }
     QString engine;
@@ -445,6 +441,6 @@ void CcApp::abortStart()
 void CcApp::markClosingIfPrimary()
 {
     if (m_stateManager && m_stateManager->isPrimary()) {
-        m_stateManager->setState(kStateClosing);
+        m_stateManager->setState(QtAppSystemWideState::StateClosing);
     }
 }

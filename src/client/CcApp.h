@@ -22,6 +22,7 @@ class AbstractCcAppWbaCore;
 class AbstractCcAppWbaModuleChecker;
 class CcAppDelayedShutdownManager;
 class ComInitializer;
+class QMessageBox;
 class QtAppDelayedShutdownManager;
 class RunInfo;
 class WbaEntryLibrary;
@@ -33,6 +34,7 @@ class WbaEntryLibrary;
 class CcApp : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcApp)
 
 public:
     /** What main must do after the loop: restart, and with which of this run's arguments. */
@@ -117,4 +119,6 @@ private:
     char** m_argv = nullptr;
     AbstractCcAppServices& m_services;
     QPointer<AbstractCcAppWbaModuleChecker> m_wbaChecker;
+    // The About box that is open, if any: a second request brings it to the front.
+    QPointer<QMessageBox> m_aboutBox;
 };

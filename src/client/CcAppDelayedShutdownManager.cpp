@@ -1,10 +1,10 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppDelayedShutdownManager.h"
+#include "client/CcAppDelayedShutdownManager.h"
 
-#include "client/AbstractCcAppMainWindow.h"
-#include "client/AbstractCcAppRunStats.h"
 #include "client/QtAppDelayedShutdownManager.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppRunStats.h"
 
 CcAppDelayedShutdownManager::CcAppDelayedShutdownManager(
     const QSharedPointer<QtAppDelayedShutdownManager>& manager, QObject* parent)

@@ -13,6 +13,7 @@ class QtAppDelayedShutdownManager;
 class CcAppDelayedShutdownManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppDelayedShutdownManager)
 
 public:
     explicit CcAppDelayedShutdownManager(

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppMainWindow.h"
+#include "client/CcAppMainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,25 +10,26 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "client/AppInfo.h"
-#include "client/CcAppWbaCore.h"
-#include "client/CcAppWbaWebView.h"
 #include "client/MainWindowResources.h"
+#include "client/settings/AppInfo.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaWebView.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "wba/EngineInfo.h"
 
 namespace
 {
 const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
-const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 const QString kGeometryKey = QStringLiteral("MainWindowGeometry");
 constexpr int kMinimumWidth = 420;
 constexpr int kMinimumHeight = 768;
 } // namespace
 
-CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidget* parent)
+CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core,
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages, QWidget* parent)
     : AbstractCcAppMainWindow(parent)
     , m_core(core)
+    , m_windowMessages(std::move(windowMessages))
 {
     initMainWindowResources();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -46,7 +47,7 @@ CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidg
     setCentralWidget(loading);
 
     // A second instance finds the running one by this exact title.
-    setWindowTitle(QStringLiteral("Tavora"));
+    setWindowTitle(productName());
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // The browser's window becomes a child of this one.
     setAttribute(Qt::WA_NativeWindow);
@@ -171,18 +172,13 @@ void CcAppMainWindow::resizeEvent(QResizeEvent* event)
 
 void CcAppMainWindow::watchWindowMessages()
 {
-    // Only a window on a real X display can be found and reached by other instances.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return;
-    }
-    m_windowMessages = AbstractRegisteredWindowMessages::create();
     if (!m_windowMessages) {
         return;
     }
     const quintptr window = winId();
     m_windowMessages->markMainWindow(window);
     m_windowMessages->watch(window, kShutdownMessage);
-    m_windowMessages->watch(window, kShowMessage);
+    m_windowMessages->watch(window, showMainWindowMessage());
     connect(m_windowMessages.get(), &AbstractRegisteredWindowMessages::messageReceived, this,
         &CcAppMainWindow::onWindowMessage);
 }
@@ -191,7 +187,7 @@ void CcAppMainWindow::onWindowMessage(const QString& message)
 {
     if (message == kShutdownMessage) {
         emit shutdownRequested();
-    } else if (message == kShowMessage) {
+    } else if (message == showMainWindowMessage()) {
         emit activateRequested();
     }
 }

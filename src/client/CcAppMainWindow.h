@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 
-#include "client/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
 
 class AbstractRegisteredWindowMessages;
 class CcAppWbaCore;
@@ -24,7 +24,9 @@ class CcAppMainWindow : public AbstractCcAppMainWindow
     Q_OBJECT
 
 public:
-    explicit CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core, QWidget* parent = nullptr);
+    /** windowMessages reaches other instances; without it (no X display) the window is not found. */
+    CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core,
+        std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages, QWidget* parent = nullptr);
     ~CcAppMainWindow() override;
     Q_DISABLE_COPY_MOVE(CcAppMainWindow)
 

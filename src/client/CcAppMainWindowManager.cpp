@@ -1,9 +1,9 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppMainWindowManager.h"
+#include "client/CcAppMainWindowManager.h"
 
-#include "client/AbstractCcAppMainWindow.h"
 #include "client/CcAppSplashScreen.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
 
 CcAppMainWindowManager::CcAppMainWindowManager(QObject* parent)
     : AbstractCcAppMainWindowManager(parent)

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWeakPointer>
 
-#include "client/AbstractCcAppMainWindowManager.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
 
 class CcAppSplashScreen;
 class QWidget;

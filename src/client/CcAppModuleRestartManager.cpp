@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppModuleRestartManager.h"
+#include "client/CcAppModuleRestartManager.h"
 
 CcAppModuleRestartManager::CcAppModuleRestartManager(QObject* parent)
     : QObject(parent)

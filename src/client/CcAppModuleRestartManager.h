@@ -11,6 +11,7 @@
 class CcAppModuleRestartManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CcAppModuleRestartManager)
 
 public:
     explicit CcAppModuleRestartManager(QObject* parent = nullptr);

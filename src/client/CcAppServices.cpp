@@ -1,38 +1,35 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppServices.h"
+#include "client/CcAppServices.h"
+
+#include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 
-#include "client/AbstractCcAppCore.h"
-#include "client/AbstractCcAppMainWindow.h"
-#include "client/AbstractCcAppMainWindowManager.h"
-#include "client/AbstractCcAppModuleUpdater.h"
-#include "client/AbstractCcAppNotificationsModule.h"
-#include "client/AbstractCcAppRunStats.h"
-#include "client/AbstractCcAppTrayIcon.h"
-#include "client/AbstractCcAppWbaCore.h"
-#include "client/AbstractCcAppWbaModuleChecker.h"
-#include "client/CcAppFolders.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
-#include "client/CcAppNotificationsModule.h"
 #include "client/CcAppTrayIcon.h"
-#include "client/CcAppWbaCore.h"
-#include "client/CcAppWbaModuleChecker.h"
-#include "client/WbaEntryLibrary.h"
-#include "client/WidgetActiveStateTracker.h"
-#include "kescl/MultiThreadedSqlDatabaseManager.h"
-#include "kescl/QtAppStateManager.h"
-#include "kescl/SqlSettingsTable.h"
+#include "client/interfaces/AbstractCcAppCore.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/interfaces/AbstractCcAppModuleUpdater.h"
+#include "client/interfaces/AbstractCcAppRunStats.h"
+#include "client/interfaces/AbstractCcAppTrayIcon.h"
+#include "client/notifications/AbstractCcAppNotificationsModule.h"
+#include "client/notifications/CcAppNotificationsModule.h"
+#include "client/notifications/WidgetActiveStateTracker.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/CcAppFolders.h"
+#include "client/wbahost/AbstractCcAppWbaCore.h"
+#include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaModuleChecker.h"
+#include "client/wbahost/WbaEntryLibrary.h"
+#include "kescl/instance/QtAppStateManager.h"
+#include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
+#include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
-
-namespace
-{
-// The running instance's main window carries the product name as its title.
-const QString kMainWindowTitle = QStringLiteral("Tavora");
-const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
-} // namespace
 
 // A service that is not part of this build yet answers null: the start goes on without it.
 
@@ -58,11 +55,12 @@ QSharedPointer<AbstractAppStateManager> CcAppServices::createAppStateManager(con
 
 bool CcAppServices::activateRunningInstance()
 {
+    // The running instance's main window carries the product name as its title.
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    if (!messages || !messages->findMainWindow(kMainWindowTitle)) {
+    if (!messages || !messages->findMainWindow(productName())) {
         return false;
     }
-    messages->broadcast(kShowMainWindowMessage);
+    messages->broadcast(showMainWindowMessage());
     return true;
 }
 
@@ -125,7 +123,12 @@ QSharedPointer<AbstractCcAppMainWindow> CcAppServices::createMainWindow(
     if (!core) {
         return {};
     }
-    return QSharedPointer<CcAppMainWindow>::create(core);
+    // Only a window on a real X display can be found and reached by other instances.
+    std::unique_ptr<AbstractRegisteredWindowMessages> windowMessages;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        windowMessages = AbstractRegisteredWindowMessages::create();
+    }
+    return QSharedPointer<CcAppMainWindow>::create(core, std::move(windowMessages));
 }
 
 AbstractWidgetActiveStateTracker* CcAppServices::createActiveStateTracker(AbstractCcAppMainWindow* mainWindow)

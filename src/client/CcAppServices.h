@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include "client/AbstractCcAppServices.h"
+#include "client/interfaces/AbstractCcAppServices.h"
 
 /** The services tavdesk itself provides; a service that is not part of this build answers null. */
 class CcAppServices : public AbstractCcAppServices

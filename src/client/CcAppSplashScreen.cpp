@@ -1,12 +1,12 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppSplashScreen.h"
+#include "client/CcAppSplashScreen.h"
 
 #include <QPainter>
 
-#include "client/AppInfo.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/MainWindowResources.h"
+#include "client/settings/AppInfo.h"
 
 namespace
 {

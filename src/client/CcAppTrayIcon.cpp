@@ -1,16 +1,15 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppTrayIcon.h"
+#include "client/CcAppTrayIcon.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
 
-#include "client/AppInfo.h"
+#include "client/settings/AppInfo.h"
 
 namespace
 {
-const QString kProductName = QStringLiteral("Tavora");
 } // namespace
 
 CcAppTrayIcon::CcAppTrayIcon(QObject* parent)
@@ -37,7 +36,7 @@ CcAppTrayIcon::CcAppTrayIcon(QObject* parent)
     connect(launchAtStartup, &QAction::triggered, this, &CcAppTrayIcon::onLaunchAtStartupToggled);
     m_menu->addSeparator();
 
-    QAction* about = m_menu->addAction(tr("About %1").arg(kProductName));
+    QAction* about = m_menu->addAction(tr("About %1").arg(productName()));
     connect(about, &QAction::triggered, this, &AbstractCcAppTrayIcon::showAbout);
     QAction* exit = m_menu->addAction(tr("Exit"));
     connect(exit, &QAction::triggered, this, &AbstractCcAppTrayIcon::shutdownRequested);

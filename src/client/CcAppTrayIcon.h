@@ -7,7 +7,7 @@
 #include <QSharedPointer>
 #include <QSystemTrayIcon>
 
-#include "client/AbstractCcAppTrayIcon.h"
+#include "client/interfaces/AbstractCcAppTrayIcon.h"
 
 class QMenu;
 

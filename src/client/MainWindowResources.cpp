@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "MainWindowResources.h"
+#include "client/MainWindowResources.h"
 
 #include <QtGlobal>
 

@@ -13,6 +13,7 @@
 class QtAppDelayedShutdownManager : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtAppDelayedShutdownManager)
 
 public:
     explicit QtAppDelayedShutdownManager(QObject* parent = nullptr);

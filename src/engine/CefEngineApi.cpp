@@ -16,7 +16,7 @@ namespace
 {
 
 // The version of the engine interface this library carries.
-constexpr int VersionNumbers[] = {
+constexpr int kVersionNumbers[] = {
     3, // engine major version
     1434, // engine commit number
     51, // web engine major version
@@ -27,20 +27,15 @@ constexpr int VersionNumbers[] = {
 
 } // namespace
 
-int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application, void* windowsSandboxInfo)
+int CefExecuteProcess(const CefMainArgs& /*args*/, CefRefPtr<CefApp> /*application*/, void* /*windowsSandboxInfo*/)
 {
-    Q_UNUSED(args)
-    Q_UNUSED(application)
-    Q_UNUSED(windowsSandboxInfo)
     // Pages run inside the program's own process: there are no engine sub-processes to run.
     return -1;
 }
 
-bool CefInitialize(
-    const CefMainArgs& args, const CefSettings& settings, CefRefPtr<CefApp> application, void* windowsSandboxInfo)
+bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings, CefRefPtr<CefApp> application,
+    void* /*windowsSandboxInfo*/)
 {
-    Q_UNUSED(args)
-    Q_UNUSED(windowsSandboxInfo)
     return Engine::start(settings, std::move(application));
 }
 
@@ -68,8 +63,8 @@ bool CefCurrentlyOn(CefThreadId threadId)
 
 int cef_version_info(int entry)
 {
-    constexpr int count = static_cast<int>(sizeof(VersionNumbers) / sizeof(VersionNumbers[0]));
-    return entry >= 0 && entry < count ? VersionNumbers[entry] : 0;
+    constexpr int count = static_cast<int>(sizeof(kVersionNumbers) / sizeof(kVersionNumbers[0]));
+    return entry >= 0 && entry < count ? kVersionNumbers[entry] : 0;
 }
 
 bool CefRegisterSchemeHandlerFactory(
@@ -161,9 +156,8 @@ bool CefCreateURL(const CefURLParts& parts, CefString& url)
 }
 
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client, const CefString& url,
-    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> requestContext)
+    const CefBrowserSettings& settings, CefRefPtr<CefRequestContext> /*requestContext*/)
 {
-    Q_UNUSED(requestContext)
     if (!client) {
         return false;
     }

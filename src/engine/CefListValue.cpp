@@ -6,7 +6,7 @@ namespace
 {
 
 // Far beyond any real argument list; keeps a bad index from allocating the machine away.
-constexpr std::size_t MaxListSize = 1u << 20;
+constexpr std::size_t kMaxListSize = 1u << 20;
 
 } // namespace
 
@@ -19,7 +19,7 @@ CefListValue::CefListValue() = default;
 
 bool CefListValue::SetSize(std::size_t size)
 {
-    if (size > MaxListSize) {
+    if (size > kMaxListSize) {
         return false;
     }
     m_entries.resize(size);
@@ -138,7 +138,7 @@ CefRefPtr<CefListValue> CefListValue::Copy() const
 
 bool CefListValue::set(std::size_t index, Entry entry)
 {
-    if (index >= MaxListSize) {
+    if (index >= kMaxListSize) {
         return false;
     }
     if (index >= m_entries.size()) {

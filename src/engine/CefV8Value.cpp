@@ -302,10 +302,9 @@ bool CefV8Value::SetValue(const CefString& name, CefRefPtr<CefV8Value> value, ce
     return done && done->GetBoolValue();
 }
 
-bool CefV8Value::SetValue(const CefString& name, cef_v8_accesscontrol_t settings, cef_v8_propertyattribute_t attribute)
+bool CefV8Value::SetValue(
+    const CefString& name, cef_v8_accesscontrol_t /*settings*/, cef_v8_propertyattribute_t /*attribute*/)
 {
-    (void)settings;
-    (void)attribute;
     if (!IsObject() || !m_context) {
         return false;
     }

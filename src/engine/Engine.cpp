@@ -25,7 +25,7 @@ namespace
 {
 
 // How long CefShutdown waits for browsers that are still closing before it tears them down.
-constexpr int BrowserCloseWaitMs = 5000;
+constexpr int kBrowserCloseWaitMs = 5000;
 
 QMutex s_mutex;
 Engine* s_engine = nullptr;
@@ -327,7 +327,7 @@ void Engine::closeAllBrowsers()
     }
     QElapsedTimer waited;
     waited.start();
-    while (!m_browsers.isEmpty() && waited.elapsed() < BrowserCloseWaitMs) {
+    while (!m_browsers.isEmpty() && waited.elapsed() < kBrowserCloseWaitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     const QList<CefRefPtr<EngineBrowser>> left = m_browsers;

@@ -33,8 +33,8 @@ namespace
 {
 
 // Size of a top-level browser window whose window info gives none.
-constexpr int DefaultWindowWidth = 800;
-constexpr int DefaultWindowHeight = 600;
+constexpr int kDefaultWindowWidth = 800;
+constexpr int kDefaultWindowHeight = 600;
 
 void applyState(QWebSettings* settings, QWebSettings::WebAttribute attribute, cef_state_t state)
 {
@@ -99,7 +99,7 @@ void EngineBrowser::attach(EnginePage* page, const CefWindowInfo& windowInfo)
     if (windowInfo.width > 0 && windowInfo.height > 0) {
         view->setGeometry(windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height);
     } else if (view->isWindow()) {
-        view->resize(DefaultWindowWidth, DefaultWindowHeight);
+        view->resize(kDefaultWindowWidth, kDefaultWindowHeight);
     }
     if ((windowInfo.style & CefWindowInfo::WindowStyleVisible) != 0) {
         view->show();

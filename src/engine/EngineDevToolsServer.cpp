@@ -19,11 +19,11 @@ namespace
 {
 
 // A request line and headers of a browser asking for a page are far below this.
-constexpr int MaxRequestSize = 64 * 1024;
+constexpr int kMaxRequestSize = 64 * 1024;
 // A developer opens a page or two at a time; more connections than this are refused at once.
-constexpr int MaxConnections = 16;
+constexpr int kMaxConnections = 16;
 // A connection that has not sent its whole request by then is dropped.
-constexpr int IdleTimeoutMs = 5000;
+constexpr int kIdleTimeoutMs = 5000;
 
 /** Whether the Host header names this machine's loopback: a page of another site resolving its
  * own name to 127.0.0.1 (DNS rebinding) names its own host. */
@@ -75,7 +75,7 @@ void EngineDevToolsServer::accept(QTcpSocket* socket)
 {
     // The page's address and an inspector on the user's display are for the user alone: other
     // users of the machine reach 127.0.0.1 too.
-    if (m_buffers.size() >= MaxConnections || !EngineLoopbackPeer::isOwnUser(*socket)) {
+    if (m_buffers.size() >= kMaxConnections || !EngineLoopbackPeer::isOwnUser(*socket)) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -90,7 +90,7 @@ void EngineDevToolsServer::accept(QTcpSocket* socket)
         socket->abort();
         socket->deleteLater();
     });
-    idle->start(IdleTimeoutMs);
+    idle->start(kIdleTimeoutMs);
 }
 
 void EngineDevToolsServer::readRequest(QTcpSocket* socket)
@@ -100,7 +100,7 @@ void EngineDevToolsServer::readRequest(QTcpSocket* socket)
     }
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
-    if (buffer.size() > MaxRequestSize) {
+    if (buffer.size() > kMaxRequestSize) {
         socket->abort();
         return;
     }
@@ -136,7 +136,7 @@ void EngineDevToolsServer::reply(QTcpSocket* socket, int status, const QByteArra
                                             : "Method Not Allowed";
     // The answer gets the full time to be taken, and no more.
     if (auto* idle = socket->findChild<QTimer*>()) {
-        idle->start(IdleTimeoutMs);
+        idle->start(kIdleTimeoutMs);
     }
     socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + type
         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);

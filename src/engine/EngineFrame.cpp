@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr char IdentifierProperty[] = "tavEngineFrameId";
+constexpr char kIdentifierProperty[] = "tavEngineFrameId";
 std::atomic<std::int64_t> s_lastFrameId {0};
 
 } // namespace
@@ -88,11 +88,11 @@ std::int64_t EngineFrame::identifierOf(QWebFrame* frame)
     if (!frame) {
         return 0;
     }
-    const QVariant id = frame->property(IdentifierProperty);
+    const QVariant id = frame->property(kIdentifierProperty);
     if (id.isValid()) {
         return id.toLongLong();
     }
     const std::int64_t newId = ++s_lastFrameId;
-    frame->setProperty(IdentifierProperty, static_cast<qlonglong>(newId));
+    frame->setProperty(kIdentifierProperty, static_cast<qlonglong>(newId));
     return newId;
 }

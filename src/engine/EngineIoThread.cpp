@@ -16,7 +16,7 @@ namespace
 
 // How long the thread, and a caller waiting for it, keep looking before they sleep. Far below
 // what a request costs, and spent only right after work.
-constexpr auto LookAhead = std::chrono::microseconds(1000);
+constexpr auto kLookAhead = std::chrono::microseconds(1000);
 
 /** A short pause of the processor between looks, without giving up the thread's turn. */
 inline void relax()
@@ -36,7 +36,7 @@ bool spinUntil(Ready ready)
     if (!worthIt) {
         return ready();
     }
-    const auto deadline = std::chrono::steady_clock::now() + LookAhead;
+    const auto deadline = std::chrono::steady_clock::now() + kLookAhead;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ready()) {
             return true;

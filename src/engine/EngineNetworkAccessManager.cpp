@@ -27,13 +27,13 @@
 namespace
 {
 
-constexpr char PendingUrlProperty[] = "tavEnginePendingUrl";
-constexpr char MainUrlProperty[] = "tavEngineMainUrl";
-constexpr char StatusProperty[] = "tavEngineHttpStatus";
-constexpr char ErrorProperty[] = "tavEngineNetError";
+constexpr char kPendingUrlProperty[] = "tavEnginePendingUrl";
+constexpr char kMainUrlProperty[] = "tavEngineMainUrl";
+constexpr char kStatusProperty[] = "tavEngineHttpStatus";
+constexpr char kErrorProperty[] = "tavEngineNetError";
 // How long a page waits for a resource-load veto put off by the application, and for the whole
 // answer of a synchronous request, before the request fails.
-constexpr int DeferredAnswerTimeoutMs = 30000;
+constexpr int kDeferredAnswerTimeoutMs = 30000;
 
 bool isPreflight(QNetworkAccessManager::Operation op, const QNetworkRequest& request)
 {
@@ -177,17 +177,17 @@ void EngineNetworkAccessManager::applyProxySwitches(const CefCommandLine& comman
 
 void EngineNetworkAccessManager::expectMainResource(QWebFrame* frame, const QUrl& url)
 {
-    frame->setProperty(PendingUrlProperty, withoutFragment(url));
+    frame->setProperty(kPendingUrlProperty, withoutFragment(url));
 }
 
 EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResource(QWebFrame* frame) const
 {
     MainResource result;
-    const QVariant url = frame->property(MainUrlProperty);
+    const QVariant url = frame->property(kMainUrlProperty);
     result.seen = url.isValid();
     result.url = url.toUrl();
-    result.httpStatus = frame->property(StatusProperty).toInt();
-    result.error = static_cast<QNetworkReply::NetworkError>(frame->property(ErrorProperty).toInt());
+    result.httpStatus = frame->property(kStatusProperty).toInt();
+    result.error = static_cast<QNetworkReply::NetworkError>(frame->property(kErrorProperty).toInt());
     return result;
 }
 
@@ -200,28 +200,28 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
     if (!frame) {
         return reply;
     }
-    const QVariant pending = frame->property(PendingUrlProperty);
+    const QVariant pending = frame->property(kPendingUrlProperty);
     if (!pending.isValid() || pending.toUrl() != withoutFragment(request.url())) {
         return reply;
     }
-    frame->setProperty(PendingUrlProperty, QVariant());
-    frame->setProperty(MainUrlProperty, request.url());
-    frame->setProperty(StatusProperty, 0);
-    frame->setProperty(ErrorProperty, 0);
+    frame->setProperty(kPendingUrlProperty, QVariant());
+    frame->setProperty(kMainUrlProperty, request.url());
+    frame->setProperty(kStatusProperty, 0);
+    frame->setProperty(kErrorProperty, 0);
     connect(reply, &QNetworkReply::metaDataChanged, frame, [frame, reply]() {
         if (!frame) {
             return;
         }
-        frame->setProperty(StatusProperty, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        frame->setProperty(kStatusProperty, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (target.isValid()) {
             // The page follows the redirect with a new request; that one is the main document now.
-            frame->setProperty(PendingUrlProperty, withoutFragment(reply->url().resolved(target)));
+            frame->setProperty(kPendingUrlProperty, withoutFragment(reply->url().resolved(target)));
         }
     });
     connect(reply, &QNetworkReply::finished, frame, [frame, reply]() {
         if (frame && reply->error() != QNetworkReply::NoError) {
-            frame->setProperty(ErrorProperty, static_cast<int>(reply->error()));
+            frame->setProperty(kErrorProperty, static_cast<int>(reply->error()));
         }
     });
     return reply;
@@ -285,7 +285,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
             findHandler();
         }
     });
-    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(DeferredAnswerTimeoutMs)) {
+    if (veto == RV_CONTINUE_ASYNC && vetoCallback->waitForAnswer(kDeferredAnswerTimeoutMs)) {
         veto = RV_CONTINUE;
         engine->runOnIoThread(findHandler);
     }
@@ -310,7 +310,7 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
     auto* reply = new EngineResourceReply(op, request, exchange, job, this);
     if (request.attribute(QNetworkRequest::SynchronousRequestAttribute).toBool()) {
         // The page waits for the whole answer: it must be there when the reply is handed over.
-        if (!exchange->waitFinished(DeferredAnswerTimeoutMs)) {
+        if (!exchange->waitFinished(kDeferredAnswerTimeoutMs)) {
             exchange->finish(QNetworkReply::TimeoutError);
         }
         reply->pull();

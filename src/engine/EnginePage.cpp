@@ -106,9 +106,8 @@ QString EnginePage::userAgentForUrl(const QUrl& url) const
     return agent.isEmpty() ? QWebPage::userAgentForUrl(url) : agent;
 }
 
-QWebPage* EnginePage::createWindow(WebWindowType type)
+QWebPage* EnginePage::createWindow(WebWindowType /*type*/)
 {
-    Q_UNUSED(type)
     if (!m_browser || !m_browser->isOpen()) {
         return nullptr;
     }

@@ -14,9 +14,9 @@
 namespace
 {
 
-constexpr int BlockSize = 32 * 1024;
+constexpr int kBlockSize = 32 * 1024;
 // Reads in one go before other requests of the IO thread get their turn.
-constexpr int ReadsPerTurn = 16;
+constexpr int kReadsPerTurn = 16;
 
 } // namespace
 
@@ -179,12 +179,12 @@ void EngineResourceJob::readHeaders()
 
 void EngineResourceJob::readBody()
 {
-    for (int round = 0; round < ReadsPerTurn; ++round) {
+    for (int round = 0; round < kReadsPerTurn; ++round) {
         if (m_expected >= 0 && m_read >= m_expected) {
             complete();
             return;
         }
-        int wanted = BlockSize;
+        int wanted = kBlockSize;
         if (m_expected >= 0) {
             wanted = static_cast<int>(std::min<std::int64_t>(wanted, m_expected - m_read));
         }

@@ -7,9 +7,9 @@
 namespace
 {
 
-constexpr char Magic[] = "TAVPAK 1";
+constexpr char kMagic[] = "TAVPAK 1";
 // The engine's packs are a few KiB; a much larger file is not one of them.
-constexpr qint64 MaxPackSize = 4 * 1024 * 1024;
+constexpr qint64 kMaxPackSize = 4 * 1024 * 1024;
 
 QString unescape(const QString& text)
 {
@@ -36,12 +36,12 @@ bool EngineResourcePack::load(const QString& path, QString& error)
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (file.size() > MaxPackSize) {
+    if (file.size() > kMaxPackSize) {
         error = QStringLiteral("%1 is too large for a resource pack").arg(path);
         return false;
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (lines.isEmpty() || lines.first().trimmed() != QLatin1String(Magic)) {
+    if (lines.isEmpty() || lines.first().trimmed() != QLatin1String(kMagic)) {
         error = QStringLiteral("%1 is not a resource pack").arg(path);
         return false;
     }

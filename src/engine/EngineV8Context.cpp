@@ -14,13 +14,13 @@
 namespace
 {
 
-constexpr char BridgeName[] = "__tavEngineBridge";
+constexpr char kBridgeName[] = "__tavEngineBridge";
 
 // The document's side of the engine: a table of the page objects the engine refers to by id
 // (0 is the window), the description of values as plain lists, and the page functions and
 // accessor properties that call the application through the bridge. The table is a fixed,
 // hidden property of the window; the bridge is reachable only through it.
-const char TableScript[] = R"((function (bridge) {
+const char kTableScript[] = R"((function (bridge) {
     if (!bridge || window.__tavEngineTable) { return false; }
     var objects = { 0: window };
     var next = 1;
@@ -126,8 +126,8 @@ bool EngineV8Context::install()
         return false;
     }
     m_bridge = new EngineScriptBridge(this, m_frame);
-    m_frame->addToJavaScriptWindowObject(QString::fromLatin1(BridgeName), m_bridge);
-    m_valid = m_frame->evaluateJavaScript(QString::fromUtf8(TableScript)).toBool();
+    m_frame->addToJavaScriptWindowObject(QString::fromLatin1(kBridgeName), m_bridge);
+    m_valid = m_frame->evaluateJavaScript(QString::fromUtf8(kTableScript)).toBool();
     return m_valid;
 }
 

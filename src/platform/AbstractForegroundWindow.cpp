@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractForegroundWindow.h"
+#include "platform/AbstractForegroundWindow.h"
 
 AbstractForegroundWindow::~AbstractForegroundWindow() = default;

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractNamedMutex.h"
+#include "platform/AbstractNamedMutex.h"
 
 AbstractNamedMutex::~AbstractNamedMutex() = default;

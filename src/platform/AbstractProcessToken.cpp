@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractProcessToken.h"
+#include "platform/AbstractProcessToken.h"
 
 AbstractProcessToken::~AbstractProcessToken() = default;

@@ -15,6 +15,7 @@
 class AbstractRegisteredWindowMessages : public QObject
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AbstractRegisteredWindowMessages)
 
 public:
     using QObject::QObject;

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractSystemResumeNotifier.h"
+#include "platform/AbstractSystemResumeNotifier.h"
 
 AbstractSystemResumeNotifier::~AbstractSystemResumeNotifier() = default;

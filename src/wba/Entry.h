@@ -36,7 +36,7 @@ class Entry;
 using EntryFunction = Entry* (*)(std::int32_t interfaceVersion);
 
 /** Name under which an adapter exports its EntryFunction. */
-constexpr char EntryFunctionName[] = "WBAEntry";
+constexpr char kEntryFunctionName[] = "WBAEntry";
 
 /**
  * Root object of a browser adapter, returned by WBAEntry. The host calls it from its main thread,

@@ -16,7 +16,7 @@ WBA::Entry* BenchmarkHost::bindCefview()
 {
     // Never unloaded, as tavdesk keeps it.
     auto* adapter = new QLibrary(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
-    const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(adapter->resolve(WBA::EntryFunctionName));
+    const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(adapter->resolve(WBA::kEntryFunctionName));
     WBA::Entry* entry = entryFunction ? entryFunction(WBA::InterfaceVersion) : nullptr;
     if (!entry) {
         std::fprintf(stderr, "cannot bind cefview: %s\n", qUtf8Printable(adapter->errorString()));

@@ -29,9 +29,9 @@
 
 #include "benchmarks/BenchmarkHost.h"
 #include "benchmarks/NullClient.h"
-#include "client/CcAppWbaRpcRoot.h"
-#include "client/WbaQcjModule.h"
-#include "client/WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaQcjModule.h"
+#include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
+#include "client/wbahost/CcAppWbaRpcRoot.h"
 #include "wba/Callback.h"
 #include "wba/Client.h"
 #include "wba/Entry.h"
@@ -47,9 +47,9 @@
 namespace
 {
 
-constexpr int DefaultRoundTrips = 3000;
-constexpr int WarmUpRoundTrips = 200;
-constexpr int Turns = 5;
+constexpr int kDefaultRoundTrips = 3000;
+constexpr int kWarmUpRoundTrips = 200;
+constexpr int kTurns = 5;
 
 /** Where a page's calls go and what they carry. */
 struct Call
@@ -88,7 +88,7 @@ loop(%1, function () {
     loop(%2, function () { post('https://api/result', String(Date.now() - started), function () {}); });
 });
 </script></body></html>)")
-        .arg(WarmUpRoundTrips)
+        .arg(kWarmUpRoundTrips)
         .arg(roundTrips)
         .arg(call.url, call.body)
         .toUtf8();
@@ -327,7 +327,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int roundTrips
-        = qMax(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : DefaultRoundTrips);
+        = qMax(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : kDefaultRoundTrips);
 
     WBA::Entry* entry = BenchmarkHost::bindCefview();
     if (!entry) {
@@ -362,7 +362,7 @@ int main(int argc, char** argv)
     std::vector<double> cefviewRates;
     std::vector<double> rpcRates;
     std::vector<double> bareRates;
-    for (int turn = 0; turn < Turns; ++turn) {
+    for (int turn = 0; turn < kTurns; ++turn) {
         if (!runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kEcho), cefviewRates, roundTrips)
             || !runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kVersion), rpcRates, roundTrips)) {
             std::fprintf(stderr, "the cefview page did not finish\n");
@@ -387,7 +387,7 @@ int main(int argc, char** argv)
     const double rpcRate = median(rpcRates);
     const double bareRate = median(bareRates);
 
-    std::printf("round trips     %d after %d to warm up, median of %d turns\n", roundTrips, WarmUpRoundTrips, Turns);
+    std::printf("round trips     %d after %d to warm up, median of %d turns\n", roundTrips, kWarmUpRoundTrips, kTurns);
     std::printf("cefview         %.0f round trips/s (/echo)\n", cefviewRate);
     std::printf("cefview + RPC   %.0f round trips/s (app/version through tavdesk's calls)\n", rpcRate);
     std::printf("bare QtWebKit   %.0f round trips/s (/echo)\n", bareRate);

@@ -15,7 +15,7 @@ WBA::Entry* CefviewModule::entry()
         qWarning("cannot load the adapter: %s", qUtf8Printable(adapter.errorString()));
         return nullptr;
     }
-    const auto function = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
+    const auto function = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::kEntryFunctionName));
     WBA::Entry* entry = function ? function(WBA::InterfaceVersion) : nullptr;
     // Entries live until the process ends, as in the host; kept here, they are not lost.
     static auto* entries = new std::vector<WBA::Entry*>();

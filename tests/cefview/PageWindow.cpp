@@ -19,13 +19,13 @@
 namespace
 {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
-constexpr int RequestTimeoutMs = 20000;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kRequestTimeoutMs = 20000;
 
 // Sends a request from the page and keeps its outcome in window.result; a synchronous request
 // that fails throws, which counts as status 0.
-const QByteArray CallScript = R"(
+const QByteArray kCallScript = R"(
 function call(method, url, body, type, sync) {
     window.result = null;
     var x = new XMLHttpRequest();
@@ -49,7 +49,7 @@ QString jsString(const QString& text)
 
 bool PageWindow::open(WBA::Entry& entry, const std::shared_ptr<RecordingHostClient>& client, const QUrl& url)
 {
-    m_window.resize(Width, Height);
+    m_window.resize(kWidth, kHeight);
     m_window.show();
     if (!QTest::qWaitForWindowExposed(&m_window)) {
         return false;
@@ -57,7 +57,7 @@ bool PageWindow::open(WBA::Entry& entry, const std::shared_ptr<RecordingHostClie
     const auto parent = entry.CreateWindowHandle();
     parent->SetHandle(m_window.winId());
     const auto rect = entry.CreateWindowRect();
-    rect->Set(0, 0, Width, Height);
+    rect->Set(0, 0, kWidth, kHeight);
     const auto info = entry.CreateWindowInfo();
     info->SetAsChild(parent, rect);
     if (!entry.CreateBrowser(info, client, url.toString().toStdWString(), entry.CreateBrowserSettings())
@@ -78,15 +78,15 @@ QJsonObject PageWindow::send(
     const QString& method, const QString& url, const QString& body, const QString& type, bool sync)
 {
     QWebFrame* frame = m_view->page()->mainFrame();
-    frame->evaluateJavaScript(QString::fromUtf8(CallScript));
+    frame->evaluateJavaScript(QString::fromUtf8(kCallScript));
     const QString script
         = QStringLiteral("call(%1, %2, %3, %4, %5)")
               .arg(jsString(method), jsString(url), body.isNull() ? QStringLiteral("null") : jsString(body),
                   type.isEmpty() ? QStringLiteral("null") : jsString(type),
                   sync ? QStringLiteral("true") : QStringLiteral("false"));
     frame->evaluateJavaScript(script);
-    if (!QTest::qWaitFor(
-            [&]() { return !frame->evaluateJavaScript(QStringLiteral("window.result")).isNull(); }, RequestTimeoutMs)) {
+    if (!QTest::qWaitFor([&]() { return !frame->evaluateJavaScript(QStringLiteral("window.result")).isNull(); },
+            kRequestTimeoutMs)) {
         return {};
     }
     return QJsonDocument::fromJson(

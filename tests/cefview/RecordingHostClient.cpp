@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr int EventTimeoutMs = 20000;
+constexpr int kEventTimeoutMs = 20000;
 
 } // namespace
 
@@ -159,7 +159,7 @@ bool RecordingHostClient::OnDragEnter(
 
 bool RecordingHostClient::waitFor(const QString& event) const
 {
-    return QTest::qWaitFor([&]() { return events.contains(event); }, EventTimeoutMs);
+    return QTest::qWaitFor([&]() { return events.contains(event); }, kEventTimeoutMs);
 }
 
 void RecordingHostClient::record(const QString& event)

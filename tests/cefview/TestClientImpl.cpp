@@ -26,12 +26,12 @@
 namespace
 {
 
-constexpr int WindowWidth = 640;
-constexpr int WindowHeight = 480;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
 
 // Targets of the context-menu page, each at a fixed place: a link, a text field, a selected
 // paragraph and a selected link.
-const QByteArray MenuPage = R"(<html><head><style>
+const QByteArray kMenuPage = R"(<html><head><style>
 body { margin: 0; font: 16px sans-serif; }
 .target { position: absolute; left: 10px; width: 300px; height: 30px; margin: 0; display: block; }
 </style></head><body>
@@ -92,7 +92,7 @@ void TestClientImpl::initTestCase()
     m_initialized = m_entry->Initialize(
         m_entry->CreateMainArgs(nullptr), m_entry->CreateSettings(), std::make_shared<FakeHostApp>());
     QVERIFY(m_initialized);
-    m_window.resize(WindowWidth, WindowHeight);
+    m_window.resize(kWindowWidth, kWindowHeight);
     m_window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_window));
     m_server.setPage(QStringLiteral("/page"), "<html><body><p>cefview</p></body></html>");
@@ -111,7 +111,7 @@ std::shared_ptr<RecordingHostClient> TestClientImpl::open(const QUrl& url)
     const auto parent = m_entry->CreateWindowHandle();
     parent->SetHandle(m_window.winId());
     const auto rect = m_entry->CreateWindowRect();
-    rect->Set(0, 0, WindowWidth, WindowHeight);
+    rect->Set(0, 0, kWindowWidth, kWindowHeight);
     const auto info = m_entry->CreateWindowInfo();
     info->SetAsChild(parent, rect);
     if (!m_entry->CreateBrowser(info, client, url.toString().toStdWString(), m_entry->CreateBrowserSettings())) {
@@ -226,7 +226,7 @@ void TestClientImpl::testContextMenuFlags()
     QFETCH(bool, showMenu);
     QFETCH(QString, flags);
     QFETCH(bool, menuShown);
-    m_server.setPage(QStringLiteral("/menu"), MenuPage);
+    m_server.setPage(QStringLiteral("/menu"), kMenuPage);
     const auto client = open(m_server.url(QStringLiteral("/menu")));
     client->showContextMenu = showMenu;
     QVERIFY(client->waitFor(QStringLiteral("end 200")));
@@ -338,7 +338,7 @@ void TestClientImpl::testScreenshotOfPage()
     QImage shot;
     QVERIFY(QTest::qWaitFor([&]() {
         shot = m_window.grab().toImage();
-        return shot.pixelColor(WindowWidth - 20, WindowHeight - 20) == QColor(0x2a, 0x7a, 0xb0);
+        return shot.pixelColor(kWindowWidth - 20, kWindowHeight - 20) == QColor(0x2a, 0x7a, 0xb0);
     }));
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACT_DIR));
     QVERIFY(shot.save(QStringLiteral(TAV_TEST_ARTIFACT_DIR "/cefview-page.png")));

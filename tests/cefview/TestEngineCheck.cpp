@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr int ProcessTimeoutMs = 60000;
+constexpr int kProcessTimeoutMs = 60000;
 
 bool copyInto(const QString& source, const QDir& folder, const QString& name)
 {
@@ -24,7 +24,7 @@ int run(const QString& program, const QStringList& arguments, QString* output = 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(ProcessTimeoutMs)) {
+    if (!process.waitForFinished(kProcessTimeoutMs)) {
         process.kill();
         process.waitForFinished();
         return -1;

@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(WBA::JsValueType)
 namespace
 {
 
-const QByteArray BridgePage = R"(<html><body><script>
+const QByteArray kBridgePage = R"(<html><body><script>
 var DesktopAPI = { calls: [], onMessage: function (s) { DesktopAPI.calls.push(s); return 'got ' + s; } };
 function answer() { return 42; }
 function anObject() { return { a: 1 }; }
@@ -153,7 +153,7 @@ private:
 void TestRenderProcessHandler::initTestCase()
 {
     QVERIFY(m_server.start());
-    m_server.setPage(QStringLiteral("/bridge"), BridgePage);
+    m_server.setPage(QStringLiteral("/bridge"), kBridgePage);
     m_server.setPage(QStringLiteral("/other"), "<html><body>other</body></html>");
     m_entry = CefviewModule::entry();
     QVERIFY(m_entry);

@@ -92,17 +92,15 @@ public:
         ++s_cancels;
     }
     void GetResponseHeaders(
-        std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& redirectUrl) override
+        std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& /*redirectUrl*/) override
     {
-        (void)redirectUrl;
         response->SetStatus(m_status);
         response->SetMimeType(m_mimeType);
         responseLength = m_body.size();
     }
     WBA::ResourceResult ProcessRequest(
-        std::shared_ptr<WBA::Request> request, std::shared_ptr<WBA::Callback> callback) override
+        std::shared_ptr<WBA::Request> /*request*/, std::shared_ptr<WBA::Callback> callback) override
     {
-        (void)request;
         if (m_answer != WBA::ResourceResult::Handled) {
             return m_answer;
         }
@@ -153,9 +151,8 @@ public:
         return true;
     }
     std::shared_ptr<WBA::ResourceHandler> Create(
-        const std::wstring& scheme, std::shared_ptr<WBA::Request> request) override
+        const std::wstring& /*scheme*/, std::shared_ptr<WBA::Request> request) override
     {
-        (void)scheme;
         m_seen.record(request);
         const QUrl url(QString::fromStdWString(request->GetUrl()));
         const QString path = url.path();

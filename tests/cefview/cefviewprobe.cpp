@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cefviewprobe: %s\n", qUtf8Printable(adapter.errorString()));
         return 2;
     }
-    const auto entry = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::EntryFunctionName));
+    const auto entry = reinterpret_cast<WBA::EntryFunction>(adapter.resolve(WBA::kEntryFunctionName));
     if (!entry) {
         return 3;
     }

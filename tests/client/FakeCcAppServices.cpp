@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FakeCcAppServices.h"
+#include "client/FakeCcAppServices.h"
 
 FakeAppStateManager::FakeAppStateManager(FakeLog& log)
     : m_log(log)

@@ -4,19 +4,19 @@
 
 #include <QStringList>
 
-#include "client/AbstractCcAppCore.h"
-#include "client/AbstractCcAppMainWindow.h"
-#include "client/AbstractCcAppMainWindowManager.h"
-#include "client/AbstractCcAppModuleUpdater.h"
-#include "client/AbstractCcAppNotificationsModule.h"
-#include "client/AbstractCcAppRunStats.h"
-#include "client/AbstractCcAppServices.h"
-#include "client/AbstractCcAppTrayIcon.h"
-#include "client/AbstractCcAppWbaCore.h"
-#include "client/AbstractCcAppWbaModuleChecker.h"
-#include "client/AbstractWidgetActiveStateTracker.h"
 #include "client/CcAppModuleRestartManager.h"
-#include "kescl/AbstractAppStateManager.h"
+#include "client/interfaces/AbstractCcAppCore.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/interfaces/AbstractCcAppModuleUpdater.h"
+#include "client/interfaces/AbstractCcAppRunStats.h"
+#include "client/interfaces/AbstractCcAppServices.h"
+#include "client/interfaces/AbstractCcAppTrayIcon.h"
+#include "client/notifications/AbstractCcAppNotificationsModule.h"
+#include "client/notifications/AbstractWidgetActiveStateTracker.h"
+#include "client/wbahost/AbstractCcAppWbaCore.h"
+#include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
+#include "kescl/instance/AbstractAppStateManager.h"
 
 /** The shared record of what the fakes were asked to do, in order. */
 using FakeLog = QStringList;

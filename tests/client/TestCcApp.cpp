@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeCcAppServices.h"
-#include "client/AppInfo.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
+#include "client/FakeCcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
-#include "client/RunInfo.h"
-#include "support/TestEnvironment.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/RunInfo.h"
+#include "support/TestClientProfile.h"
 #include "support/TestEventLoop.h"
 
 Q_DECLARE_METATYPE(FakeCcAppServices::EngineCheck)
@@ -108,17 +108,14 @@ private slots:
     void testAboutBox();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestClientProfile> m_env;
 };
 
 void TestCcApp::initTestCase()
 {
     // Settings paths are fixed at first use, so one scratch profile serves the whole run.
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
 }
 
 void TestCcApp::init()

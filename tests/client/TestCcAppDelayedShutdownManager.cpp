@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeCcAppServices.h"
 #include "client/CcAppDelayedShutdownManager.h"
+#include "client/FakeCcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "support/TestEventLoop.h"
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMovie>
@@ -11,13 +12,13 @@
 #include <QTest>
 
 #include "client/CcAppMainWindow.h"
-#include "client/CcAppWbaCore.h"
-#include "client/CcAppWbaWebView.h"
-#include "client/WbaEntryLibrary.h"
+#include "client/wbahost/CcAppWbaCore.h"
+#include "client/wbahost/CcAppWbaWebView.h"
+#include "client/wbahost/WbaEntryLibrary.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
-#include "support/TestEnvironment.h"
+#include "support/RecordingWbaBinding.h"
+#include "support/TestClientProfile.h"
 #include "support/wba/AbstractWbaPlayer.h"
-#include "support/wba/WbaRecorderLibrary.h"
 
 namespace
 {
@@ -25,7 +26,10 @@ const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA608
 const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 } // namespace
 
-/** The main window on a private X server, with the recording adapter as its engine. */
+/**
+ * The main window on the shared X server, with the recording adapter as its engine; the messages
+ * of other instances run again on an X server of their own.
+ */
 class TestCcAppMainWindow : public QObject
 {
     Q_OBJECT
@@ -48,48 +52,42 @@ private slots:
     void testNativeMessagesPassTheAdapterFirst();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    WbaRecorderLibrary m_recorder;
-    std::shared_ptr<WbaEntryLibrary> m_holder;
-    AbstractWbaPlayer* m_player = nullptr;
+    std::unique_ptr<TestClientProfile> m_env;
+    RecordingWbaBinding m_wba;
     QSharedPointer<CcAppWbaCore> m_core;
 };
 
 void TestCcAppMainWindow::initTestCase()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<TestClientProfile>();
     QVERIFY(m_env->isValid());
-    m_env->applyToProcess();
-    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
-    QVERIFY(m_recorder.load());
+    QVERIFY(m_wba.load());
 }
 
 void TestCcAppMainWindow::init()
 {
     QSettings().clear();
     QSettings().setValue(QStringLiteral("uuid"), QStringLiteral("{a b}"));
-    m_holder = std::make_shared<WbaEntryLibrary>(WbaRecorderLibrary::path());
-    QVERIFY(loadWbaEntry(*m_holder));
-    m_player = m_recorder.player(m_holder->entry());
-    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_holder, nullptr);
+    QVERIFY(m_wba.bind());
+    m_core = QSharedPointer<CcAppWbaCore>::create(nullptr, nullptr, m_wba.holder(), nullptr);
 }
 
 void TestCcAppMainWindow::cleanup()
 {
-    m_player->waitForIdle();
+    m_wba.player()->waitForIdle();
     QCoreApplication::processEvents();
     m_core.reset();
 }
 
 void TestCcAppMainWindow::testFrame()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tavora"));
     QCOMPARE(window.minimumSize(), QSize(420, 768));
     QCOMPARE(window.size(), QSize(840, 768));
     QVERIFY(window.testAttribute(Qt::WA_NativeWindow));
     QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(QImage(QStringLiteral(":/icon.png")).size(), QSize(192, 192));
     QVERIFY(window.hasMouseTracking());
     auto* loading = qobject_cast<QLabel*>(window.centralWidget());
     QVERIFY(loading);
@@ -103,7 +101,7 @@ void TestCcAppMainWindow::testSmallScreenLowersMinimumOnce()
     if (available.height() >= 768) {
         QSKIP("runs on a screen less than 768 pixels high (test_client_ccappmainwindow_smallscreen)");
     }
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QCOMPARE(window.minimumSize(), QSize(420, available.height()));
     // A larger primary screen later does not raise the minimum again.
     QMetaObject::invokeMethod(&window, "onPrimaryScreenChanged", Q_ARG(QScreen*, QGuiApplication::primaryScreen()));
@@ -112,7 +110,7 @@ void TestCcAppMainWindow::testSmallScreenLowersMinimumOnce()
 
 void TestCcAppMainWindow::testMenus()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
     QSignalSpy about(&window, &CcAppMainWindow::showAbout);
     const QList<QAction*> menus = window.menuBar()->actions();
@@ -130,7 +128,7 @@ void TestCcAppMainWindow::testMenus()
 
 void TestCcAppMainWindow::testCloseHides()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
@@ -141,7 +139,7 @@ void TestCcAppMainWindow::testCloseHides()
 
 void TestCcAppMainWindow::testSessionEndShutsDownAndLetsWindowClose()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
@@ -162,24 +160,24 @@ void TestCcAppMainWindow::testRestoresGeometry()
         QSettings().setValue(
             QStringLiteral("MainWindowGeometry"), QString::fromLatin1(other.saveGeometry().toBase64()));
     }
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QCOMPARE(window.size(), QSize(900, 800));
 }
 
 void TestCcAppMainWindow::testInvalidGeometryKeepsDefault()
 {
     QSettings().setValue(QStringLiteral("MainWindowGeometry"), QStringLiteral("not geometry!"));
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QCOMPARE(window.size(), QSize(840, 768));
 }
 
 void TestCcAppMainWindow::testWebViewReplacesLoadingAnimation()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QSignalSpy ready(&window, &CcAppMainWindow::ready);
     window.createWebView();
     QVERIFY(window.webView());
-    const auto creations = m_player->callsNamed("Entry::CreateBrowser");
+    const auto creations = m_wba.player()->callsNamed("Entry::CreateBrowser");
     QCOMPARE(creations.size(), std::size_t(1));
     // The installation id goes into the start address, encoded.
     bool hasUuid = false;
@@ -187,9 +185,9 @@ void TestCcAppMainWindow::testWebViewReplacesLoadingAnimation()
         hasUuid = hasUuid || QString::fromStdWString(argument).endsWith(QLatin1String("uuid=%7Ba%20b%7D"));
     }
     QVERIFY(hasUuid);
-    m_player->waitForIdle();
-    const int browser = m_player->browsers().back();
-    m_player->loadEnd(browser, 0, 200);
+    m_wba.player()->waitForIdle();
+    const int browser = m_wba.player()->browsers().back();
+    m_wba.player()->loadEnd(browser, 0, 200);
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(window.centralWidget(), window.webView());
     QVERIFY(window.webView()->isVisibleTo(&window));
@@ -197,13 +195,13 @@ void TestCcAppMainWindow::testWebViewReplacesLoadingAnimation()
     QSignalSpy readyToClose(&window, &CcAppMainWindow::readyToClose);
     window.prepareToClose();
     QCOMPARE(readyToClose.count(), 1);
-    m_player->waitForIdle();
-    QVERIFY(!m_player->isBrowserAlive(browser));
+    m_wba.player()->waitForIdle();
+    QVERIFY(!m_wba.player()->isBrowserAlive(browser));
 }
 
 void TestCcAppMainWindow::testPrepareToCloseWithoutWebView()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     QSignalSpy readyToClose(&window, &CcAppMainWindow::readyToClose);
     window.prepareToClose();
     QCOMPARE(readyToClose.count(), 1);
@@ -224,8 +222,12 @@ void TestCcAppMainWindow::testWindowMessages()
     QFETCH(QString, message);
     QFETCH(bool, shutdown);
     QFETCH(bool, activate);
+    // A broadcast reaches every window of the display: only on a display of the test's own.
+    if (!qEnvironmentVariableIsSet("TAV_TEST_OWN_DISPLAY")) {
+        QSKIP("runs on an X server of its own (test_client_ccappmainwindow_messages)");
+    }
     // Hidden, as after its close button.
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, AbstractRegisteredWindowMessages::create());
     QSignalSpy shutdownRequested(&window, &CcAppMainWindow::shutdownRequested);
     QSignalSpy activateRequested(&window, &CcAppMainWindow::activateRequested);
     // Another instance, on its own connection to the display.
@@ -244,10 +246,10 @@ void TestCcAppMainWindow::testWindowMessages()
 
 void TestCcAppMainWindow::testNativeMessagesPassTheAdapterFirst()
 {
-    CcAppMainWindow window(m_core);
+    CcAppMainWindow window(m_core, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!m_player->callsNamed("Entry::PreProcessMessage").empty());
+    QTRY_VERIFY(!m_wba.player()->callsNamed("Entry::PreProcessMessage").empty());
 }
 
 QTEST_MAIN(TestCcAppMainWindow)

@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "client/AbstractCcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppSplashScreen.h"
+#include "client/interfaces/AbstractCcAppMainWindow.h"
 
 namespace
 {

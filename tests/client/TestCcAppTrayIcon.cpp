@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "client/AppInfo.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/settings/AppInfo.h"
 #include "support/TestEnvironment.h"
 
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)

@@ -20,7 +20,7 @@
 namespace
 {
 
-constexpr int EventTimeoutMs = 20000;
+constexpr int kEventTimeoutMs = 20000;
 
 // A page that opens a window with the arguments %1 when the user clicks anywhere on it.
 const QString kClickToOpen
@@ -117,7 +117,7 @@ public:
 
     bool waitFor(const QString& event)
     {
-        return QTest::qWaitFor([&]() { return events.contains(event); }, EventTimeoutMs);
+        return QTest::qWaitFor([&]() { return events.contains(event); }, kEventTimeoutMs);
     }
 
 private:
@@ -449,7 +449,7 @@ void TestEngine::testRemoteDebuggingOnLoopback()
                 answer += socket.readAll();
                 return socket.state() == QAbstractSocket::UnconnectedState;
             },
-            EventTimeoutMs);
+            kEventTimeoutMs);
         return answer + socket.readAll();
     };
     const QByteArray list = get("/json");

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FakeForegroundWindow.h"
+#include "support/FakeForegroundWindow.h"
 
 std::optional<AbstractForegroundWindow::Info> FakeForegroundWindow::foregroundWindow()
 {

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FakeSystemResumeNotifier.h"
+#include "support/FakeSystemResumeNotifier.h"
 
 void FakeSystemResumeNotifier::resume()
 {

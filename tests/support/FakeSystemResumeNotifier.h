@@ -8,7 +8,10 @@
 class FakeSystemResumeNotifier : public AbstractSystemResumeNotifier
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FakeSystemResumeNotifier)
 
 public:
+    using AbstractSystemResumeNotifier::AbstractSystemResumeNotifier;
+
     void resume();
 };

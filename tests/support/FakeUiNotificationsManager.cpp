@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FakeUiNotificationsManager.h"
+#include "support/FakeUiNotificationsManager.h"
 
 uint32_t FakeUiNotificationsManager::newNotificationId()
 {

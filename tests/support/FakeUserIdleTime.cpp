@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FakeUserIdleTime.h"
+#include "support/FakeUserIdleTime.h"
 
 std::optional<quint32> FakeUserIdleTime::idleMilliseconds()
 {

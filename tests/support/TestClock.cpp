@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "TestClock.h"
+#include "support/TestClock.h"
 
 TestClock::TestClock(qint64 secsSinceEpoch)
     : m_now(secsSinceEpoch)

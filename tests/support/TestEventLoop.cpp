@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "TestEventLoop.h"
+#include "support/TestEventLoop.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "TestIpcObjects.h"
+#include "support/TestIpcObjects.h"
 
 #include <QDir>
 #include <QProcess>

@@ -657,7 +657,7 @@ void TestWbaRecorder::testEntryAcceptsOnlyVersion27()
 
     QLibrary library(WbaRecorderLibrary::path());
     QVERIFY(library.load());
-    const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(library.resolve(WBA::EntryFunctionName));
+    const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(library.resolve(WBA::kEntryFunctionName));
     QVERIFY(entryFunction);
     WBA::Entry* entry = entryFunction(version);
     QCOMPARE(entry != nullptr, accepted);

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "BaseAppUiNotificationInfo.h"
+#include "client/notifications/BaseAppUiNotificationInfo.h"
 
 BaseAppUiNotificationInfo::~BaseAppUiNotificationInfo() = default;

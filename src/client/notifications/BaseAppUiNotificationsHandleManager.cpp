@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "BaseAppUiNotificationsHandleManager.h"
+#include "client/notifications/BaseAppUiNotificationsHandleManager.h"
 
 BaseAppUiNotificationsHandleManager::~BaseAppUiNotificationsHandleManager() = default;

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "BaseAppUiNotificationsInfoViewInfoManager.h"
+#include "client/notifications/BaseAppUiNotificationsInfoViewInfoManager.h"
 
 BaseAppUiNotificationsInfoViewInfoManager::~BaseAppUiNotificationsInfoViewInfoManager() = default;

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "BaseAppUiNotificationsManager.h"
+#include "client/notifications/BaseAppUiNotificationsManager.h"
 
 BaseAppUiNotificationsManager::~BaseAppUiNotificationsManager() = default;

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CasualAppUiNotificationsManager.h"
+#include "client/notifications/CasualAppUiNotificationsManager.h"
 
 #include "client/notifications/BaseAppUiNotificationInfo.h"
 #include "client/notifications/BaseAppUiNotificationsHandleManager.h"

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppJsNotificationInfo.h"
+#include "client/notifications/CcAppJsNotificationInfo.h"
 
 CcAppJsNotificationInfo::CcAppJsNotificationInfo(const QString& notificationTitle, const QString& notificationText)
     : title(notificationTitle)

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppUiNotificationsHandleManager.h"
+#include "client/notifications/CcAppUiNotificationsHandleManager.h"
 
 CcAppUiNotificationsHandleManager::CcAppUiNotificationsHandleManager(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "CcAppUiNotificationsViewInfoManager.h"
+#include "client/notifications/CcAppUiNotificationsViewInfoManager.h"
 
 #include "client/notifications/CcAppJsNotificationInfo.h"
 #include "kescl/notifications/UiNotificationViewInfo.h"

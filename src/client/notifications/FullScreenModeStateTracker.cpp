@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "FullScreenModeStateTracker.h"
+#include "client/notifications/FullScreenModeStateTracker.h"
 
 #include "platform/AbstractForegroundWindow.h"
 

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "QtOwnThreadDeleter.h"
+#include "client/notifications/QtOwnThreadDeleter.h"
 
 #include <QObject>
 #include <QThread>

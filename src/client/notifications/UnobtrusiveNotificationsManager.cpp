@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "UnobtrusiveNotificationsManager.h"
+#include "client/notifications/UnobtrusiveNotificationsManager.h"
 
 #include <QTimer>
 

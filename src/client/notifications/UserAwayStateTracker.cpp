@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "UserAwayStateTracker.h"
+#include "client/notifications/UserAwayStateTracker.h"
 
 #include "platform/AbstractUserIdleTime.h"
 

@@ -4,13 +4,13 @@
 
 #include <QSharedPointer>
 
-#include "client/AbstractCcAppMainWindowManager.h"
-#include "client/AppInfo.h"
 #include "client/AppQApplication.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
-#include "client/RunInfo.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/settings/AppInfo.h"
+#include "client/settings/RunInfo.h"
 
 int main(int argc, char** argv)
 {
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     AppQApplication app(argc, argv);
     // All settings live under Brenmark/Tavora, and windows without a title of their own show it.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavora"));
+    QCoreApplication::setApplicationName(productName());
     // The settings hold the account password: only the user may read them, from the first save on.
     if (!secureSettingsFile()) {
         qWarning("Failed to restrict access to the settings file");

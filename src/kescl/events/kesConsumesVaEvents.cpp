@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "kesConsumesVaEvents.h"
+#include "kescl/events/kesConsumesVaEvents.h"
 
 void kesConsumesVaEvents::onVaEventArgs(kesRaisesVaEvents*, int, va_list)
 {

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "kesRaisesVaEvents.h"
+#include "kescl/events/kesRaisesVaEvents.h"
 
 #include <algorithm>
 #include <cstdarg>

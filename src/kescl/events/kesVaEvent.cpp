@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "kesVaEvent.h"
+#include "kescl/events/kesVaEvent.h"
 
 kesVaEvent::~kesVaEvent() = default;

@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "AbstractUwpAppInfo.h"
+#include "kescl/notifications/AbstractUwpAppInfo.h"
 
 AbstractUwpAppInfo::~AbstractUwpAppInfo() = default;

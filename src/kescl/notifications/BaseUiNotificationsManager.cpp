@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "BaseUiNotificationsManager.h"
+#include "kescl/notifications/BaseUiNotificationsManager.h"
 
 BaseUiNotificationsManager::NotificationEvent::NotificationEvent(uint32_t notificationId, int notificationEvent)
     : id(notificationId)

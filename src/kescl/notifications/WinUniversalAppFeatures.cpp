@@ -1,5 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WinUniversalAppFeatures.h"
+#include "kescl/notifications/WinUniversalAppFeatures.h"
 
 WinUniversalAppFeatures::~WinUniversalAppFeatures() = default;

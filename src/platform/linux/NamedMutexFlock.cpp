@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "NamedMutexFlock.h"
+#include "platform/linux/NamedMutexFlock.h"
 
 #include <cerrno>
 #include <fcntl.h>

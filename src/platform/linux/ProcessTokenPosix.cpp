@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "ProcessTokenPosix.h"
+#include "platform/linux/ProcessTokenPosix.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "UserIdleTimeXcb.h"
+#include "platform/linux/UserIdleTimeXcb.h"
 
 #include <xcb/screensaver.h>
 

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "WinAppAutorunManager.h"
+#include "platform/linux/WinAppAutorunManager.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "VaEventsRaiserLibrary.h"
+#include "kescl/events/VaEventsRaiserLibrary.h"
 #include "kescl/events/kesConsumesVaEvents.h"
 #include "kescl/events/kesRaisesVaEvents.h"
 #include "kescl/events/kesVaEvent.h"

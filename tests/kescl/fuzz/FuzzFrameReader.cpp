@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "kescl/AdminTask.h"
-#include "kescl/TasksProcessorLocalServerConnection.h"
-#include "kescl/kesJson2Serialization.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 
 // The first input byte chooses how the rest is cut into pieces; the pieces travel one by one over
 // a real local socket into a connection, and each delivered message is read as a task, as the
@@ -24,7 +24,7 @@
 namespace
 {
 
-constexpr int waitMsecs = 2000;
+constexpr int kWaitMsecs = 2000;
 
 // Made once and kept for the whole run.
 QCoreApplication* application = nullptr;
@@ -38,7 +38,7 @@ QStringList expectedMessages(const QByteArray& bytes)
     int offset = 0;
     while (bytes.size() - offset >= 4) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + offset);
-        if (length > TasksProcessorLocalServerConnection::maxMessageSize || bytes.size() - offset - 4 < int(length)) {
+        if (length > TasksProcessorLocalServerConnection::kMaxMessageSize || bytes.size() - offset - 4 < int(length)) {
             break;
         }
         if (length > 0) {
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QLocalSocket client;
     client.connectToServer(server->fullServerName());
-    if (!client.waitForConnected(waitMsecs) || !server->waitForNewConnection(waitMsecs)) {
+    if (!client.waitForConnected(kWaitMsecs) || !server->waitForNewConnection(kWaitMsecs)) {
         std::abort();
     }
     QLocalSocket* socket = server->nextPendingConnection();
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int piece = 1 + int((cut >> 16) % 64);
             client.write(bytes.mid(offset, piece));
             offset += piece;
-            if (!client.waitForBytesWritten(waitMsecs) || !socket->waitForReadyRead(waitMsecs)) {
+            if (!client.waitForBytesWritten(kWaitMsecs) || !socket->waitForReadyRead(kWaitMsecs)) {
                 break;
             }
         }

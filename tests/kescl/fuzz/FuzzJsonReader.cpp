@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "kescl/AdminTask.h"
-#include "kescl/AdminTaskResult.h"
-#include "kescl/kesJson2Serialization.h"
-#include "kescl/kesJson2SerializationInputStream.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/serialization/kesJson2Serialization.h"
+#include "kescl/serialization/kesJson2SerializationInputStream.h"
 
 namespace
 {

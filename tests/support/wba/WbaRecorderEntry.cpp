@@ -40,9 +40,9 @@ namespace
 {
 
 // How long a served request waits for the handler's Continue before the engine gives up.
-constexpr int ContinueTimeoutMs = 10000;
+constexpr int kContinueTimeoutMs = 10000;
 // Bytes the engine asks for per ReadResponse.
-constexpr std::int32_t ReadChunk = 4096;
+constexpr std::int32_t kReadChunk = 4096;
 
 std::wstring number(long long value)
 {
@@ -289,7 +289,7 @@ struct RequestGate
     {
         std::unique_lock<std::mutex> lock(mutex);
         const bool answered = changed.wait_for(
-            lock, std::chrono::milliseconds(ContinueTimeoutMs), [&] { return cancelled || continues >= count; });
+            lock, std::chrono::milliseconds(kContinueTimeoutMs), [&] { return cancelled || continues >= count; });
         timedOut = !answered;
         return answered && !cancelled;
     }
@@ -1028,17 +1028,17 @@ WbaServedRequest WbaRecorderEntry::serve(
         return served;
     }
 
-    std::vector<char> buffer(ReadChunk);
+    std::vector<char> buffer(kReadChunk);
     for (;;) {
         if (served.length >= 0 && static_cast<std::int64_t>(served.body.size()) >= served.length) {
             break;
         }
         std::int32_t bytesRead = 0;
-        if (!handler->ReadResponse(buffer.data(), ReadChunk, bytesRead, callback)) {
+        if (!handler->ReadResponse(buffer.data(), kReadChunk, bytesRead, callback)) {
             break;
         }
         if (bytesRead > 0) {
-            served.body.append(buffer.data(), static_cast<std::size_t>(std::min(bytesRead, ReadChunk)));
+            served.body.append(buffer.data(), static_cast<std::size_t>(std::min(bytesRead, kReadChunk)));
             continue;
         }
         // No data yet: the handler calls Continue once there is more.

@@ -31,7 +31,7 @@ QString WbaRecorderLibrary::errorString() const
 
 WBA::Entry* WbaRecorderLibrary::entry(std::int32_t version)
 {
-    const auto function = reinterpret_cast<WBA::EntryFunction>(m_library.resolve(WBA::EntryFunctionName));
+    const auto function = reinterpret_cast<WBA::EntryFunction>(m_library.resolve(WBA::kEntryFunctionName));
     return function ? function(version) : nullptr;
 }
 

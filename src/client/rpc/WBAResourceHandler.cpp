@@ -1,0 +1,98 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "client/rpc/WBAResourceHandler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QDateTime>
+#include <QUrl>
+
+#include "wba/Callback.h"
+#include "wba/PostData.h"
+#include "wba/Request.h"
+#include "wba/Response.h"
+
+WBAResourceHandler::WBAResourceHandler(const std::shared_ptr<WBA::Request>& request, bool logEnabled)
+    : m_request(request)
+    , m_logEnabled(logEnabled)
+{
+}
+
+WBAResourceHandler::~WBAResourceHandler() = default;
+
+void WBAResourceHandler::Cancel()
+{
+}
+
+void WBAResourceHandler::GetResponseHeaders(
+    std::shared_ptr<WBA::Response> response, std::int64_t& responseLength, std::wstring& /*redirectUrl*/)
+{
+    if (response) {
+        response->SetStatus(status());
+        response->SetMimeType(mimeType().toStdWString());
+    }
+    responseLength = m_reply.size();
+    m_readOffset = 0;
+}
+
+WBA::ResourceResult WBAResourceHandler::ProcessRequest(
+    std::shared_ptr<WBA::Request> /*request*/, std::shared_ptr<WBA::Callback> callback)
+{
+    if (m_logEnabled) {
+        QString text = QStringLiteral("==> [%1] %2\n")
+                           .arg(QDateTime::currentDateTime().toString(Qt::TextDate),
+                               m_request ? QString::fromStdWString(m_request->GetUrl()) : QString());
+        const QByteArray body = requestBody();
+        if (!body.isEmpty()) {
+            text += QStringLiteral("     POST data: ") + QString::fromUtf8(body) + QLatin1Char('\n');
+        }
+        emit debugLog(text);
+    }
+    m_reply = handle();
+    if (m_logEnabled) {
+        emit debugLog(QStringLiteral("<== [RESPONSE] ") + QString::fromUtf8(m_reply) + QStringLiteral("\n\n"));
+    }
+    if (callback) {
+        callback->Continue();
+    }
+    return WBA::ResourceResult::Handled;
+}
+
+bool WBAResourceHandler::ReadResponse(
+    void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> /*callback*/)
+{
+    const int count = std::max(0, std::min(static_cast<int>(bytesToRead), m_reply.size() - m_readOffset));
+    if (count > 0 && buffer) {
+        std::memcpy(buffer, m_reply.constData() + m_readOffset, static_cast<std::size_t>(count));
+    }
+    bytesRead = count;
+    m_readOffset += count;
+    return count != 0;
+}
+
+QByteArray WBAResourceHandler::requestBody() const
+{
+    const std::shared_ptr<WBA::PostData> postData = m_request ? m_request->GetPostData() : nullptr;
+    const std::size_t count = postData ? postData->GetBytesCount() : 0;
+    // A body beyond the limit is no call the page could have meant; it is never copied.
+    if (count == 0 || count > kMaxRequestBodyBytes) {
+        return QByteArray();
+    }
+    QByteArray body(static_cast<int>(count), Qt::Uninitialized);
+    body.resize(static_cast<int>(postData->GetBytes(count, body.data())));
+    return body;
+}
+
+bool WBAResourceHandler::isRequestBodyTooLarge() const
+{
+    const std::shared_ptr<WBA::PostData> postData = m_request ? m_request->GetPostData() : nullptr;
+    return postData && postData->GetBytesCount() > kMaxRequestBodyBytes;
+}
+
+QString WBAResourceHandler::callPath() const
+{
+    const QString path
+        = m_request ? QUrl(QString::fromStdWString(m_request->GetUrl())).path(QUrl::FullyDecoded) : QString();
+    return path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+}

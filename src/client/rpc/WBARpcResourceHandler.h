@@ -1,0 +1,31 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QSharedPointer>
+
+#include "client/rpc/WBAResourceHandler.h"
+
+class RPCObject;
+
+/** Answers one "api" call of the page: runs the method the path names with the JSON body as arguments. */
+class WBARpcResourceHandler : public WBAResourceHandler
+{
+    Q_OBJECT
+
+public:
+    WBARpcResourceHandler(
+        const std::shared_ptr<WBA::Request>& request, const QSharedPointer<RPCObject>& root, bool logEnabled);
+    ~WBARpcResourceHandler() override;
+    Q_DISABLE_COPY_MOVE(WBARpcResourceHandler)
+
+    /** 200 when the method ran and answered true, 400 otherwise. */
+    int status() const override;
+    /** "text/html", whatever the answer. */
+    QString mimeType() const override;
+    QByteArray handle() override;
+
+private:
+    QSharedPointer<RPCObject> m_root;
+    bool m_failed = false;
+};

@@ -1,0 +1,125 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "client/wbahost/CcAppWbaModuleChecker.h"
+
+#include <QMessageBox>
+
+#include "client/interfaces/AbstractCcAppCore.h"
+#include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/wbahost/AbstractCcAppOperationProgressDialog.h"
+#include "client/wbahost/AbstractCcAppWbaModuleInstaller.h"
+#include "client/wbahost/CcAppMessageBox.h"
+#include "client/wbahost/WbaEntryLibrary.h"
+
+CcAppWbaModuleChecker::CcAppWbaModuleChecker(const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
+    const QSharedPointer<AbstractCcAppCore>& core,
+    const QSharedPointer<AbstractCcAppMainWindowManager>& mainWindowManager, QObject* parent)
+    : AbstractCcAppWbaModuleChecker(parent)
+    , m_entryLibrary(entryLibrary)
+    , m_core(core)
+    , m_mainWindowManager(mainWindowManager)
+{
+}
+
+CcAppWbaModuleChecker::~CcAppWbaModuleChecker() = default;
+
+bool CcAppWbaModuleChecker::isCancelledByUser() const
+{
+    return m_cancelledByUser;
+}
+
+void CcAppWbaModuleChecker::check()
+{
+    // Bound at once, the rest of the start runs before the event loop does.
+    if (m_entryLibrary && loadWbaEntry(*m_entryLibrary)) {
+        finish(true);
+        return;
+    }
+    startInstallation();
+}
+
+void CcAppWbaModuleChecker::onInstallerRunning(bool isRunning)
+{
+    if (isRunning) {
+        return;
+    }
+    if (m_progressDialog) {
+        m_progressDialog->hide();
+        m_progressDialog.reset();
+    }
+    auto* installer = qobject_cast<AbstractCcAppWbaModuleInstaller*>(sender());
+    if (!installer) {
+        return;
+    }
+    m_cancelledByUser = installer->isAborted();
+    if (m_cancelledByUser) {
+        finish(false);
+        return;
+    }
+    if (installer->downloadErrorCode() != 0) {
+        if (askRetry()) {
+            installer->deleteLater();
+            startInstallation();
+            return;
+        }
+        m_cancelledByUser = true;
+        finish(false);
+        return;
+    }
+    if (installer->isLaunchFailed()) {
+        finish(false);
+        return;
+    }
+    finish(m_entryLibrary && loadWbaEntry(*m_entryLibrary));
+}
+
+AbstractCcAppWbaModuleInstaller* CcAppWbaModuleChecker::createInstaller()
+{
+    // TODO(engine installer, not filed yet): the installer that downloads and runs the engine's setup.
+    return nullptr;
+}
+
+AbstractCcAppOperationProgressDialog* CcAppWbaModuleChecker::createProgressDialog(AbstractCcAppWbaModuleInstaller*)
+{
+    return nullptr;
+}
+
+bool CcAppWbaModuleChecker::askRetry()
+{
+    QMessageBox box(QMessageBox::Critical, tr("Connection error"),
+        tr("Please check your internet connection and try again."), QMessageBox::Retry | QMessageBox::Cancel);
+    return CcAppMessageBox::exec(box) == QMessageBox::Retry;
+}
+
+void CcAppWbaModuleChecker::startInstallation()
+{
+    AbstractCcAppWbaModuleInstaller* installer = createInstaller();
+    if (!installer) {
+        // Without an installer the missing engine ends the check as a failed installation does.
+        finish(false);
+        return;
+    }
+    connect(installer, &AbstractCcAppWbaModuleInstaller::running, this, &CcAppWbaModuleChecker::onInstallerRunning);
+    m_progressDialog = QSharedPointer<AbstractCcAppOperationProgressDialog>(
+        createProgressDialog(installer), [](AbstractCcAppOperationProgressDialog* dialog) {
+            if (dialog) {
+                dialog->deleteLater();
+            }
+        });
+    if (m_progressDialog) {
+        connect(installer, &AbstractCcAppWbaModuleInstaller::progressChanged, m_progressDialog.data(),
+            &AbstractCcAppOperationProgressDialog::onProgressChanged);
+        connect(m_progressDialog.data(), &AbstractCcAppOperationProgressDialog::abortRequested, installer,
+            &AbstractCcAppWbaModuleInstaller::abort);
+        if (m_mainWindowManager) {
+            m_mainWindowManager->setInterimWindow(m_progressDialog.data());
+        }
+        m_progressDialog->show();
+    }
+    installer->install();
+}
+
+void CcAppWbaModuleChecker::finish(bool ok)
+{
+    emit finished(ok);
+}

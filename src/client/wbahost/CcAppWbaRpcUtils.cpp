@@ -1,0 +1,53 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "client/wbahost/CcAppWbaRpcUtils.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "client/settings/AppInfo.h"
+#include "client/wbahost/CcAppMessageBox.h"
+
+namespace
+{
+const QString kMailto = QStringLiteral("mailto");
+
+void showNoMailClientBox()
+{
+    QMessageBox box(QMessageBox::Information, productName(),
+        CcAppWbaRpcUtils::tr("There were no associated email clients found on your PC."), QMessageBox::Ok,
+        QApplication::activeWindow());
+    CcAppMessageBox::exec(box);
+}
+} // namespace
+
+CcAppWbaRpcUtils::CcAppWbaRpcUtils(QObject* parent)
+    : RPCObjectT<CcAppWbaRpcUtils>(parent)
+{
+}
+
+CcAppWbaRpcUtils::~CcAppWbaRpcUtils() = default;
+
+bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
+{
+    const QVariantList list = argumentList(arguments);
+    if (list.size() != 1) {
+        return false;
+    }
+    const QUrl url(list.at(0).toString());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != kMailto)) {
+        return false;
+    }
+    const bool opened = QDesktopServices::openUrl(url);
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!opened && scheme == kMailto && application) {
+        // The call comes on an engine thread; the box belongs on the main thread and is not waited for.
+        QMetaObject::invokeMethod(application, &showNoMailClientBox, Qt::QueuedConnection);
+    }
+    result = opened;
+    setResult(result);
+    return true;
+}

@@ -1,0 +1,59 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include "kescl/sql/AbstractSqlDatabaseManager.h"
+
+class QThread;
+class SqlDatabaseManager;
+
+/**
+ * The store's connections, one per calling thread, each opened on that thread's first query and
+ * dropped when the thread finishes. Any thread may call it; it must outlive the threads that do.
+ */
+class MultiThreadedSqlDatabaseManager : public QObject, public AbstractSqlDatabaseManager
+{
+    Q_OBJECT
+
+public:
+    /** Connections are named by connectionBaseName, "_" and the address of their thread. */
+    MultiThreadedSqlDatabaseManager(
+        const QString& filePath, const QString& connectionBaseName, QObject* parent = nullptr);
+    ~MultiThreadedSqlDatabaseManager() override;
+    Q_DISABLE_COPY_MOVE(MultiThreadedSqlDatabaseManager)
+
+    bool open() override;
+    void close() override;
+    bool isOpen() override;
+    /** Always true: every thread gets a connection of its own. */
+    bool isOwnerThread() override;
+    QSqlQuery createQuery(const QString& sql = QString()) override;
+    QSqlDatabase& database() override;
+
+    /** The calling thread's manager, made on first use; opened when openIfClosed and not open yet. */
+    SqlDatabaseManager& threadDatabaseManager(bool openIfClosed);
+
+    /** The name the calling thread's connection gets. */
+    QString threadConnectionName() const;
+
+private:
+    struct ThreadEntry
+    {
+        std::unique_ptr<SqlDatabaseManager> manager;
+        QMetaObject::Connection finishedConnection;
+    };
+
+    void onThreadFinished(QThread* thread);
+
+    const QString m_filePath;
+    const QString m_connectionBaseName;
+    QMutex m_mutex;
+    std::unordered_map<QThread*, ThreadEntry> m_managers;
+};
