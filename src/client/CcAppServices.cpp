@@ -10,6 +10,8 @@
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppTrayIcon.h"
+#include "client/ComInitializer.h"
+#include "client/UniversalAppFeaturesLibrary.h"
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
@@ -40,7 +42,9 @@ std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()
 {
-    return {};
+    auto com = std::make_shared<ComInitializer>(UniversalAppFeaturesLibrary::defaultFileName());
+    com->initialize();
+    return com;
 }
 
 QSharedPointer<AbstractCcAppMainWindowManager> CcAppServices::createMainWindowManager()
@@ -85,11 +89,15 @@ QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
 }
 
 QSharedPointer<AbstractCcAppNotificationsModule> CcAppServices::createNotificationsModule(
-    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer*)
+    const QSharedPointer<AbstractCcAppTrayIcon>& trayIcon, ComInitializer* com)
 {
-    // The universal-app features library is not part of this build: no toast id is given, so the
-    // module shows balloons on the tray icon.
-    return QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    auto module = QSharedPointer<CcAppNotificationsModule>::create(trayIcon ? trayIcon->trayIcon() : nullptr);
+    // Toasts appear under the product's name. Without the universal-app library no toast id is
+    // given, and the module shows balloons on the tray icon.
+    if (com && com->features()) {
+        module->setToastAppId(productName().toStdWString(), com->features());
+    }
+    return module;
 }
 
 std::shared_ptr<WbaEntryLibrary> CcAppServices::createWbaEntryLibrary()

@@ -4,6 +4,8 @@
 
 #include <cstdarg>
 
+#include "kescl/events/kesSharedExport.h"
+
 class kesRaisesVaEvents;
 class kesVaEvent;
 
@@ -12,7 +14,7 @@ class kesVaEvent;
  * held; it must not add or remove consumers of the source that is calling it. Its owner removes it
  * from every source before destroying it.
  */
-class kesConsumesVaEvents
+class KES_SHARED_EXPORT kesConsumesVaEvents
 {
 public:
     kesConsumesVaEvents() = default;

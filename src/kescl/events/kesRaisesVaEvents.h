@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "kescl/events/kesSharedExport.h"
+
 class kesConsumesVaEvents;
 class kesVaEvent;
 
@@ -15,7 +17,7 @@ class kesVaEvent;
  * dispatch runs. The lock lives in the source itself, so the source is safe whichever library
  * (tavdesk or uwpbridge) raises it or changes its consumers. Qt-free.
  */
-class kesRaisesVaEvents
+class KES_SHARED_EXPORT kesRaisesVaEvents
 {
 public:
     kesRaisesVaEvents();

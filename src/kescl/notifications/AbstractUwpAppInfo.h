@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "kescl/events/kesSharedExport.h"
+
 /** Facts about an installation as a packaged universal app. Made by the features object. */
-class AbstractUwpAppInfo
+class KES_SHARED_EXPORT AbstractUwpAppInfo
 {
 public:
     virtual ~AbstractUwpAppInfo();

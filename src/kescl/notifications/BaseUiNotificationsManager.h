@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kescl/events/kesRaisesVaEvents.h"
+#include "kescl/events/kesSharedExport.h"
 #include "kescl/events/kesVaEvent.h"
 
 struct UiNotificationViewInfo;
@@ -14,11 +15,11 @@ struct UiNotificationViewInfo;
  * when one is clicked or goes away. Its owner deletes it through this interface; before it goes it
  * detaches from everything that could still call it. Qt-free.
  */
-class BaseUiNotificationsManager : public kesRaisesVaEvents
+class KES_SHARED_EXPORT BaseUiNotificationsManager : public kesRaisesVaEvents
 {
 public:
     /** What became of one notification. */
-    class NotificationEvent : public kesVaEvent
+    class KES_SHARED_EXPORT NotificationEvent : public kesVaEvent
     {
     public:
         static constexpr int kClicked = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "kescl/events/kesSharedExport.h"
 #include "kescl/notifications/AbstractUwpAppInfo.h"
 #include "kescl/notifications/BaseUiNotificationsManager.h"
 
@@ -12,7 +13,7 @@
  * The features object of the universal-app library: its initialisation and the objects it makes,
  * which the caller owns. Lives as long as the library.
  */
-class WinUniversalAppFeatures
+class KES_SHARED_EXPORT WinUniversalAppFeatures
 {
 public:
     virtual ~WinUniversalAppFeatures();
