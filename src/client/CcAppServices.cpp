@@ -6,12 +6,15 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
 #include "client/UniversalAppFeaturesLibrary.h"
+#include "client/crash/CrashDumpFolder.h"
+#include "client/crash/Handler.h"
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
@@ -33,11 +36,29 @@
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 
+namespace
+{
+const QString kCrashReportUrl = QStringLiteral("http://crash.tavora.example/dump.php");
+
+// Tests send the reports to a server of their own, in test mode only.
+QString crashReportUrl()
+{
+    const QString overridden = qEnvironmentVariable("TAV_CRASH_REPORT_URL");
+    return !overridden.isEmpty() && isTestVersion() ? overridden : kCrashReportUrl;
+}
+} // namespace
+
 // A service that is not part of this build yet answers null: the start goes on without it.
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
-    return {};
+    const QString dumpFolder = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    if (dumpFolder.isEmpty()) {
+        qWarning("No private folder for crash dumps: crashes will not be reported");
+    }
+    // The program's version is passed as such: on Linux Qt knows no version of the program file.
+    return std::make_shared<FaultCourier::Handler>(
+        dumpFolder, true, QStringLiteral("faultcourier"), crashReportUrl(), productName(), appVersionString(), true);
 }
 
 std::shared_ptr<ComInitializer> CcAppServices::initializeCom()

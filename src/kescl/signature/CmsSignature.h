@@ -1,0 +1,46 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include <QString>
+
+class MachineSignatureSettings;
+
+/**
+ * A detached CMS (PKCS#7) signature in DER, with the certificates it carries: verified over the
+ * signed bytes against the trusted certificates, and asked for the name of its first signer.
+ * Stateless apart from the parsed signature; safe to use on any thread.
+ */
+class CmsSignature
+{
+public:
+    /** Parses der; isValid() is false unless it is exactly one detached CMS signed-data object. */
+    CmsSignature(const unsigned char* der, std::size_t size);
+    ~CmsSignature();
+    CmsSignature(const CmsSignature&) = delete;
+    CmsSignature& operator=(const CmsSignature&) = delete;
+
+    bool isValid() const;
+
+    /**
+     * True when every signer's signature covers exactly content, every signer's certificate is
+     * fit for code signing and chains to a certificate of the system trust store or of the
+     * configured CA file, and no certificate of any chain is revoked: each issuer's revocation
+     * list must be present in the configured folder, as an unknown revocation state fails too.
+     */
+    bool verify(const unsigned char* content, std::size_t size, const MachineSignatureSettings& trust) const;
+
+    /**
+     * The simple display name of the first signer's certificate, found among the certificates the
+     * signature carries by issuer and serial number: its common name, else its organization, its
+     * organizational unit or its e-mail address. False when there is no such certificate or name.
+     */
+    bool firstSignerDisplayName(QString& name) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,36 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+// Whether a program file comes from the maker: the CMS signature appended to it must verify
+// against the trusted certificates, revocation checked along every chain, and its first signer's
+// simple display name must be exactly the maker's. Every failure is a plain false. Stateless and
+// safe on any thread; each call reads the trusted certificates and revocation lists afresh.
+
+#include <string>
+
+#include <QString>
+
+/** The signer every program the system runs must carry. */
+constexpr const char* kExpectedFileSigner = "Brenmark Ltd.";
+
+/**
+ * True when the file may be run: signed by the maker, or the machine settings switched the check
+ * off (then even a missing file passes). With ignoreSwitch the switch is not read at all.
+ */
+bool verifyFileSignature(const std::string& utf8Path, bool ignoreSwitch);
+
+/** The signature verifies and its first signer's display name equals expected exactly. */
+bool isFileSignedBy(const QString& path, const QString& expected);
+
+/** The file carries a signature that verifies against the trusted certificates. */
+bool winVerifyTrustFile(const QString& path);
+
+/** The simple display name of the first signer of the file's signature, without verifying it. */
+bool signerDisplayName(const QString& path, QString& name);
+
+/**
+ * isFileSignedBy for a file already open: the bytes checked are the bytes of this descriptor, for
+ * callers that go on to run exactly what was checked.
+ */
+bool isDescriptorSignedBy(int fd, const QString& expected);

@@ -1,0 +1,20 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "taskwarden/AdminTaskProcessor.h"
+
+AdminTaskProcessor::AdminTaskProcessor(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AdminTaskResult AdminTaskProcessor::result() const
+{
+    return m_result;
+}
+
+void AdminTaskProcessor::setTask(const AdminTask& task)
+{
+    m_result.type = task.type;
+    m_result.id = task.id;
+    m_result.error.clear();
+}

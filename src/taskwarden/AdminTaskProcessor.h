@@ -1,0 +1,38 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QObject>
+
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+
+/**
+ * Carries out one admin task inside the task service and fills its result. Emits finished exactly
+ * once, when the result is complete (possibly before process returns); the server then sends the
+ * result and deletes the processor.
+ */
+class AdminTaskProcessor : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AdminTaskProcessor)
+
+public:
+    explicit AdminTaskProcessor(QObject* parent = nullptr);
+
+    AdminTaskResult result() const;
+
+public slots:
+    virtual void process(const AdminTask& task) = 0;
+
+signals:
+    void finished();
+    /** A successful update asks the service to restart itself; follows finished. */
+    void restartRequested();
+
+protected:
+    /** Copies the task's type and id into the result and empties its error. */
+    void setTask(const AdminTask& task);
+
+    AdminTaskResult m_result;
+};

@@ -1,0 +1,147 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "taskwarden/AdminTasksProcessorServer.h"
+
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/serialization/kesJson2Serialization.h"
+#include "taskwarden/CreateProcessTaskProcessor.h"
+#include "taskwarden/UpdateAppTaskProcessor.h"
+
+namespace
+{
+const char* typeName(AdminTaskType type)
+{
+    return type == AdminTaskType::UpdateApp ? "update_app" : "create_process";
+}
+
+/** A client's text fit for one log line: no control characters, and not too long. */
+QByteArray printable(const std::string& text)
+{
+    constexpr std::size_t kMaxLogged = 512;
+    QByteArray line = QByteArray::fromStdString(text.substr(0, kMaxLogged));
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
+    if (text.size() > kMaxLogged) {
+        line += "...";
+    }
+    return line;
+}
+
+QString resultText(AdminTaskResult& result)
+{
+    return QString::fromStdString(serializeToJsonText(result, 0));
+}
+} // namespace
+
+AdminTasksProcessorServer::AdminTasksProcessorServer(const QString& serverName, QObject* parent)
+    : QObject(parent)
+    , m_server(serverName)
+{
+    connect(
+        &m_server, &TasksProcessorLocalServer::messageReceived, this, &AdminTasksProcessorServer::onMessageReceived);
+}
+
+AdminTasksProcessorServer::~AdminTasksProcessorServer()
+{
+    // Processors are children and go with the server; their last signals find nobody here.
+    for (auto it = m_processors.constBegin(); it != m_processors.constEnd(); ++it) {
+        it.key()->disconnect(this);
+    }
+}
+
+TasksProcessorLocalServer& AdminTasksProcessorServer::localServer()
+{
+    return m_server;
+}
+
+bool AdminTasksProcessorServer::hasRunningTasks() const
+{
+    return !m_processors.isEmpty();
+}
+
+void AdminTasksProcessorServer::start()
+{
+    m_server.start();
+}
+
+void AdminTasksProcessorServer::stop()
+{
+    m_server.stop();
+}
+
+void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::connection_id id, const QString& message)
+{
+    AdminTask task;
+    if (!deserializeFromJsonText(task, message.toStdString(), 0)) {
+        return;
+    }
+    quint32 uid = 0;
+    if (!m_server.peerUid(id, uid)) {
+        return;
+    }
+    qInfo("taskwarden: uid %u, connection %u: task %s %u, program \"%s\", wait %d", uid, id, typeName(task.type),
+        task.id, printable(task.createProcess.exe).constData(), task.createProcess.wait ? 1 : 0);
+
+    AdminTaskResult refused;
+    refused.type = task.type;
+    refused.id = task.id;
+    AdminTaskProcessor* processor = nullptr;
+    if (tasksOf(uid) >= kMaxTasksPerUser) {
+        qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks of this user run already", uid, id,
+            task.id, kMaxTasksPerUser);
+        refused.error = AdminTaskResult::kErrorUnknown;
+    } else if (task.type == AdminTaskType::CreateProcess) {
+        processor = new CreateProcessTaskProcessor(this);
+    } else if (task.type == AdminTaskType::UpdateApp) {
+        processor = new UpdateAppTaskProcessor(this);
+    } else {
+        refused.error = AdminTaskResult::kErrorNotImplemented;
+    }
+    if (!processor) {
+        m_server.sendMessage(id, resultText(refused));
+        return;
+    }
+    m_processors.insert(processor, RunningTask {id, uid});
+    connect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);
+    connect(
+        processor, &AdminTaskProcessor::restartRequested, this, &AdminTasksProcessorServer::onRestartRequestedByTask);
+    processor->process(task);
+}
+
+void AdminTasksProcessorServer::onTaskProcessFinished()
+{
+    auto* processor = qobject_cast<AdminTaskProcessor*>(sender());
+    const auto found = m_processors.find(processor);
+    if (found == m_processors.end()) {
+        return;
+    }
+    const RunningTask running = found.value();
+    m_processors.erase(found);
+    AdminTaskResult result = processor->result();
+    qInfo("taskwarden: uid %u, connection %u: task %s %u finished, error \"%s\", exit code %d", running.uid,
+        running.connection, typeName(result.type), result.id, printable(result.error).constData(),
+        result.createProcess.exitCode);
+    m_server.sendMessage(running.connection, resultText(result));
+    // A restart request still follows the end of an update.
+    disconnect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);
+    processor->deleteLater();
+    emit taskFinished();
+}
+
+void AdminTasksProcessorServer::onRestartRequestedByTask()
+{
+    emit restartRequested();
+}
+
+int AdminTasksProcessorServer::tasksOf(quint32 uid) const
+{
+    int count = 0;
+    for (const RunningTask& running : m_processors) {
+        count += running.uid == uid ? 1 : 0;
+    }
+    return count;
+}

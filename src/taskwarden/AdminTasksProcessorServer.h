@@ -1,0 +1,57 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "taskwarden/TasksProcessorLocalServer.h"
+
+class AdminTaskProcessor;
+
+/**
+ * Turns the messages of the task service's connections into running task processors and sends
+ * each processor's result back on the connection its task came from, in the order they finish.
+ * Text that does not read as a task gets no answer. One user runs at most kMaxTasksPerUser tasks
+ * at a time; a task beyond that is answered at once with the error "unknown" and not run.
+ */
+class AdminTasksProcessorServer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AdminTasksProcessorServer)
+
+public:
+    static constexpr int kMaxTasksPerUser = 8;
+
+    explicit AdminTasksProcessorServer(const QString& serverName, QObject* parent = nullptr);
+    ~AdminTasksProcessorServer() override;
+
+    TasksProcessorLocalServer& localServer();
+    /** Whether a processor is still at work; a restart waits for none to be. */
+    bool hasRunningTasks() const;
+
+signals:
+    void restartRequested();
+    /** A processor finished and its result went out (or was dropped with its connection). */
+    void taskFinished();
+
+public slots:
+    void start();
+    void stop();
+    void onMessageReceived(TasksProcessorLocalServer::connection_id id, const QString& message);
+    void onTaskProcessFinished();
+    void onRestartRequestedByTask();
+
+private:
+    struct RunningTask
+    {
+        TasksProcessorLocalServer::connection_id connection = 0;
+        quint32 uid = 0;
+    };
+
+    int tasksOf(quint32 uid) const;
+
+    TasksProcessorLocalServer m_server;
+    QHash<AdminTaskProcessor*, RunningTask> m_processors;
+};

@@ -1,0 +1,141 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "taskwarden/TasksProcessorLocalServer.h"
+
+#include <QLocalSocket>
+
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
+#include "taskwarden/linux/PeerCredentials.h"
+
+TasksProcessorLocalServer::TasksProcessorLocalServer(const QString& serverName, QObject* parent)
+    : QObject(parent)
+    , m_serverName(serverName)
+{
+    // Signals carry connection ids across queued connections and into tests' spies.
+    qRegisterMetaType<connection_id>("TasksProcessorLocalServer::connection_id");
+    // The socket's folder belongs to the service alone, so what is there is our own stale socket.
+    QLocalServer::removeServer(serverName);
+    connect(&m_server, &QLocalServer::newConnection, this, &TasksProcessorLocalServer::onNewConnection);
+    m_server.setSocketOptions(QLocalServer::WorldAccessOption);
+}
+
+TasksProcessorLocalServer::~TasksProcessorLocalServer()
+{
+    // Connections are children; their sockets go with them without reporting back here.
+    for (const Connection& open : qAsConst(m_connections)) {
+        open.connection->disconnect(this);
+    }
+}
+
+bool TasksProcessorLocalServer::hasConnections() const
+{
+    return !m_connections.isEmpty();
+}
+
+bool TasksProcessorLocalServer::isListening() const
+{
+    return m_server.isListening();
+}
+
+bool TasksProcessorLocalServer::peerUid(connection_id id, quint32& uid) const
+{
+    const auto found = m_connections.constFind(id);
+    if (found == m_connections.constEnd()) {
+        return false;
+    }
+    uid = found->uid;
+    return true;
+}
+
+void TasksProcessorLocalServer::start()
+{
+    if (!m_server.isListening() && !m_server.listen(m_serverName)) {
+        qWarning("taskwarden: cannot listen on %s: %s", qUtf8Printable(m_serverName),
+            qUtf8Printable(m_server.errorString()));
+    }
+}
+
+void TasksProcessorLocalServer::stop()
+{
+    if (m_server.isListening()) {
+        m_server.close();
+    }
+}
+
+void TasksProcessorLocalServer::sendMessage(connection_id id, const QString& message)
+{
+    const auto found = m_connections.constFind(id);
+    if (found != m_connections.constEnd()) {
+        found->connection->sendMessage(message);
+    }
+}
+
+void TasksProcessorLocalServer::onNewConnection()
+{
+    QLocalSocket* socket = m_server.nextPendingConnection();
+    if (!socket) {
+        return;
+    }
+    const PeerCredentials peer = PeerCredentials::of(socket->socketDescriptor());
+    if (!peer.valid || connectionsOf(peer.uid) >= kMaxConnectionsPerUser) {
+        qWarning("taskwarden: connection of uid %u refused: %s", peer.uid,
+            peer.valid ? "too many open connections" : "unknown peer");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    const connection_id id = m_nextId++;
+    socket->setParent(this);
+    auto* connection = new TasksProcessorLocalServerConnection(socket, this);
+    connect(connection, &TasksProcessorLocalServerConnection::messageReceived, this,
+        &TasksProcessorLocalServer::onConnectionMessageReceived);
+    connect(connection, &TasksProcessorLocalServerConnection::connectionClosed, this,
+        &TasksProcessorLocalServer::onConnectionClosed);
+    m_connections.insert(id, Connection {connection, socket, peer.uid});
+    m_ids.insert(connection, id);
+    emit newConnection(id);
+    if (m_connections.size() == 1) {
+        emit hasConnectionsChanged(true);
+    }
+    // Data may have come with the connection, before anyone listened for it.
+    if (socket->bytesAvailable() > 0) {
+        connection->onSocketReadyRead();
+    }
+}
+
+void TasksProcessorLocalServer::onConnectionClosed()
+{
+    auto* connection = qobject_cast<TasksProcessorLocalServerConnection*>(sender());
+    const auto found = m_ids.find(connection);
+    if (found == m_ids.end()) {
+        return;
+    }
+    const connection_id id = found.value();
+    m_ids.erase(found);
+    const Connection closed = m_connections.take(id);
+    connection->disconnect(this);
+    closed.socket->deleteLater();
+    connection->deleteLater();
+    emit connectionClosed(id);
+    if (m_connections.isEmpty()) {
+        emit hasConnectionsChanged(false);
+    }
+}
+
+void TasksProcessorLocalServer::onConnectionMessageReceived(const QString& message)
+{
+    auto* connection = qobject_cast<TasksProcessorLocalServerConnection*>(sender());
+    const auto found = m_ids.constFind(connection);
+    if (found != m_ids.constEnd()) {
+        emit messageReceived(found.value(), message);
+    }
+}
+
+int TasksProcessorLocalServer::connectionsOf(quint32 uid) const
+{
+    int count = 0;
+    for (const Connection& open : m_connections) {
+        count += open.uid == uid ? 1 : 0;
+    }
+    return count;
+}

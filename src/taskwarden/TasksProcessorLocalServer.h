@@ -1,0 +1,65 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QHash>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+class TasksProcessorLocalServerConnection;
+
+/**
+ * The task service's listening socket: any local user may connect; each accepted connection gets
+ * the next number, from 1 and never reused during a run, and the user the kernel names as its
+ * peer. One user holds at most kMaxConnectionsPerUser connections at a time; more are closed at once.
+ */
+class TasksProcessorLocalServer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TasksProcessorLocalServer)
+
+public:
+    using connection_id = quint32;
+
+    static constexpr int kMaxConnectionsPerUser = 16;
+
+    explicit TasksProcessorLocalServer(const QString& serverName, QObject* parent = nullptr);
+    ~TasksProcessorLocalServer() override;
+
+    bool hasConnections() const;
+    bool isListening() const;
+    /** The user id of the connection's peer; false when the connection is not open. */
+    bool peerUid(connection_id id, quint32& uid) const;
+
+signals:
+    void newConnection(TasksProcessorLocalServer::connection_id id);
+    void messageReceived(TasksProcessorLocalServer::connection_id id, const QString& message);
+    void connectionClosed(TasksProcessorLocalServer::connection_id id);
+    void hasConnectionsChanged(bool has);
+
+public slots:
+    void start();
+    void stop();
+    void sendMessage(TasksProcessorLocalServer::connection_id id, const QString& message);
+    void onNewConnection();
+    void onConnectionClosed();
+    void onConnectionMessageReceived(const QString& message);
+
+private:
+    struct Connection
+    {
+        TasksProcessorLocalServerConnection* connection = nullptr;
+        QLocalSocket* socket = nullptr;
+        quint32 uid = 0;
+    };
+
+    int connectionsOf(quint32 uid) const;
+
+    QString m_serverName;
+    QLocalServer m_server;
+    connection_id m_nextId = 1;
+    QHash<connection_id, Connection> m_connections;
+    QHash<TasksProcessorLocalServerConnection*, connection_id> m_ids;
+};

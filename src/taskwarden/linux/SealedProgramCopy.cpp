@@ -1,0 +1,73 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "taskwarden/linux/SealedProgramCopy.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+SealedProgramCopy::SealedProgramCopy(FileDescriptor fd)
+    : m_fd(std::move(fd))
+{
+}
+
+std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path)
+{
+    const FileDescriptor source = FileDescriptor::openRegularFile(path);
+    struct stat info = {};
+    if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
+        return nullptr;
+    }
+    // The copy is named after the program, so that a process list shows what runs.
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName()).left(200);
+    FileDescriptor copy(::memfd_create(name.isEmpty() ? "program" : name.constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!copy.isValid() || ::fchmod(copy.get(), 0500) != 0) {
+        return nullptr;
+    }
+    // Exactly the size seen when opened: a file that grows meanwhile is cut, one that shrinks
+    // fails, so the copy never reads a device-like endless stream.
+    const auto total = static_cast<std::size_t>(info.st_size);
+    std::size_t copied = 0;
+    char buffer[64 * 1024];
+    while (copied < total) {
+        const std::size_t wanted = std::min(sizeof buffer, total - copied);
+        const ssize_t got = ::read(source.get(), buffer, wanted);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            return nullptr;
+        }
+        std::size_t written = 0;
+        while (written < static_cast<std::size_t>(got)) {
+            const ssize_t put = ::write(copy.get(), buffer + written, static_cast<std::size_t>(got) - written);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return nullptr;
+            }
+            written += static_cast<std::size_t>(put);
+        }
+        copied += static_cast<std::size_t>(got);
+    }
+    if (::fcntl(copy.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<SealedProgramCopy>(new SealedProgramCopy(std::move(copy)));
+}
+
+int SealedProgramCopy::descriptor() const
+{
+    return m_fd.get();
+}
+
+QString SealedProgramCopy::executablePath() const
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(m_fd.get());
+}

@@ -1,0 +1,257 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "faultcourier/FaultCourier.h"
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+namespace
+{
+const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
+constexpr int kWaitMs = 60000;
+
+/** What a command printed, or empty when it failed. */
+QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode) {
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+/** The visible top-level windows titled with the product name. */
+QStringList productWindows()
+{
+    return run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^Tavora$")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void click(const QString& window, const QPoint& point)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
+            QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+/** The process of the one visible window of tavdesk itself (not of faultcourier); 0 while there is none. */
+qint64 tavdeskWindowPid()
+{
+    const QStringList windows = productWindows();
+    if (windows.size() != 1) {
+        return 0;
+    }
+    const qint64 pid
+        = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), windows.first()}).trimmed().toLongLong();
+    const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return pid > 0 && QFileInfo(program).fileName() == QLatin1String("tavdesk") ? pid : 0;
+}
+
+int requestsFor(const TestHttpServer& server, const QByteArray& path)
+{
+    int count = 0;
+    const QList<TestHttpServer::Request> requests = server.requests();
+    for (const TestHttpServer::Request& request : requests) {
+        count += request.target.startsWith(path) ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+/**
+ * A crash of the real tavdesk end to end, on an X server of the test's own in a scratch profile:
+ * the crash handler writes the dump and starts faultcourier, whose dialog sends the report to a
+ * loopback server and starts tavdesk again.
+ */
+class TestTavdeskCrashReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testCrashReportSentAndProgramRestarted();
+
+private:
+    QString dumpFolder() const;
+    QStringList reportFiles() const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<QProcess> m_tavdesk;
+    qint64 m_restartedPid = 0;
+};
+
+void TestTavdeskCrashReport::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/tavdesk")));
+    QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/faultcourier")));
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->start());
+    m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
+    m_server->setPage(QStringLiteral("/dump.php"), "received");
+
+    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("testVersion"), true);
+    settings.setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+}
+
+void TestTavdeskCrashReport::cleanup()
+{
+    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
+        m_tavdesk->kill();
+        m_tavdesk->waitForFinished();
+    }
+    if (m_tavdesk && QTest::currentTestFailed()) {
+        qWarning("%s", m_tavdesk->readAllStandardError().constData());
+    }
+    // The restarted copy is no child of ours; whatever still runs of it goes now.
+    if (m_restartedPid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid))) {
+        ::kill(static_cast<pid_t>(m_restartedPid), SIGKILL);
+    }
+    for (const QString& window : productWindows()) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowkill"), window});
+    }
+    m_tavdesk.reset();
+    m_server.reset();
+    m_env.reset();
+}
+
+QString TestTavdeskCrashReport::dumpFolder() const
+{
+    return m_env->tempDir() + QStringLiteral("/tavora-%1").arg(getuid());
+}
+
+QStringList TestTavdeskCrashReport::reportFiles() const
+{
+    return QDir(dumpFolder()).entryList({QStringLiteral("*.dmp"), QStringLiteral("*.zip")}, QDir::Files);
+}
+
+void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
+{
+    m_tavdesk = std::make_unique<QProcess>();
+    QProcessEnvironment environment = m_env->processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("TAV_CRASH_REPORT_URL"), m_server->url(QStringLiteral("/dump.php")).toString());
+    // The sanitizers' own crash reports would stand in the handler's way.
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:handle_abort=0:handle_sigbus=0:detect_leaks=0"));
+    m_tavdesk->setProcessEnvironment(environment);
+    m_tavdesk->start(QStringLiteral(TAV_BIN_DIR "/tavdesk"), QStringList());
+    QVERIFY(m_tavdesk->waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_server, "/desktop_init/"), 1, kWaitMs);
+
+    // A crash from outside: the program ends with 1 and the reporter shows its dialog.
+    ::kill(static_cast<pid_t>(m_tavdesk->processId()), SIGSEGV);
+    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tavdesk->exitCode(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
+    const QString dialog = productWindows().first();
+    const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    QCOMPARE(dumps.size(), 1);
+    QVERIFY(!(QFileInfo(dumpFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    QCOMPARE(QFile::permissions(dumpFolder() + QLatin1Char('/') + dumps.first()) & ~QFileDevice::Permissions(0x0fff),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The dialog, as the user sees it, is kept with the test results.
+    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
+    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/faultcourier-dialog.png");
+    QFile::remove(shot);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
+    QVERIFY(!QImage(shot).isNull());
+
+    // A twin of the dialog, laid out by the same code on the same display, tells where its widgets are.
+    QTemporaryDir scratch;
+    auto twin = std::make_unique<FaultCourier>(scratch.filePath(QStringLiteral("twin.dmp")),
+        QStringLiteral("http://127.0.0.1:9/dump.php"), QStringLiteral("/nonexistent/tavdesk"), QStringLiteral("Tavora"),
+        QStringLiteral("0.1.0.29"), QStringLiteral("x64"), QStringLiteral("Debian"), QString(), QString());
+    twin->show();
+    QVERIFY(QTest::qWaitForWindowExposed(twin.get()));
+    QCOMPARE(QImage(shot).size(), twin->size());
+    auto centreOf = [&twin](const char* name) {
+        const QWidget* widget = twin->findChild<QWidget*>(QLatin1String(name));
+        return widget->mapTo(twin.get(), widget->rect().center());
+    };
+    const QPoint textEdit = centreOf("plainTextEdit");
+    const QPoint sendButton = centreOf("sendButton");
+    twin.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
+
+    click(dialog, textEdit);
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+            QStringLiteral("Opened the menu of a place")});
+    click(dialog, sendButton);
+
+    // The report arrives as a valid zip with a valid details document.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_server, "/dump.php"), 1, kWaitMs);
+    QByteArray body;
+    for (const TestHttpServer::Request& request : m_server->requests()) {
+        if (request.target == "/dump.php") {
+            body = request.body;
+        }
+    }
+    const QByteArray head = "Content-Type: application/octet-stream\r\n\r\n";
+    const QByteArray tail = "\r\n-----------------------------284583012225az7\r\n"
+                            "Content-Disposition: form-data; name=\"Submit\"";
+    const int start = body.indexOf(head) + head.size();
+    const int end = body.lastIndexOf(tail);
+    QVERIFY(start > head.size() && end > start);
+    const QString zipPath = scratch.filePath(QStringLiteral("report.zip"));
+    QFile zip(zipPath);
+    QVERIFY(zip.open(QIODevice::WriteOnly));
+    zip.write(body.mid(start, end - start));
+    zip.close();
+    int exitCode = -1;
+    const QString test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), zipPath}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(test));
+    QVERIFY2(test.contains(QLatin1String("dump.dmp")) && test.contains(QLatin1String("details.xml")), qPrintable(test));
+    const QString details
+        = run(QStringLiteral("unzip"), {QStringLiteral("-p"), zipPath, QStringLiteral("details.xml")});
+    QVERIFY2(
+        details.contains(QLatin1String("<Description>Opened the menu of a place</Description>")), qPrintable(details));
+    QVERIFY2(details.contains(QLatin1String("Version=\"0.1.0.29\" Platform=\"x64\"")), qPrintable(details));
+    const QString lint
+        = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")}, &exitCode, details.toUtf8());
+    QVERIFY2(exitCode == 0, qPrintable(lint));
+
+    // Sent: the program starts again, and the dump and the zip are gone.
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_server, "/desktop_init/"), 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(reportFiles().isEmpty(), kWaitMs);
+
+    // The restarted program shuts down as usual.
+    QTRY_VERIFY_WITH_TIMEOUT((m_restartedPid = tavdeskWindowPid()) > 0, kWaitMs);
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    QVERIFY(messages && messages->broadcast(kShutdownMessage));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid)), kWaitMs);
+}
+
+QTEST_MAIN(TestTavdeskCrashReport)
+#include "TestTavdeskCrashReport.moc"

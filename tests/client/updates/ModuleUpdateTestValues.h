@@ -1,0 +1,17 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QMetaType>
+
+#include "client/updates/ModuleUpdateStage.h"
+
+// Stages and states as columns of data-driven tests, and as the integers the managers report.
+Q_DECLARE_METATYPE(ModuleUpdateStage)
+Q_DECLARE_METATYPE(ModuleUpdateState)
+
+template <typename StageOrState>
+constexpr qint32 valueOf(StageOrState stageOrState)
+{
+    return static_cast<qint32>(stageOrState);
+}

@@ -1,0 +1,48 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/TestSigningCa.h"
+
+/**
+ * The probe program signed by "Brenmark Ltd." of a test CA, an unsigned copy of it, and a machine
+ * settings file that trusts that CA, in a folder every user can reach. Applies the settings file
+ * to this process, and to child processes through environment().
+ */
+class TaskProbeFixture
+{
+public:
+    TaskProbeFixture();
+    ~TaskProbeFixture();
+    TaskProbeFixture(const TaskProbeFixture&) = delete;
+    TaskProbeFixture& operator=(const TaskProbeFixture&) = delete;
+
+    bool isValid() const;
+    QString dir() const;
+    QString signedProbe() const;
+    QString unsignedProbe() const;
+    /** A probe signed by another company. */
+    QString foreignProbe() const;
+    /** Rewrites the settings file; a non-empty value sets the switch that turns the check off. */
+    bool setSwitch(const QString& value);
+    QProcessEnvironment environment() const;
+
+    /** A fresh report file's path for the probe's first argument. */
+    QString newReport();
+    /** The lines a probe wrote to report; empty when it never ran. */
+    static QStringList report(const QString& path);
+    /** Argument text for the probe: report first, then the items, quoted when they hold a blank. */
+    static QString probeArgs(const QString& report, const QStringList& items);
+
+private:
+    QTemporaryDir m_dir;
+    TestSigningCa* m_ca = nullptr;
+    QString m_settings;
+    int m_reports = 0;
+    bool m_valid = false;
+};

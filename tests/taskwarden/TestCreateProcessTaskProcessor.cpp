@@ -1,0 +1,282 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "TaskProbeFixture.h"
+#include "TaskwardenTestClient.h"
+#include "taskwarden/CreateProcessTaskProcessor.h"
+
+namespace
+{
+/** Runs the task to its end; the result, and how often the processor said it had finished. */
+AdminTaskResult run(CreateProcessTaskProcessor& processor, const AdminTask& task, int& finishedCount)
+{
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(task);
+    if (finished.isEmpty()) {
+        finished.wait(60000);
+    }
+    // A crash is reported twice by the process; both reports have come by now.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    finishedCount = finished.count();
+    return processor.result();
+}
+
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+} // namespace
+
+class TestCreateProcessTaskProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void testWaitedExitCode_data();
+    void testWaitedExitCode();
+    void testNotWaitedFinishesAtOnce();
+    void testCrashGivesOneUnknown();
+    void testMissingProgram_data();
+    void testMissingProgram();
+    void testAsClientUserNotAvailable();
+    void testRefusedSignerNotRun_data();
+    void testRefusedSignerNotRun();
+    void testSwitchOffRunsUnsigned();
+    void testArgumentsArriveSplit();
+    void testSwapAfterCheckDoesNotRun_data();
+    void testSwapAfterCheckDoesNotRun();
+
+private:
+    TaskProbeFixture* m_probe = nullptr;
+};
+
+void TestCreateProcessTaskProcessor::initTestCase()
+{
+    m_probe = new TaskProbeFixture;
+    QVERIFY(m_probe->isValid());
+}
+
+void TestCreateProcessTaskProcessor::init()
+{
+    QVERIFY(m_probe->setSwitch({}));
+}
+
+void TestCreateProcessTaskProcessor::cleanupTestCase()
+{
+    delete m_probe;
+}
+
+void TestCreateProcessTaskProcessor::testWaitedExitCode_data()
+{
+    QTest::addColumn<int>("code");
+
+    QTest::addRow("0") << 0;
+    QTest::addRow("5") << 5;
+    QTest::addRow("255") << 255;
+}
+
+void TestCreateProcessTaskProcessor::testWaitedExitCode()
+{
+    QFETCH(int, code);
+
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(m_probe->signedProbe(),
+            TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QString::number(code)}), true, 42),
+        finished);
+    QCOMPARE(finished, 1);
+    QCOMPARE(result.error, std::string());
+    QCOMPARE(result.createProcess.exitCode, code);
+    QCOMPARE(result.id, 42u);
+    QCOMPARE(result.type, AdminTaskType::CreateProcess);
+    QVERIFY(TaskProbeFixture::report(report).value(0).startsWith(QLatin1String("ran")));
+}
+
+void TestCreateProcessTaskProcessor::testNotWaitedFinishesAtOnce()
+{
+    const QString report = m_probe->newReport();
+    const QString release = m_probe->dir() + QStringLiteral("/release-unwaited");
+    CreateProcessTaskProcessor processor;
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(makeCreateProcessTask(m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(report, {QStringLiteral("wait-file"), release, QStringLiteral("7")}), false));
+    // Finished before process returned, while the program waits for its release.
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(processor.result().error, std::string());
+    QCOMPARE(processor.result().createProcess.exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(report).isEmpty(), 30000);
+    QVERIFY(touch(release));
+}
+
+void TestCreateProcessTaskProcessor::testCrashGivesOneUnknown()
+{
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(
+            m_probe->signedProbe(), TaskProbeFixture::probeArgs(report, {QStringLiteral("crash")}), true),
+        finished);
+    QCOMPARE(finished, 1);
+    QCOMPARE(result.error, std::string("unknown"));
+}
+
+void TestCreateProcessTaskProcessor::testMissingProgram_data()
+{
+    QTest::addColumn<QString>("switchValue");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<QString>("error");
+
+    QTest::addRow("checked, waited") << "" << true << "signature_check_failure";
+    QTest::addRow("checked, not waited") << "" << false << "signature_check_failure";
+    QTest::addRow("check off, waited") << "1" << true << "unknown";
+    QTest::addRow("check off, not waited") << "1" << false << "unknown";
+}
+
+void TestCreateProcessTaskProcessor::testMissingProgram()
+{
+    QFETCH(QString, switchValue);
+    QFETCH(bool, wait);
+    QFETCH(QString, error);
+
+    QVERIFY(m_probe->setSwitch(switchValue));
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(m_probe->dir() + QStringLiteral("/no-such-program"), QString(), wait), finished);
+    QCOMPARE(finished, 1);
+    QCOMPARE(QString::fromStdString(result.error), error);
+}
+
+void TestCreateProcessTaskProcessor::testAsClientUserNotAvailable()
+{
+    const QString report = m_probe->newReport();
+    AdminTask task = makeCreateProcessTask(m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")}), true);
+    task.createProcess.asClientUser = true;
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor, task, finished);
+    QCOMPARE(finished, 1);
+    QCOMPARE(result.error, std::string("not_available"));
+    QVERIFY(TaskProbeFixture::report(report).isEmpty());
+}
+
+void TestCreateProcessTaskProcessor::testRefusedSignerNotRun_data()
+{
+    QTest::addColumn<bool>("foreign");
+
+    QTest::addRow("unsigned") << false;
+    QTest::addRow("another company") << true;
+}
+
+void TestCreateProcessTaskProcessor::testRefusedSignerNotRun()
+{
+    QFETCH(bool, foreign);
+
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    QSignalSpy checked(&processor, &CreateProcessTaskProcessor::programChecked);
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(foreign ? m_probe->foreignProbe() : m_probe->unsignedProbe(),
+            TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")}), true),
+        finished);
+    QCOMPARE(finished, 1);
+    QCOMPARE(result.error, std::string("signature_check_failure"));
+    QCOMPARE(checked.count(), 0);
+    QVERIFY(TaskProbeFixture::report(report).isEmpty());
+}
+
+void TestCreateProcessTaskProcessor::testSwitchOffRunsUnsigned()
+{
+    QVERIFY(m_probe->setSwitch(QStringLiteral("1")));
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(m_probe->unsignedProbe(),
+            TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("3")}), true),
+        finished);
+    QCOMPARE(result.error, std::string());
+    QCOMPARE(result.createProcess.exitCode, 3);
+    QVERIFY(!TaskProbeFixture::report(report).isEmpty());
+}
+
+void TestCreateProcessTaskProcessor::testArgumentsArriveSplit()
+{
+    const QString report = m_probe->newReport();
+    const QString folder = QStringLiteral("/opt/My Programs/Tavora");
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    // As a client joins them: the folder quoted, several blanks between items.
+    const QString args = report + QStringLiteral("  exit 0 /DIR \"") + folder + QStringLiteral("\"");
+    const AdminTaskResult result = run(processor, makeCreateProcessTask(m_probe->signedProbe(), args, true), finished);
+    QCOMPARE(result.error, std::string());
+    const QStringList lines = TaskProbeFixture::report(report);
+    QCOMPARE(lines.mid(1), (QStringList {"arg exit", "arg 0", "arg /DIR", "arg " + folder}));
+}
+
+void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun_data()
+{
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::addRow("replaced by rename") << false;
+    QTest::addRow("overwritten in place") << true;
+}
+
+void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun()
+{
+    QFETCH(bool, inPlace);
+
+    const QString program = m_probe->dir() + QStringLiteral("/swapped-program");
+    QFile::remove(program);
+    QVERIFY(QFile::copy(m_probe->signedProbe(), program));
+    const QString report = m_probe->newReport();
+    const QByteArray impostor = "#!/bin/sh\necho swapped >> '" + QFile::encodeName(report) + "'\nexit 9\n";
+
+    CreateProcessTaskProcessor processor;
+    connect(&processor, &CreateProcessTaskProcessor::programChecked, this, [&](const QString& path) {
+        QCOMPARE(path, program);
+        if (inPlace) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(impostor), qint64(impostor.size()));
+        } else {
+            QSaveFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(impostor);
+            QVERIFY(file.commit());
+        }
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    });
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(
+            program, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("4")}), true),
+        finished);
+    QCOMPARE(result.error, std::string());
+    QCOMPARE(result.createProcess.exitCode, 4);
+    const QStringList lines = TaskProbeFixture::report(report);
+    QVERIFY(lines.value(0).startsWith(QLatin1String("ran")));
+    QVERIFY(!lines.contains(QStringLiteral("swapped")));
+    QCOMPARE(QFile(program).size(), qint64(impostor.size()));
+}
+
+QTEST_GUILESS_MAIN(TestCreateProcessTaskProcessor)
+#include "TestCreateProcessTaskProcessor.moc"

@@ -1,0 +1,112 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <QSignalSpy>
+#include <QTest>
+
+#include "TaskProbeFixture.h"
+#include "TaskwardenTestClient.h"
+#include "taskwarden/UpdateAppTaskProcessor.h"
+
+class TestUpdateAppTaskProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void testUpdate_data();
+    void testUpdate();
+
+private:
+    TaskProbeFixture* m_probe = nullptr;
+};
+
+void TestUpdateAppTaskProcessor::initTestCase()
+{
+    m_probe = new TaskProbeFixture;
+    QVERIFY(m_probe->isValid());
+}
+
+void TestUpdateAppTaskProcessor::cleanupTestCase()
+{
+    delete m_probe;
+}
+
+void TestUpdateAppTaskProcessor::testUpdate_data()
+{
+    QTest::addColumn<bool>("updateSigned");
+    QTest::addColumn<bool>("updateWaited");
+    QTest::addColumn<int>("updateCode");
+    QTest::addColumn<bool>("after");
+    QTest::addColumn<bool>("afterSigned");
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("restartRequested");
+    QTest::addColumn<bool>("afterRan");
+
+    QTest::addRow("waited update exits 2, restart")
+        << true << true << 2 << false << false << true << "" << 2 << true << false;
+    QTest::addRow("waited update exits 0, no restart asked")
+        << true << true << 0 << false << false << false << "" << 0 << false << false;
+    QTest::addRow("not waited: result at once, restart")
+        << true << false << 6 << false << false << true << "" << 0 << true << false;
+    QTest::addRow("second program makes the update waited")
+        << true << false << 6 << true << true << true << "" << 6 << true << true;
+    QTest::addRow("update signer refused")
+        << false << true << 0 << true << true << true << "signature_check_failure" << 0 << false << false;
+    QTest::addRow("second program's signer refused")
+        << true << true << 3 << true << false << true << "signature_check_failure" << 3 << false << false;
+}
+
+void TestUpdateAppTaskProcessor::testUpdate()
+{
+    QFETCH(bool, updateSigned);
+    QFETCH(bool, updateWaited);
+    QFETCH(int, updateCode);
+    QFETCH(bool, after);
+    QFETCH(bool, afterSigned);
+    QFETCH(bool, restart);
+    QFETCH(QString, error);
+    QFETCH(int, exitCode);
+    QFETCH(bool, restartRequested);
+    QFETCH(bool, afterRan);
+
+    const QString updateReport = m_probe->newReport();
+    const QString afterReport = m_probe->newReport();
+    AdminTask task = makeCreateProcessTask(updateSigned ? m_probe->signedProbe() : m_probe->unsignedProbe(),
+        TaskProbeFixture::probeArgs(updateReport, {QStringLiteral("exit"), QString::number(updateCode)}), updateWaited,
+        9);
+    task.type = AdminTaskType::UpdateApp;
+    task.updateApp.createProcessAfterUpdate = after;
+    task.updateApp.createProcess
+        = makeCreateProcessTask(afterSigned ? m_probe->signedProbe() : m_probe->unsignedProbe(),
+            TaskProbeFixture::probeArgs(afterReport, {QStringLiteral("exit"), QStringLiteral("0")}), true)
+              .createProcess;
+    task.updateApp.restartServerAfterUpdate = restart;
+
+    UpdateAppTaskProcessor processor;
+    QStringList emitted;
+    connect(&processor, &AdminTaskProcessor::finished, this, [&] { emitted << QStringLiteral("finished"); });
+    connect(&processor, &AdminTaskProcessor::restartRequested, this, [&] { emitted << QStringLiteral("restart"); });
+    processor.process(task);
+    QTRY_VERIFY_WITH_TIMEOUT(emitted.contains(QStringLiteral("finished")), 60000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(emitted.value(0), QStringLiteral("finished"));
+    QCOMPARE(emitted.count(QStringLiteral("finished")), 1);
+    QCOMPARE(emitted.contains(QStringLiteral("restart")), restartRequested);
+    const AdminTaskResult result = processor.result();
+    QCOMPARE(result.type, AdminTaskType::UpdateApp);
+    QCOMPARE(result.id, 9u);
+    QCOMPARE(QString::fromStdString(result.error), error);
+    QCOMPARE(result.createProcess.exitCode, exitCode);
+    QCOMPARE(!TaskProbeFixture::report(afterReport).isEmpty(), afterRan);
+    if (!updateSigned) {
+        QVERIFY(TaskProbeFixture::report(updateReport).isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestUpdateAppTaskProcessor)
+#include "TestUpdateAppTaskProcessor.moc"
