@@ -90,7 +90,8 @@ bool WbaFsRequestsHandler::ReadResponse(
     }
     const qint64 count = m_file.read(static_cast<char*>(buffer), bytesToRead);
     if (count <= 0) {
-        // A file that shrank since it was opened ends here instead of waiting for data that never comes.
+        // A file that shrank since it was opened ends here, short of the length announced for it,
+        // and the engine fails the answer rather than pass the cut body as whole.
         return false;
     }
     bytesRead = static_cast<std::int32_t>(count);
