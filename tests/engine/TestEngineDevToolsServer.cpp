@@ -4,10 +4,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include "engine/CefBrowser.h"
 #include "engine/CefBrowserHost.h"
@@ -205,10 +207,28 @@ void TestEngineDevToolsServer::testFloodLeavesNothingBehind()
 {
     QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
     const qint64 before = residentKb();
-    {
-        const auto flood = halfSent(600);
-        QTRY_VERIFY_WITH_TIMEOUT(stillOpen(flood) <= kMaxConnections, kWaitMs);
+    // Another process opens connection after connection, each with half a request, holds them a
+    // while and goes: only the endpoint's own memory counts here.
+    QProcess flood;
+    const QString target = QStringLiteral("/dev/tcp/127.0.0.1/") + QString::number(m_debugPort);
+    flood.start(QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+            // Refused connections are reset: writes to them fail, and the flood goes on.
+            QStringLiteral("trap '' PIPE; for i in $(seq 3000); do exec {fd}<>") + target
+                + QStringLiteral(
+                    " 2>/dev/null || break; printf 'GET /json HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nX: %02000d' 0 "
+                    ">&$fd 2>/dev/null; done; echo $i; sleep 1")});
+    // The loop runs without pause, so that the endpoint takes connections as fast as they come.
+    QEventLoop loop;
+    QObject::connect(&flood, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QTimer::singleShot(kWaitMs * 3, &loop, &QEventLoop::quit);
+    if (flood.state() != QProcess::NotRunning) {
+        loop.exec();
     }
+    QCOMPARE(flood.state(), QProcess::NotRunning);
+    // As many connections as this process may open, up to all of them.
+    const QByteArray opened = flood.readAllStandardOutput().trimmed();
+    QVERIFY2(opened.toInt() > 500, opened.constData());
     // Once the flood has gone, the endpoint serves again and holds no more than it did.
     QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kIdleTimeoutMs + kWaitMs);
     const qint64 after = residentKb();
