@@ -24,6 +24,13 @@ constexpr int kWaitMs = 20000;
 // What the server allows at once, and how long it waits for a whole request.
 constexpr int kMaxConnections = 16;
 constexpr int kIdleTimeoutMs = 5000;
+// The address sanitizer keeps freed memory in quarantine on purpose: there, resident memory
+// tells nothing of what the endpoint holds, and only the flood's other checks stand.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
 
 /** The resident memory of this process in kB. */
 qint64 residentKb()
@@ -232,7 +239,9 @@ void TestEngineDevToolsServer::testFloodLeavesNothingBehind()
     // Once the flood has gone, the endpoint serves again and holds no more than it did.
     QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kIdleTimeoutMs + kWaitMs);
     const qint64 after = residentKb();
-    QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(before).arg(after)));
+    if (kResidentMemoryTells) {
+        QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(before).arg(after)));
+    }
 }
 
 QTEST_MAIN(TestEngineDevToolsServer)
