@@ -32,6 +32,16 @@ namespace
 {
 const QString kInstanceKey = QStringLiteral("E7030016-D916-4E99-94BB-883FBF6929B1");
 constexpr int kClosingInstanceWaitMs = 30000;
+// Substrings of any argument count, the program path included.
+bool hasArgument(int argc, char** argv, QLatin1String name)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).contains(name)) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 CcApp::CcApp(int argc, char** argv, const QSharedPointer<RunInfo>& runInfo,
@@ -171,6 +181,11 @@ void CcApp::teardown()
     m_stateManager.reset();
 }
 
+bool CcApp::isCommandLineInstall(int argc, char** argv)
+{
+    return hasArgument(argc, argv, QLatin1String("--install")) || hasArgument(argc, argv, QLatin1String("--uninstall"));
+}
+
 void CcApp::restartSelf(bool hidden, bool passArguments)
 {
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
@@ -262,23 +277,10 @@ void CcApp::onMainWindowReady()
 
 void CcApp::parseCommandLine()
 {
-    bool install = false;
-    bool uninstall = false;
-    // Substrings of any argument count, the program path included.
-    for (int i = 0; i < m_argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(m_argv[i]);
-        if (argument.contains(QLatin1String("--autorun")) || argument.contains(QLatin1String("--hidden"))) {
-            m_startHidden = true;
-        }
-        if (argument.contains(QLatin1String("--install"))) {
-            install = true;
-        }
-        if (argument.contains(QLatin1String("--uninstall"))) {
-            uninstall = true;
-        }
-    }
-    if (install || uninstall) {
-        setCommandLineInstall(install);
+    m_startHidden = hasArgument(m_argc, m_argv, QLatin1String("--autorun"))
+        || hasArgument(m_argc, m_argv, QLatin1String("--hidden"));
+    if (isCommandLineInstall(m_argc, m_argv)) {
+        setCommandLineInstall(hasArgument(m_argc, m_argv, QLatin1String("--install")));
         abortStart();
     }
 }

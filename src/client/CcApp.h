@@ -71,6 +71,9 @@ public:
     /** Releases the services, main window first, single-instance state last. */
     void teardown();
 
+    /** Whether the command line only registers or removes start at log-on, which needs no display. */
+    static bool isCommandLineInstall(int argc, char** argv);
+
     /** Starts a detached copy of the program. */
     static void restartSelf(bool hidden, bool passArguments);
     /** The new copy's arguments, from this run's (program path first). */

@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include "client/MainWindowResources.h"
+#include "client/SystemTrayAvailability.h"
 #include "client/settings/AppInfo.h"
 #include "client/wbahost/CcAppWbaCore.h"
 #include "client/wbahost/CcAppWbaWebView.h"
@@ -62,6 +63,8 @@ CcAppMainWindow::CcAppMainWindow(const QSharedPointer<CcAppWbaCore>& core,
     // Qt's stand-in session management closes every window at log-out, and this one refuses to
     // close, which would cancel the log-out: the program shuts down instead.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &CcAppMainWindow::onSessionEnding);
+    m_tray = new SystemTrayAvailability(this);
+    connect(m_tray, &SystemTrayAvailability::availabilityChanged, this, &CcAppMainWindow::onTrayAvailabilityChanged);
 
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));
     connect(fileMenu->addAction(tr("&Exit")), &QAction::triggered, this, &CcAppMainWindow::shutdownRequested);
@@ -149,9 +152,28 @@ void CcAppMainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The program keeps running in the tray.
     event->ignore();
-    hide();
+    // The program keeps running; without a tray icon to bring the window back, the task bar must.
+    if (m_tray->isAvailable()) {
+        m_hiddenByClose = true;
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+void CcAppMainWindow::onTrayAvailabilityChanged(bool available)
+{
+    // The tray that could bring the closed window back went: the task bar takes over.
+    if (!available && m_hiddenByClose && isHidden()) {
+        showMinimized();
+    }
+}
+
+void CcAppMainWindow::showEvent(QShowEvent* event)
+{
+    m_hiddenByClose = false;
+    AbstractCcAppMainWindow::showEvent(event);
 }
 
 void CcAppMainWindow::moveEvent(QMoveEvent* event)

@@ -13,11 +13,13 @@ class AbstractRegisteredWindowMessages;
 class CcAppWbaCore;
 class CcAppWbaWebView;
 class QScreen;
+class SystemTrayAvailability;
 
 /**
  * The desktop frame of the web UI: a loading animation until the web view's page is ready, then
- * the web view. Hides instead of closing, keeps its geometry between runs and answers the show and
- * shut-down messages of other instances. Held by the application object; main thread.
+ * the web view. Closing hides it when a tray icon can bring it back and minimises it otherwise;
+ * it keeps its geometry between runs and answers the show and shut-down messages of other instances. Held by the
+ * application object; main thread.
  */
 class CcAppMainWindow : public AbstractCcAppMainWindow
 {
@@ -42,12 +44,14 @@ public slots:
 protected slots:
     void onWbaViewReady();
     void onPrimaryScreenChanged(QScreen* screen);
+    void onTrayAvailabilityChanged(bool available);
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void watchWindowMessages();
@@ -57,5 +61,7 @@ private:
     QSharedPointer<CcAppWbaCore> m_core;
     QPointer<CcAppWbaWebView> m_webView;
     std::unique_ptr<AbstractRegisteredWindowMessages> m_windowMessages;
+    SystemTrayAvailability* m_tray = nullptr;
     bool m_sessionEnding = false;
+    bool m_hiddenByClose = false;
 };

@@ -35,6 +35,7 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
+#include "platform/PrivateFiles.h"
 
 namespace
 {
@@ -139,8 +140,12 @@ QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedP
 {
     const auto wbaCore = QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
     // The web UI's settings live in "db.sqlite"; the store is opened here until the core services hold it.
-    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(
-        QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("db.sqlite")), QString());
+    const QString databasePath = QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("db.sqlite"));
+    // The page's settings are the user's own; SQLite gives its journals the database file's mode.
+    if (!PrivateFiles::makeFolder(CcAppFolders().appDataDir()) || !PrivateFiles::makeFile(databasePath)) {
+        qWarning("Failed to restrict access to the web UI's settings database");
+    }
+    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     wbaCore->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
     return wbaCore;
 }

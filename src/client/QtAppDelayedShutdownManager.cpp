@@ -38,6 +38,11 @@ bool QtAppDelayedShutdownManager::isShutdownAsked() const
     return m_shutdownAsked;
 }
 
+bool QtAppDelayedShutdownManager::isEventLoopStarted() const
+{
+    return m_loopStarted;
+}
+
 bool QtAppDelayedShutdownManager::isQuitDone() const
 {
     return m_quitDone;

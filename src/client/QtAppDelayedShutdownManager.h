@@ -22,6 +22,8 @@ public:
     /** Adds obj to (true) or removes it from (false) the objects the quit waits for. */
     void setPending(QObject* obj, bool pending);
     bool isShutdownAsked() const;
+    /** Whether the event loop has run since the manager was made. */
+    bool isEventLoopStarted() const;
     bool isQuitDone() const;
 
 signals:

@@ -67,6 +67,7 @@ enum cef_errorcode_t
     ERR_CERT_INVALID = -207,
     ERR_INVALID_URL = -300,
     ERR_UNKNOWN_URL_SCHEME = -302,
+    ERR_UNSAFE_PORT = -312,
     ERR_INVALID_RESPONSE = -320,
 };
 

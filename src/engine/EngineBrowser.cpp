@@ -368,7 +368,7 @@ void EngineBrowser::frameLoadFinished(QWebFrame* frame, bool ok)
         handler->OnLoadEnd(this, this->frame(frame), main.httpStatus > 0 ? main.httpStatus : 200);
         return;
     }
-    cef_errorcode_t code = EngineNetworkAccessManager::errorCodeFor(main.error);
+    cef_errorcode_t code = EngineNetworkAccessManager::errorCodeFor(main);
     if (code == ERR_NONE) {
         code = ERR_ABORTED;
     }

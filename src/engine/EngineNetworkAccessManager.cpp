@@ -11,6 +11,7 @@
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QTimer>
 #include <QWebFrame>
 
 #include "engine/CefEngineApi.h"
@@ -31,9 +32,42 @@ constexpr char kPendingUrlProperty[] = "tavEnginePendingUrl";
 constexpr char kMainUrlProperty[] = "tavEngineMainUrl";
 constexpr char kStatusProperty[] = "tavEngineHttpStatus";
 constexpr char kErrorProperty[] = "tavEngineNetError";
+constexpr char kStalledProperty[] = "tavEngineStalled";
+constexpr char kUnsafePortProperty[] = "tavEngineUnsafePort";
+// How long a request to the network may go without receiving anything before it fails as timed
+// out, so that a server that takes the connection and never answers cannot hold a page for ever.
+constexpr int kStalledRequestTimeoutMs = 60000;
 // How long a page waits for a resource-load veto put off by the application, and for the whole
 // answer of a synchronous request, before the request fails.
 constexpr int kDeferredAnswerTimeoutMs = 30000;
+
+int stalledRequestTimeoutMs()
+{
+    // Tests shorten the wait rather than sit through a minute.
+    bool ok = false;
+    const int shortened = qEnvironmentVariableIntValue("TAV_ENGINE_STALL_TIMEOUT_MS", &ok);
+    return ok && shortened > 0 ? shortened : kStalledRequestTimeoutMs;
+}
+
+/** Ends reply as timed out once nothing has moved either way for the engine's time-out. */
+void endWhenStalled(QNetworkReply* reply)
+{
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(stalledRequestTimeoutMs());
+    const auto moved = [timer]() {
+        timer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, moved);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply]() {
+        reply->setProperty(kStalledProperty, true);
+        reply->abort();
+    });
+    timer->start();
+}
 
 bool isPreflight(QNetworkAccessManager::Operation op, const QNetworkRequest& request)
 {
@@ -178,6 +212,14 @@ void EngineNetworkAccessManager::applyProxySwitches(const CefCommandLine& comman
 void EngineNetworkAccessManager::expectMainResource(QWebFrame* frame, const QUrl& url)
 {
     frame->setProperty(kPendingUrlProperty, withoutFragment(url));
+    frame->setProperty(kUnsafePortProperty, false);
+}
+
+void EngineNetworkAccessManager::noteUnsafePort(QWebFrame* frame)
+{
+    if (frame) {
+        frame->setProperty(kUnsafePortProperty, true);
+    }
 }
 
 EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResource(QWebFrame* frame) const
@@ -188,6 +230,8 @@ EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResourc
     result.url = url.toUrl();
     result.httpStatus = frame->property(kStatusProperty).toInt();
     result.error = static_cast<QNetworkReply::NetworkError>(frame->property(kErrorProperty).toInt());
+    result.stalled = frame->property(kStalledProperty).toBool();
+    result.unsafePort = frame->property(kUnsafePortProperty).toBool();
     return result;
 }
 
@@ -196,6 +240,10 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
 {
     const QNetworkRequest request = withReferrerPolicy(pageRequest);
     QNetworkReply* reply = serve(op, request, outgoingData);
+    // The application's handlers answer for themselves; the network may fall silent.
+    if (!qobject_cast<EngineResourceReply*>(reply)) {
+        endWhenStalled(reply);
+    }
     QPointer<QWebFrame> frame = qobject_cast<QWebFrame*>(request.originatingObject());
     if (!frame) {
         return reply;
@@ -208,6 +256,8 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
     frame->setProperty(kMainUrlProperty, request.url());
     frame->setProperty(kStatusProperty, 0);
     frame->setProperty(kErrorProperty, 0);
+    frame->setProperty(kStalledProperty, false);
+    frame->setProperty(kUnsafePortProperty, false);
     connect(reply, &QNetworkReply::metaDataChanged, frame, [frame, reply]() {
         if (!frame) {
             return;
@@ -222,6 +272,7 @@ QNetworkReply* EngineNetworkAccessManager::createRequest(
     connect(reply, &QNetworkReply::finished, frame, [frame, reply]() {
         if (frame && reply->error() != QNetworkReply::NoError) {
             frame->setProperty(kErrorProperty, static_cast<int>(reply->error()));
+            frame->setProperty(kStalledProperty, reply->property(kStalledProperty).toBool());
         }
     });
     return reply;
@@ -365,6 +416,17 @@ QNetworkReply* EngineNetworkAccessManager::answerAtOnce(Operation op, const QNet
         reply->pull();
     }
     return reply;
+}
+
+cef_errorcode_t EngineNetworkAccessManager::errorCodeFor(const MainResource& main)
+{
+    if (main.unsafePort) {
+        return ERR_UNSAFE_PORT;
+    }
+    if (main.stalled) {
+        return ERR_TIMED_OUT;
+    }
+    return errorCodeFor(main.error);
 }
 
 cef_errorcode_t EngineNetworkAccessManager::errorCodeFor(QNetworkReply::NetworkError error)

@@ -33,6 +33,10 @@ public:
         int httpStatus = 0;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         bool seen = false;
+        /** Nothing arrived for the engine's time-out: the request was ended. */
+        bool stalled = false;
+        /** Refused before any request, for a port that is no place for a page. */
+        bool unsafePort = false;
     };
 
     explicit EngineNetworkAccessManager(QObject* parent = nullptr);
@@ -48,6 +52,10 @@ public:
 
     /** The engine's error code for a failed reply. */
     static cef_errorcode_t errorCodeFor(QNetworkReply::NetworkError error);
+    /** The main document's code for a load that failed. */
+    static cef_errorcode_t errorCodeFor(const MainResource& main);
+    /** The frame's document was refused for its port, without a request. */
+    static void noteUnsafePort(QWebFrame* frame);
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;

@@ -153,3 +153,23 @@ bool EnginePage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest
     m_engine.networkAccessManager()->expectMainResource(frame, request.url());
     return true;
 }
+
+bool EnginePage::supportsExtension(Extension extension) const
+{
+    return extension == ErrorPageExtension || QWebPage::supportsExtension(extension);
+}
+
+bool EnginePage::extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output)
+{
+    if (extension != ErrorPageExtension) {
+        return QWebPage::extension(extension, option, output);
+    }
+    const auto* failure = static_cast<const ErrorPageExtensionOption*>(option);
+    // WebKit refuses ports such as 9 before any request: nothing reaches the network access.
+    constexpr int kCannotUseRestrictedPort = 103;
+    if (failure && failure->domain == WebKit && failure->error == kCannotUseRestrictedPort) {
+        EngineNetworkAccessManager::noteUnsafePort(failure->frame);
+    }
+    // No page of its own: the load fails, and the browser's load handler decides what shows.
+    return false;
+}

@@ -31,6 +31,9 @@ protected:
     QString userAgentForUrl(const QUrl& url) const override;
     QWebPage* createWindow(WebWindowType type) override;
     bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
+    bool supportsExtension(Extension extension) const override;
+    /** Notes why a document failed (its port refused, say); the engine's own error handling shows nothing. */
+    bool extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output) override;
 
 private:
     /** Hands the frame's load events to the page's browser. */

@@ -8,8 +8,8 @@
 #include <QString>
 
 /**
- * Messages between the programs of one desktop, named by a text: broadcast to every top-level
- * window and received by the windows that watch for them; plus the mark by which the main window
+ * Messages between the programs of one desktop, named by a text: sent to every marked main window
+ * and received by the windows that watch for them; plus the mark by which the main window
  * of the program can be found among windows of the same title. Main thread.
  */
 class AbstractRegisteredWindowMessages : public QObject
@@ -26,7 +26,7 @@ public:
 
     /** Whether a top-level window titled exactly title that carries the main-window mark exists. */
     virtual bool findMainWindow(const QString& title) = 0;
-    /** Posts message, with both parameters 0, to every top-level window; false when not sent. */
+    /** Posts message, with both parameters 0, to every marked main window; false when not sent. */
     virtual bool broadcast(const QString& message) = 0;
     /** Gives the native window the main-window mark; false when it cannot be set. */
     virtual bool markMainWindow(quintptr window) = 0;

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include "client/CcAppMainWindow.h"
@@ -41,7 +42,7 @@ private slots:
     void testFrame();
     void testSmallScreenLowersMinimumOnce();
     void testMenus();
-    void testCloseHides();
+    void testCloseWithoutTrayMinimises();
     void testSessionEndShutsDownAndLetsWindowClose();
     void testRestoresGeometry();
     void testInvalidGeometryKeepsDefault();
@@ -126,14 +127,17 @@ void TestCcAppMainWindow::testMenus()
     QCOMPARE(about.count(), 1);
 }
 
-void TestCcAppMainWindow::testCloseHides()
+void TestCcAppMainWindow::testCloseWithoutTrayMinimises()
 {
+    // The test display has no notification area that could bring a hidden window back (the
+    // program's own tests run one, and show that closing hides the window there).
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     CcAppMainWindow window(m_core, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy shutdown(&window, &CcAppMainWindow::shutdownRequested);
     QVERIFY(!window.close());
-    QVERIFY(!window.isVisible());
+    QVERIFY(window.isMinimized());
     QCOMPARE(shutdown.count(), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "client/settings/InternetExplorerVersion.h"
 #include "kescl/version/AppVersion.h"
 #include "platform/AbstractAppAutorunManager.h"
+#include "platform/PrivateFiles.h"
 #include "wba/EngineInfo.h"
 
 namespace
@@ -192,18 +193,8 @@ bool isIeEngine(const WBA::EngineInfo& engine)
 
 bool secureSettingsFile()
 {
-    const QString path = QSettings().fileName();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return false;
-    }
-    QFile file(path);
     // Settings are saved through a new file that takes over the permissions of the one it
     // replaces, so the file only has to exist with the right ones before the first save.
-    if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            return false;
-        }
-        file.close();
-    }
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString path = QSettings().fileName();
+    return PrivateFiles::makeFolder(QFileInfo(path).absolutePath()) && PrivateFiles::makeFile(path);
 }

@@ -11,12 +11,20 @@
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/RunInfo.h"
+#include "platform/AbstractTerminationSignals.h"
 
 int main(int argc, char** argv)
 {
     qputenv("QT_BEARER_POLL_TIMEOUT", "600000");
     CcAppServices services;
-    AppQApplication app(argc, argv);
+    // Registering start at log-on shows nothing: install scripts and terminals without a display
+    // must be able to do it.
+    std::unique_ptr<QCoreApplication> app;
+    if (CcApp::isCommandLineInstall(argc, argv)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        app = std::make_unique<AppQApplication>(argc, argv);
+    }
     // All settings live under Brenmark/Tavora, and windows without a title of their own show it.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
     QCoreApplication::setApplicationName(productName());
@@ -37,10 +45,26 @@ int main(int argc, char** argv)
     }
     auto mainWindowManager = services.createMainWindowManager();
 
+    // Log-out, a service stop or Ctrl+C end the program as the shut-down message does: state saved,
+    // single-instance state released. A request after the first changes nothing.
+    const std::unique_ptr<AbstractTerminationSignals> terminationSignals = AbstractTerminationSignals::create();
+    if (terminationSignals) {
+        QtAppDelayedShutdownManager* manager = shutdownManager.data();
+        QObject::connect(
+            terminationSignals.get(), &AbstractTerminationSignals::terminationRequested, manager, [manager]() {
+                manager->shutdownApp();
+                // A message box outside the main loop (before it, or the failure box after it) runs
+                // a loop of its own that the shut-down never reaches: it ends now.
+                if (!manager->isEventLoopStarted() || manager->isQuitDone()) {
+                    QCoreApplication::exit(0);
+                }
+            });
+    }
+
     auto ccApp = std::make_unique<CcApp>(argc, argv, runInfo, shutdownManager, mainWindowManager, services);
     ccApp->setComInitializer(com.get());
     ccApp->start();
-    QApplication::exec();
+    QCoreApplication::exec();
 
     const int exitCode = ccApp->finishAfterLoop();
     const CcApp::RestartPlan restart = ccApp->planRestart();

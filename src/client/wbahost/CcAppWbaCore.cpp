@@ -25,6 +25,7 @@
 #include "client/wbahost/WbaBrowserWeakPtr.h"
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "platform/PrivateFiles.h"
 #include "wba/EngineInfo.h"
 #include "wba/Entry.h"
 #include "wba/Settings.h"
@@ -195,9 +196,12 @@ bool CcAppWbaCore::startBrowserEngine()
         return false;
     }
     settings->SetProductVersion(appUserAgent().toStdWString());
-    settings->SetCachePath(
-        QDir::toNativeSeparators(QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("wbacache")))
-            .toStdWString());
+    const QString cachePath = QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("wbacache"));
+    // The engine keeps the pages' storage there, which is the user's own, as the rest of the folder.
+    if (!PrivateFiles::makeFolder(cachePath)) {
+        qWarning("Failed to restrict access to the browser engine's cache");
+    }
+    settings->SetCachePath(QDir::toNativeSeparators(cachePath).toStdWString());
     if (isTestVersion()) {
         settings->SetRemoteDebuggingPort(kTestRemoteDebuggingPort);
     }

@@ -44,7 +44,7 @@ bool RegisteredWindowMessagesXcb::findMainWindow(const QString& title)
 {
     const QVector<xcb_window_t> windows = topLevelWindows();
     for (xcb_window_t window : windows) {
-        if (m_xcb->property(window, m_markAtom, XCB_ATOM_CARDINAL).isEmpty()) {
+        if (!isMarked(window)) {
             continue;
         }
         if (this->title(window) == title) {
@@ -62,6 +62,11 @@ bool RegisteredWindowMessagesXcb::broadcast(const QString& message)
     }
     const QVector<xcb_window_t> windows = topLevelWindows();
     for (xcb_window_t window : windows) {
+        // Only a marked main window knows the message; any other program's toolkit would only
+        // complain about a message it cannot place.
+        if (!isMarked(window)) {
+            continue;
+        }
         xcb_client_message_event_t event = {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -153,6 +158,11 @@ QVector<xcb_window_t> RegisteredWindowMessagesXcb::topLevelWindows()
     // manager puts each into a frame of its own, one level further down.
     const QVector<xcb_window_t> rootChildren = children({m_xcb->root()});
     return rootChildren + children(rootChildren);
+}
+
+bool RegisteredWindowMessagesXcb::isMarked(xcb_window_t window)
+{
+    return !m_xcb->property(window, m_markAtom, XCB_ATOM_CARDINAL).isEmpty();
 }
 
 QString RegisteredWindowMessagesXcb::title(xcb_window_t window)

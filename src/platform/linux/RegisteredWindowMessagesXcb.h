@@ -14,8 +14,8 @@
 
 /**
  * Window messages over X11: a message is a ClientMessage whose type is the atom interned from the
- * message's text, sent to every top-level window (and, under a reparenting window manager, to the
- * client windows inside the frames); the main-window mark is a window property. Sends through a
+ * message's text, sent to every top-level window that carries the main-window mark (under a
+ * reparenting window manager, the client windows inside the frames); the mark is a window property. Sends through a
  * connection of its own and receives through Qt's, in a native event filter. Main thread.
  */
 class RegisteredWindowMessagesXcb : public AbstractRegisteredWindowMessages, public QAbstractNativeEventFilter
@@ -48,6 +48,7 @@ private:
 
     QVector<xcb_window_t> children(const QVector<xcb_window_t>& parents);
     QVector<xcb_window_t> topLevelWindows();
+    bool isMarked(xcb_window_t window);
     QString title(xcb_window_t window);
     bool sync();
 

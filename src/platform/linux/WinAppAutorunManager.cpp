@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "platform/PrivateFiles.h"
 #include "platform/linux/DesktopEntryExec.h"
 
 namespace
@@ -58,7 +59,9 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     if (!enabled) {
         return QFile::remove(m_entryPath);
     }
-    if (m_command.isEmpty() || !QDir().mkpath(QFileInfo(m_entryPath).path())) {
+    const bool existed = QFileInfo::exists(m_entryPath);
+    // The entry says where the program lives and how it starts, which is the user's business only.
+    if (m_command.isEmpty() || !PrivateFiles::makeFile(m_entryPath)) {
         return false;
     }
 
@@ -68,20 +71,25 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     text += QStringLiteral("Version=1.0\n");
     text += QStringLiteral("Name=") + DesktopEntryExec::escapeString(m_valueName) + QLatin1Char('\n');
     text += QStringLiteral("Exec=") + DesktopEntryExec::format(m_command) + QLatin1Char('\n');
+    // The program's icon is installed in the icon theme under the program's own name.
+    text += QStringLiteral("Icon=") + DesktopEntryExec::escapeString(QFileInfo(m_command.first()).fileName())
+        + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
 
     // Written aside and renamed, so a crash never leaves half an entry behind.
     QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!written) {
         file.cancelWriting();
-        return false;
     }
-    return file.commit();
+    written = written && file.commit();
+    if (!written && !existed) {
+        // No empty entry stays behind to look like a registration.
+        QFile::remove(m_entryPath);
+    }
+    return written;
 }
 
 bool WinAppAutorunManager::isEnabled() const

@@ -30,6 +30,7 @@ private slots:
     void init();
     void cleanup();
     void testInstallRegistersAutostartThatRunsTheProgram();
+    void testInstallSwitchesNeedNoDisplay();
     void testInstallSwitchSequence_data();
     void testInstallSwitchSequence();
     void testFailedEngineCheckEndsWithFailureBox();
@@ -37,7 +38,8 @@ private slots:
     void testSettingsFileIsPrivate();
 
 private:
-    Result run(const QString& program, const QStringList& arguments);
+    /** Runs program on the offscreen platform, or as from a terminal without any display. */
+    Result run(const QString& program, const QStringList& arguments, bool display = true);
     QString entryPath() const;
     QString settingsPath() const;
 
@@ -57,11 +59,18 @@ void TestTavdesk::cleanup()
     m_env.reset();
 }
 
-Result TestTavdesk::run(const QString& program, const QStringList& arguments)
+Result TestTavdesk::run(const QString& program, const QStringList& arguments, bool display)
 {
     QProcess process;
     QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const QString& name :
+            {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
+            env.remove(name);
+        }
+    }
     env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.start(program, arguments);
@@ -126,6 +135,23 @@ void TestTavdesk::testInstallRegistersAutostartThatRunsTheProgram()
 
     const Result uninstall = run(m_tavdesk, {QStringLiteral("--uninstall")});
     QCOMPARE(uninstall.exitCode, 0);
+    QVERIFY(!QFile::exists(entryPath()));
+}
+
+void TestTavdesk::testInstallSwitchesNeedNoDisplay()
+{
+    // An install script, or a terminal on a machine without X.
+    const Result install = run(m_tavdesk, {QStringLiteral("--install")}, false);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.errorOutput));
+    QVERIFY(QFile::exists(entryPath()));
+    // The entry shows the icon that the install puts in the icon theme.
+    QFile entry(entryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().split('\n').contains("Icon=tavdesk"));
+    entry.close();
+
+    const Result uninstall = run(m_tavdesk, {QStringLiteral("--uninstall")}, false);
+    QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.errorOutput));
     QVERIFY(!QFile::exists(entryPath()));
 }
 

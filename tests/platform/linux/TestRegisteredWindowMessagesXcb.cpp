@@ -33,6 +33,7 @@ private slots:
     void testFindsOnlyTheMarkedWindowOfThatTitle_data();
     void testFindsOnlyTheMarkedWindowOfThatTitle();
     void testBroadcastReachesTheWatchingWindow();
+    void testBroadcastSkipsUnmarkedWindows();
     void testBroadcastReachesWindowOfAnotherProcess();
     void testNoLayerWithoutDisplay();
 
@@ -96,6 +97,7 @@ void TestRegisteredWindowMessagesXcb::testBroadcastReachesTheWatchingWindow()
     const QString message = unique("show");
     const auto window = showWindow(unique("Tavora"));
     QVERIFY(window);
+    QVERIFY(m_messages->markMainWindow(window->winId()));
     QVERIFY(m_messages->watch(window->winId(), message));
     QSignalSpy received(m_messages.get(), &AbstractRegisteredWindowMessages::messageReceived);
 
@@ -107,6 +109,29 @@ void TestRegisteredWindowMessagesXcb::testBroadcastReachesTheWatchingWindow()
     QVERIFY(received.wait(10000));
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.at(0).at(0).toString(), message);
+}
+
+void TestRegisteredWindowMessagesXcb::testBroadcastSkipsUnmarkedWindows()
+{
+    const QString message = unique("shutdown");
+    const auto unmarked = showWindow(unique("Tavora"));
+    QVERIFY(unmarked);
+    const auto marked = showWindow(unique("Tavora"));
+    QVERIFY(marked);
+    QVERIFY(m_messages->markMainWindow(marked->winId()));
+    // Both watch, but only the marked one is a program's main window.
+    QVERIFY(m_messages->watch(unmarked->winId(), message));
+    QVERIFY(m_messages->watch(marked->winId(), message));
+    QSignalSpy received(m_messages.get(), &AbstractRegisteredWindowMessages::messageReceived);
+
+    const auto sender = RegisteredWindowMessagesXcb::open();
+    QVERIFY(sender);
+    QVERIFY(sender->broadcast(message));
+    QVERIFY(received.wait(10000));
+    // Anything sent to the unmarked window would have arrived before the sender's own round trip.
+    QVERIFY(sender->broadcast(unique("sync")));
+    QTest::qWait(200);
+    QCOMPARE(received.size(), 1);
 }
 
 void TestRegisteredWindowMessagesXcb::testBroadcastReachesWindowOfAnotherProcess()

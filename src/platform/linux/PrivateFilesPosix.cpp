@@ -1,0 +1,56 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/PrivateFiles.h"
+
+namespace
+{
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+bool makeMissingFolders(const QString& folder)
+{
+    if (QFileInfo(folder).isDir()) {
+        return true;
+    }
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !makeMissingFolders(parent)) {
+        return false;
+    }
+    // Another process may create it meanwhile; that is as good.
+    return ::mkdir(QFile::encodeName(folder).constData(), kFolderMode) == 0 || errno == EEXIST;
+}
+} // namespace
+
+bool PrivateFiles::makeFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (!makeMissingFolders(path)) {
+        return false;
+    }
+    // An existing folder of ours may date from a version that made it readable to all.
+    return ::chmod(QFile::encodeName(path).constData(), kFolderMode) == 0;
+}
+
+bool PrivateFiles::makeFile(const QString& path)
+{
+    if (!makeMissingFolders(QDir::cleanPath(QFileInfo(path).absolutePath()))) {
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    if (fd < 0) {
+        return false;
+    }
+    const bool restricted = ::fchmod(fd, kFileMode) == 0;
+    ::close(fd);
+    return restricted;
+}

@@ -1,0 +1,501 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TestChildProcess.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+
+namespace
+{
+const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
+const QString kInstanceKey = QStringLiteral("E7030016-D916-4E99-94BB-883FBF6929B1");
+constexpr int kWaitMs = 30000;
+// The engine's time-out for a server that accepts and never answers, shortened for the tests.
+constexpr int kStallTimeoutMs = 3000;
+const QColor kOfflinePageColour(0xff, 0xfa, 0xf0);
+const QColor kPageColour(0x22, 0xaa, 0x77);
+const QByteArray kPage = "<html><body style=\"margin:0;background:#22aa77\"><h1>Places to eat</h1></body></html>";
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/** The program's main window among the client windows titled "Tavora"; empty when there is none. */
+QString mainWindowId()
+{
+    const QStringList ids = runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--name"), QStringLiteral("^Tavora$")})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString mark
+            = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_BRENMARK_MAIN_WINDOW")});
+        if (mark.contains(QLatin1String(" = "))) {
+            return id;
+        }
+    }
+    return {};
+}
+
+bool isViewable(const QString& id)
+{
+    return !id.isEmpty()
+        && runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).contains(QLatin1String("IsViewable"));
+}
+
+/** The window manager's state of a client window: "Normal", "Iconic", or empty when unmanaged. */
+QString wmState(const QString& id)
+{
+    static const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
+    return state.match(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")}))
+        .captured(1);
+}
+
+QColor windowColour(const QString& id, const QPoint& point)
+{
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("shot.png"));
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), id, shot});
+    const QImage image(shot);
+    return image.isNull() ? QColor() : image.pixelColor(point);
+}
+
+/** Every file and folder below root, as paths relative to it. */
+QStringList entriesBelow(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        entries << QDir(root).relativeFilePath(it.next());
+    }
+    entries.sort();
+    return entries;
+}
+
+QFileDevice::Permissions othersAndGroup()
+{
+    return QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+}
+} // namespace
+
+/**
+ * What a Linux user meets with the real tavdesk on an X server of the test's own: the system
+ * asking it to end, desktops with and without a tray, servers that never answer, and what it
+ * leaves on disk.
+ */
+class TestTavdeskDesktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testTerminationEndsAsShutdownMessageDoes_data();
+    void testTerminationEndsAsShutdownMessageDoes();
+    void testCloseMinimisesWithoutTray();
+    void testCloseHidesWithTrayUntilTrayGoes();
+    void testStalledServerShowsOfflinePageThenPage();
+    void testBlockedPortShowsOfflinePage();
+    void testUserDataIsPrivate_data();
+    void testUserDataIsPrivate();
+    void testInstalledTree_data();
+    void testInstalledTree();
+    void testInstalledMenuEntryAndIcon();
+    void testInstalledCommandStartsTheProgram();
+
+private:
+    QSettings& settings();
+    void start(const QStringList& arguments = {});
+    void startWindowManager();
+    void waitForMainWindow();
+    void shutDown();
+    QString callLog() const;
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<TestChildProcess> m_trayHost;
+    std::unique_ptr<TestHttpServer> m_server;
+    QString m_errors;
+    QTemporaryDir m_prefix;
+    QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+    const QString m_builtProgram = QStringLiteral(TAV_BIN_DIR "/tavdesk");
+};
+
+void TestTavdeskDesktop::initTestCase()
+{
+    // The install step as the README gives it, into a scratch prefix.
+    QVERIFY(m_prefix.isValid());
+    QProcess install;
+    install.start(QStringLiteral(TAV_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(TAV_BUILD_DIR), QStringLiteral("--prefix"), m_prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+}
+
+void TestTavdeskDesktop::init()
+{
+    m_program = m_builtProgram;
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QFile::exists(m_program));
+    m_settings = std::make_unique<QSettings>(
+        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->start());
+    m_errors.clear();
+}
+
+void TestTavdeskDesktop::cleanup()
+{
+    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
+        m_tavdesk->kill();
+        m_tavdesk->waitForFinished();
+    }
+    if (m_tavdesk && QTest::currentTestFailed()) {
+        qWarning("%s%s", qPrintable(m_errors), m_tavdesk->readAllStandardError().constData());
+    }
+    m_tavdesk.reset();
+    m_trayHost.reset();
+    if (m_windowManager) {
+        m_windowManager->terminate();
+        m_windowManager->waitForFinished();
+        m_windowManager.reset();
+    }
+    m_server.reset();
+    m_settings.reset();
+    m_env.reset();
+}
+
+QSettings& TestTavdeskDesktop::settings()
+{
+    return *m_settings;
+}
+
+void TestTavdeskDesktop::start(const QStringList& arguments)
+{
+    settings().setValue(QStringLiteral("testVersion"), true);
+    settings().sync();
+    m_tavdesk = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TAV_ENGINE_STALL_TIMEOUT_MS"), QString::number(kStallTimeoutMs));
+    // No session bus: nothing may be started on the program's behalf that outlives it.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(m_env->root()));
+    m_tavdesk->setProcessEnvironment(env);
+    m_tavdesk->start(m_program, arguments);
+    QVERIFY(m_tavdesk->waitForStarted());
+}
+
+void TestTavdeskDesktop::startWindowManager()
+{
+    m_windowManager = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(m_env->root()));
+    m_windowManager->setProcessEnvironment(env);
+    m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(m_windowManager->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        runTool(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).contains(QLatin1String("Openbox")), kWaitMs);
+}
+
+void TestTavdeskDesktop::waitForMainWindow()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(mainWindowId()), kWaitMs);
+}
+
+void TestTavdeskDesktop::shutDown()
+{
+    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+    QVERIFY(messages && messages->broadcast(kShutdownMessage));
+    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
+    m_errors += QString::fromUtf8(m_tavdesk->readAllStandardError());
+    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, qPrintable(m_errors));
+}
+
+QString TestTavdeskDesktop::callLog() const
+{
+    QFile file(m_env->root() + QStringLiteral("/js-calls.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::addRow("SIGTERM: log-out, service stop") << int(SIGTERM);
+    QTest::addRow("SIGINT: Ctrl+C in the terminal") << int(SIGINT);
+    QTest::addRow("SIGHUP: the terminal closed") << int(SIGHUP);
+}
+
+void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
+{
+    QFETCH(int, signal);
+
+    const QStringList runtimeBefore = entriesBelow(m_env->runtimeDir());
+    const QStringList tempBefore = entriesBelow(m_env->tempDir());
+    settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    settings().setValue(QStringLiteral("jsCallsLogFileName"), m_env->root() + QStringLiteral("/js-calls.log"));
+    start();
+    // The shipped page stores the time of this visit as soon as it has loaded.
+    static const QRegularExpression stored(
+        QStringLiteral("https://api/settings/setValue\n     POST data: \\[\"lastVisit\",\"([^\"]+)\"\\]\n"
+                       "<== \\[RESPONSE\\] \\[\n    true\n\\]"));
+    QTRY_VERIFY_WITH_TIMEOUT(stored.match(callLog()).hasMatch(), kWaitMs);
+    const QString lastVisit = stored.match(callLog()).captured(1);
+
+    QCOMPARE(::kill(static_cast<pid_t>(m_tavdesk->processId()), signal), 0);
+    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
+    m_errors = QString::fromUtf8(m_tavdesk->readAllStandardError());
+    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tavdesk->exitCode(), 0);
+
+    // What the page stored is in the database, and the window's place was saved on the way out.
+    const QString database = m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
+    QCOMPARE(runTool(QStringLiteral("sqlite3"),
+                 {database, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")}),
+        lastVisit + QLatin1Char('\n'));
+    settings().sync();
+    QVERIFY(settings().contains(QStringLiteral("MainWindowGeometry")));
+
+    // Nothing is left behind but the lock files and the instance's own state.
+    const auto isInstanceState = [](const QString& entry) {
+        return entry.endsWith(QLatin1String(".lock"))
+            || entry.contains(kInstanceKey)
+            // Qt's key files of the instance's shared state, while that is System V.
+            || entry.startsWith(QLatin1String("qipc_systemsem_"));
+    };
+    for (const QString& entry : entriesBelow(m_env->runtimeDir())) {
+        QVERIFY2(runtimeBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
+    }
+    // The program's own private folder for crash dumps and downloads may stay, empty, for the next run.
+    const QString privateTemp = QStringLiteral("tavora-%1").arg(::getuid());
+    const QFileInfo privateFolder(QDir(m_env->tempDir()).filePath(privateTemp));
+    if (privateFolder.exists()) {
+        QVERIFY(privateFolder.isDir());
+        QVERIFY(!(privateFolder.permissions() & othersAndGroup()));
+    }
+    for (const QString& entry : entriesBelow(m_env->tempDir())) {
+        QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry) || entry == privateTemp, qPrintable(entry));
+    }
+    QVERIFY2(!m_errors.contains(QLatin1String("Unhandled client message")), qPrintable(m_errors));
+}
+
+void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
+{
+    startWindowManager();
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    waitForMainWindow();
+    const QString id = mainWindowId();
+    QCOMPARE(wmState(id), QStringLiteral("Normal"));
+
+    // The window manager's close button: the window goes to the task bar, the program runs on.
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
+    QVERIFY(!isViewable(id));
+    QCOMPARE(m_tavdesk->state(), QProcess::Running);
+
+    // And from the task bar it comes back.
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
+    QCOMPARE(wmState(id), QStringLiteral("Normal"));
+    shutDown();
+}
+
+void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
+{
+    m_trayHost = std::make_unique<TestChildProcess>(
+        QStringLiteral(TAV_X11_TRAY_HOST), QStringList(), QProcessEnvironment::systemEnvironment());
+    QCOMPARE(m_trayHost->waitForLine(QStringLiteral("tray ready")), QStringLiteral("tray ready"));
+    startWindowManager();
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    waitForMainWindow();
+    const QString id = mainWindowId();
+
+    // The tray icon brings it back: closing only hides the window, it is not on the task bar.
+    runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(wmState(id) != QLatin1String("Iconic") && wmState(id) != QLatin1String("Normal"), kWaitMs);
+    QCOMPARE(m_tavdesk->state(), QProcess::Running);
+
+    // The tray goes: the hidden window would be lost, so the task bar gets it.
+    m_trayHost->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
+    shutDown();
+}
+
+void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
+{
+    // The server takes the connection and never says a word.
+    TestHttpServer::Response held;
+    held.hold = true;
+    m_server->setResponse(QStringLiteral("/desktop_init/"), held);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
+    waitForMainWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
+
+    // It answers again: the offline page's retry brings the page.
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, 4 * kWaitMs);
+    shutDown();
+    // Each failed load is told once.
+    QVERIFY2(!m_errors.contains(QLatin1String("QNetworkReplyImplPrivate::error")), qPrintable(m_errors));
+}
+
+void TestTavdeskDesktop::testBlockedPortShowsOfflinePage()
+{
+    // Port 9 (discard) is one a browser never talks to.
+    settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:9/desktop_init/"));
+    start();
+    waitForMainWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
+    shutDown();
+    QVERIFY2(!m_errors.contains(QLatin1String("QNetworkReplyImplPrivate::error")), qPrintable(m_errors));
+}
+
+void TestTavdeskDesktop::testUserDataIsPrivate_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("mode");
+
+    QTest::addRow("settings folder") << "config/Brenmark" << 0700;
+    QTest::addRow("settings file") << "config/Brenmark/Tavora.conf" << 0600;
+    QTest::addRow("autostart entry") << "config/autostart/Tavora.desktop" << 0600;
+    QTest::addRow("data folder of the vendor") << "data/Brenmark" << 0700;
+    QTest::addRow("data folder of the program") << "data/Brenmark/Tavora" << 0700;
+    QTest::addRow("the page's settings") << "data/Brenmark/Tavora/db.sqlite" << 0600;
+    QTest::addRow("the engine's storage") << "data/Brenmark/Tavora/wbacache" << 0700;
+}
+
+void TestTavdeskDesktop::testUserDataIsPrivate()
+{
+    QFETCH(QString, path);
+    QFETCH(int, mode);
+
+    // Nothing of the profile exists before the program makes it: first an install, with no display.
+    QProcess install;
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    install.setProcessEnvironment(env);
+    install.start(m_program, {QStringLiteral("--install")});
+    QVERIFY(install.waitForFinished(kWaitMs));
+    QCOMPARE(install.exitCode(), 0);
+    // Then a run in which the page stores a setting.
+    settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    settings().setValue(QStringLiteral("jsCallsLogFileName"), m_env->root() + QStringLiteral("/js-calls.log"));
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(callLog().contains(QLatin1String("https://api/settings/setValue")), kWaitMs);
+    shutDown();
+
+    const QFileInfo info(QDir(m_env->root()).filePath(path));
+    QVERIFY2(info.exists(), qPrintable(path));
+    QFileDevice::Permissions expected = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (mode & 0100) {
+        expected |= QFileDevice::ExeOwner;
+    }
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QCOMPARE(info.permissions() & (owner | othersAndGroup()), expected);
+
+    // Whatever else the program made is out of others' reach, itself or through its folder.
+    for (const QString& root : {QStringLiteral("config"), QStringLiteral("data")}) {
+        const QString base = QDir(m_env->root()).filePath(root);
+        for (const QString& entry : entriesBelow(base)) {
+            const QFileInfo made(QDir(base).filePath(entry));
+            const bool open = made.permissions() & othersAndGroup();
+            const bool shielded = !(QFileInfo(made.absolutePath()).permissions() & othersAndGroup());
+            QVERIFY2(!open || shielded, qPrintable(root + QLatin1Char('/') + entry));
+        }
+    }
+}
+
+void TestTavdeskDesktop::testInstalledTree_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::addRow("the command") << "bin/tavdesk";
+    QTest::addRow("the program") << "lib/tavdesk/tavdesk";
+    QTest::addRow("the browser adapter") << "lib/tavdesk/libcefview.so";
+    QTest::addRow("the engine") << "lib/tavdesk/libcef.so";
+    QTest::addRow("the shared framework library") << "lib/tavdesk/libcorelink.so";
+    QTest::addRow("the downloads plug-in") << "lib/tavdesk/libfetchcore.so";
+    QTest::addRow("the notifications library") << "lib/tavdesk/libuwpbridge.so";
+    QTest::addRow("the privileged task service") << "lib/tavdesk/taskwarden";
+    QTest::addRow("the crash reporter") << "lib/tavdesk/faultcourier";
+    QTest::addRow("the engine's data") << "lib/tavdesk/cef.pak";
+    QTest::addRow("the engine's texts") << "lib/tavdesk/locales/en-US.pak";
+    QTest::addRow("the shipped web UI") << "lib/tavdesk/html_ui/online/index.html";
+    QTest::addRow("the offline page") << "lib/tavdesk/html_ui/offline/wifi_error_desktop.html";
+    QTest::addRow("the menu entry") << "share/applications/tavdesk.desktop";
+    QTest::addRow("the icon") << "share/icons/hicolor/192x192/apps/tavdesk.png";
+}
+
+void TestTavdeskDesktop::testInstalledTree()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo::exists(QDir(m_prefix.path()).filePath(path)), qPrintable(path));
+}
+
+void TestTavdeskDesktop::testInstalledMenuEntryAndIcon()
+{
+    const QString entry = m_prefix.path() + QStringLiteral("/share/applications/tavdesk.desktop");
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    QVERIFY(validate.waitForFinished(kWaitMs));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+    QSettings desktop(entry, QSettings::IniFormat);
+    desktop.beginGroup(QStringLiteral("Desktop Entry"));
+    QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tavdesk"));
+    const QString icon = desktop.value(QStringLiteral("Icon")).toString();
+    QCOMPARE(icon, QStringLiteral("tavdesk"));
+    // The theme's folder says the size; the picture must be that size.
+    const QImage picture(m_prefix.path() + QStringLiteral("/share/icons/hicolor/192x192/apps/%1.png").arg(icon));
+    QCOMPARE(picture.size(), QSize(192, 192));
+}
+
+void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
+{
+    const QFileInfo command(m_prefix.path() + QStringLiteral("/bin/tavdesk"));
+    QVERIFY(command.isSymLink());
+    QVERIFY(command.isExecutable());
+    m_program = command.filePath();
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    start();
+    waitForMainWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
+    shutDown();
+}
+
+QTEST_MAIN(TestTavdeskDesktop)
+#include "TestTavdeskDesktop.moc"
