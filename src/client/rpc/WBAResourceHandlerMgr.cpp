@@ -38,7 +38,7 @@ std::shared_ptr<WBA::ResourceHandler> WBAResourceHandlerMgr::createHandler(const
         return nullptr;
     }
     // A page of any other origin is answered as a call of an unknown method: it reaches nothing.
-    const QSharedPointer<RPCObject> root = m_webUiOrigin.admitsCall(*request) ? m_root : nullptr;
+    const QSharedPointer<RPCObject> root = m_webUiOrigin.admits(*request) ? m_root : nullptr;
     const auto handler = std::make_shared<WBARpcResourceHandler>(request, root, m_logEnabled);
     // Made on an engine thread that runs no Qt event loop: the handler belongs with its manager.
     handler->moveToThread(thread());

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<WBA::ResourceHandler> createHandler(const std::shared_ptr<WBA::Request>& request);
     /** The object whose tree the calls reach. */
     void setRoot(const QSharedPointer<RPCObject>& root);
-    /** Only calls of this origin reach the tree; without one, no call does. */
+    /** Calls naming another origin than this reach nothing; without one, only calls naming none. */
     void setWebUiOrigin(const WbaWebUiOrigin& origin);
     /** The handlers that have not answered yet. */
     int activeHandlerCount();

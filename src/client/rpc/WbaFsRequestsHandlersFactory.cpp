@@ -48,7 +48,7 @@ std::shared_ptr<WBA::ResourceHandler> WbaFsRequestsHandlersFactory::Create(
     const QDir folder = host.value();
     const QDir fallback = m_fallbacks.value(folder.absolutePath(), folder);
     auto handler = std::make_shared<WbaFsRequestsHandler>(m_mimeDatabase, folder, fallback);
-    if (!m_webUiOrigin.admitsRead(*request)) {
+    if (!m_webUiOrigin.admits(*request)) {
         handler->refuse();
     }
     return handler;

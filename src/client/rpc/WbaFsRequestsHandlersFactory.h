@@ -25,7 +25,7 @@ public:
     void add(const QString& host, const QDir& folder);
     /** Files missing in folder are looked up in fallback. */
     void addFallback(const QDir& folder, const QDir& fallback);
-    /** Pages of other origins may load documents here but read nothing; without one, only documents load. */
+    /** Pages of other origins may load documents here but read nothing by script. */
     void setWebUiOrigin(const WbaWebUiOrigin& origin);
 
     bool CanHandle(const std::wstring& scheme, const std::wstring& url) override;

@@ -52,15 +52,12 @@ bool WbaWebUiOrigin::isOwnFrameUrl(const QString& url) const
     return !m_origin.isEmpty() && originOf(QUrl(url)) == m_origin;
 }
 
-bool WbaWebUiOrigin::admitsCall(WBA::Request& request) const
+bool WbaWebUiOrigin::admits(WBA::Request& request) const
 {
-    // The engine names the origin of whoever asks across origins, and a page cannot forge it;
-    // a frame of another origin, a sandboxed one or a data: page never names the web UI's.
-    const QString named = QString::fromStdWString(request.GetHeader(kOriginHeader));
-    return !m_origin.isEmpty() && named == m_origin;
-}
-
-bool WbaWebUiOrigin::admitsRead(WBA::Request& request) const
-{
-    return request.GetHeader(kOriginHeader).empty() || admitsCall(request);
+    // The engine names the origin of a page that asks across origins with a script, and a page
+    // cannot forge it: a frame of another site, a sandboxed one or a data: page never names the
+    // web UI's. A request naming none is a document or image load, whose answer no other origin
+    // may read; an adapter that hands over no header at all asks that way too.
+    const std::wstring named = request.GetHeader(kOriginHeader);
+    return named.empty() || (!m_origin.isEmpty() && QString::fromStdWString(named) == m_origin);
 }

@@ -28,10 +28,8 @@ public:
     QString origin() const;
     /** Whether a frame showing url is of the web UI's origin. */
     bool isOwnFrameUrl(const QString& url) const;
-    /** A call: the engine names the calling page's origin, and it is the web UI's. */
-    bool admitsCall(WBA::Request& request) const;
-    /** A read: a frame loading a document, which names no origin, or a call that admitsCall takes. */
-    bool admitsRead(WBA::Request& request) const;
+    /** Whether request may reach the program: it names the web UI's origin, or none at all. */
+    bool admits(WBA::Request& request) const;
 
 private:
     QString m_origin;

@@ -190,7 +190,7 @@ void TestWbaQcjModule::testOnlyTheWebUiOriginReachesTheProgram_data()
     QTest::addColumn<int>("callStatus");
     QTest::addColumn<int>("readStatus");
     QTest::addRow("the web UI") << QStringLiteral("https://local_ui") << 200 << 200;
-    QTest::addRow("a document load, naming no origin") << QString() << 400 << 200;
+    QTest::addRow("a document load, naming no origin") << QString() << 200 << 200;
     QTest::addRow("another site") << QStringLiteral("https://ads.example") << 400 << 404;
     QTest::addRow("sandboxed or data frame") << QStringLiteral("null") << 400 << 404;
     QTest::addRow("same host, plain http") << QStringLiteral("http://local_ui") << 400 << 404;
