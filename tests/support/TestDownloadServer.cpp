@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "support/TestDownloadServer.h"
 
+#include <utility>
+
 #include <QHostAddress>
 #include <QSslSocket>
 
@@ -115,6 +117,26 @@ QList<QHash<QByteArray, QByteArray>> TestDownloadServer::requestHeaders() const
     return m_requestHeaders;
 }
 
+QList<QByteArray> TestDownloadServer::requestTargets() const
+{
+    return m_requestTargets;
+}
+
+void TestDownloadServer::releaseHeld()
+{
+    const QList<QPair<QPointer<QTcpSocket>, QString>> held = std::exchange(m_held, {});
+    for (const auto& request : held) {
+        if (request.first && m_connections.contains(request.first)) {
+            answer(request.first, request.second, true);
+        }
+    }
+}
+
+int TestDownloadServer::heldCount() const
+{
+    return m_held.size();
+}
+
 void TestDownloadServer::incomingConnection(qintptr socketDescriptor)
 {
     QTcpSocket* socket = nullptr;
@@ -167,14 +189,19 @@ void TestDownloadServer::readRequest(QTcpSocket* socket)
     }
     m_requestHeaders.append(headers);
     const QByteArray target = lines.value(0).trimmed().split(' ').value(1);
+    m_requestTargets.append(target);
     connection->answering = true;
-    answer(socket, QUrl(QString::fromLatin1(target)).path());
+    answer(socket, QUrl(QString::fromLatin1(target)).path(), false);
 }
 
-void TestDownloadServer::answer(QTcpSocket* socket, const QString& path)
+void TestDownloadServer::answer(QTcpSocket* socket, const QString& path, bool released)
 {
     Connection* connection = m_connections.value(socket);
     const auto it = m_responses.constFind(path);
+    if (!released && it != m_responses.constEnd() && it->hold) {
+        m_held.append({socket, path});
+        return;
+    }
     if (it == m_responses.constEnd()) {
         connection->response.status = 404;
         connection->response.body = "not found";

@@ -18,4 +18,8 @@ public:
 
     /** The defaults with the network user agent, worked out at each call. */
     AbstractNetworkConsumerSettings networkSettings() override;
+
+private:
+    /** In test mode, also trusts the CAs of the file named by the settings' "testCaCertificates". */
+    static void trustTestCertificates();
 };
