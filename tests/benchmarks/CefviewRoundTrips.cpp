@@ -13,11 +13,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -99,12 +98,10 @@ loop(%1, function () {
         .toUtf8();
 }
 
-/** Processor time of the whole process so far, user and system, in microseconds. */
+/** Processor time of the whole process so far, user and system of all its threads, in microseconds. */
 double processCpuMicroseconds()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    return static_cast<double>(std::clock()) * 1e6 / CLOCKS_PER_SEC;
 }
 
 /** What both hosts answer: the page, the echo of each body, and the start and end of the run. */
