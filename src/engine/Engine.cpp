@@ -209,6 +209,11 @@ void Engine::runOnIoThread(const std::function<void()>& work)
     m_ioThread->runAndWait(work);
 }
 
+void Engine::expectIoWork()
+{
+    m_ioThread->expectWork();
+}
+
 QString Engine::userAgent() const
 {
     return m_userAgent;
