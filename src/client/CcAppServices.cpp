@@ -4,12 +4,13 @@
 
 #include <utility>
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include "client/CcAppCore.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
+#include "client/CcAppRunStats.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
 #include "client/UniversalAppFeaturesLibrary.h"
@@ -25,17 +26,14 @@
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
 #include "client/settings/AppInfo.h"
-#include "client/settings/CcAppFolders.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
 #include "client/wbahost/CcAppWbaCore.h"
 #include "client/wbahost/CcAppWbaModuleChecker.h"
 #include "client/wbahost/WbaEntryLibrary.h"
 #include "kescl/instance/QtAppStateManager.h"
-#include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
-#include "platform/PrivateFiles.h"
 
 namespace
 {
@@ -92,7 +90,7 @@ bool CcAppServices::activateRunningInstance()
 
 QSharedPointer<AbstractCcAppCore> CcAppServices::createCore()
 {
-    return {};
+    return QSharedPointer<CcAppCore>::create();
 }
 
 QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(const QSharedPointer<AbstractCcAppCore>&)
@@ -100,9 +98,9 @@ QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(co
     return {};
 }
 
-QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QSharedPointer<AbstractCcAppCore>&)
+QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QSharedPointer<AbstractCcAppCore>& core)
 {
-    return {};
+    return QSharedPointer<CcAppRunStats>::create(core ? core->downloadFactory() : nullptr);
 }
 
 QSharedPointer<AbstractCcAppTrayIcon> CcAppServices::createTrayIcon()
@@ -139,14 +137,9 @@ QSharedPointer<AbstractCcAppWbaCore> CcAppServices::createWbaCore(const QSharedP
     const QSharedPointer<AbstractCcAppNotificationsModule>& notifications)
 {
     const auto wbaCore = QSharedPointer<CcAppWbaCore>::create(core, runInfo, entryLibrary, notifications);
-    // The web UI's settings live in "db.sqlite"; the store is opened here until the core services hold it.
-    const QString databasePath = QDir(CcAppFolders().appDataDir()).filePath(QStringLiteral("db.sqlite"));
-    // The page's settings are the user's own; SQLite gives its journals the database file's mode.
-    if (!PrivateFiles::makeFolder(CcAppFolders().appDataDir()) || !PrivateFiles::makeFile(databasePath)) {
-        qWarning("Failed to restrict access to the web UI's settings database");
+    if (core) {
+        wbaCore->setWebUiSettingsTable(core->webUiSettingsTable());
     }
-    const auto database = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
-    wbaCore->setWebUiSettingsTable(QSharedPointer<SqlSettingsTable>::create(database));
     return wbaCore;
 }
 

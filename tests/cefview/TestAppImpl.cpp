@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "cefview/AppImpl.h"
-#include "cefview/FakeHostApp.h"
+#include "support/wba/FakeHostApp.h"
 
 namespace
 {

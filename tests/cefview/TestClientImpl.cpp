@@ -10,9 +10,9 @@
 #include <QWidget>
 
 #include "cefview/CefviewModule.h"
-#include "cefview/FakeHostApp.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
+#include "support/wba/FakeHostApp.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"
 #include "wba/Entry.h"

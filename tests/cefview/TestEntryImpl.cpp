@@ -7,9 +7,9 @@
 #include <QThread>
 
 #include "cefview/CefviewModule.h"
-#include "cefview/FakeHostApp.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
+#include "support/wba/FakeHostApp.h"
 #include "wba/App.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"

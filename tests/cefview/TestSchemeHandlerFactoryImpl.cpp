@@ -16,10 +16,10 @@
 #include <QWebView>
 
 #include "cefview/CefviewModule.h"
-#include "cefview/FakeHostApp.h"
 #include "cefview/PageWindow.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
+#include "support/wba/FakeHostApp.h"
 #include "wba/Browser.h"
 #include "wba/Callback.h"
 #include "wba/Entry.h"

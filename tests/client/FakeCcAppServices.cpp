@@ -35,6 +35,16 @@ QSharedPointer<CcAppModuleRestartManager> FakeCore::moduleRestartManager() const
     return restartManager;
 }
 
+QSharedPointer<AbstractDownloadFactory> FakeCore::downloadFactory() const
+{
+    return {};
+}
+
+QSharedPointer<SqlSettingsTable> FakeCore::webUiSettingsTable() const
+{
+    return {};
+}
+
 void FakeModuleUpdater::installPendingUpdates(QStringList& modules)
 {
     modules = waiting;

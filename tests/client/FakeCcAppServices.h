@@ -46,6 +46,8 @@ class FakeCore : public AbstractCcAppCore
 
 public:
     QSharedPointer<CcAppModuleRestartManager> moduleRestartManager() const override;
+    QSharedPointer<AbstractDownloadFactory> downloadFactory() const override;
+    QSharedPointer<SqlSettingsTable> webUiSettingsTable() const override;
 
     QSharedPointer<CcAppModuleRestartManager> restartManager = QSharedPointer<CcAppModuleRestartManager>::create();
 };

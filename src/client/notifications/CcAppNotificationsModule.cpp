@@ -8,9 +8,9 @@
 #include "client/notifications/CcAppUiNotificationsViewInfoManager.h"
 #include "client/notifications/FullScreenModeStateTracker.h"
 #include "client/notifications/OsJustAwakenStateTracker.h"
-#include "client/notifications/QtOwnThreadDeleter.h"
 #include "client/notifications/UnobtrusiveNotificationsManager.h"
 #include "client/notifications/UserAwayStateTracker.h"
+#include "kescl/QtOwnThreadDeleter.h"
 
 namespace
 {

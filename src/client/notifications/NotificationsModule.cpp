@@ -4,8 +4,8 @@
 
 #include <QSystemTrayIcon>
 
-#include "client/notifications/QtOwnThreadDeleter.h"
 #include "client/notifications/QtTrayIconNotificationsManager.h"
+#include "kescl/QtOwnThreadDeleter.h"
 #include "kescl/notifications/WinUniversalAppFeatures.h"
 
 NotificationsModule::NotificationsModule(const QSharedPointer<QSystemTrayIcon>& trayIcon)

@@ -121,6 +121,17 @@ QString jsCallsLogFileName()
     return isTestVersion() ? QSettings().value(QStringLiteral("jsCallsLogFileName")).toString() : QString();
 }
 
+QString serviceBaseUrl()
+{
+    if (isTestVersion()) {
+        const QString host = QSettings().value(QStringLiteral("serviceHost")).toString();
+        if (!host.isEmpty()) {
+            return QStringLiteral("https://") + host;
+        }
+    }
+    return kServiceUrl;
+}
+
 QString webUiBaseUrl()
 {
     if (isTestVersion()) {
@@ -129,13 +140,13 @@ QString webUiBaseUrl()
             return url;
         }
     }
-    return kServiceUrl + kStartPath;
+    return serviceBaseUrl() + kStartPath;
 }
 
 QUrl webUiStartUrl(const WBA::EngineInfo& engine)
 {
     const bool unsupported = isIeEngine(engine) && !isInternetExplorerUsable();
-    QUrl url(unsupported ? kServiceUrl + kUnsupportedPath : webUiBaseUrl());
+    QUrl url(unsupported ? serviceBaseUrl() + kUnsupportedPath : webUiBaseUrl());
     QString query = url.query(QUrl::FullyEncoded);
     if (!query.isEmpty()) {
         query += QLatin1Char('&');

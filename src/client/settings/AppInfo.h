@@ -43,6 +43,11 @@ bool isAutorunEnabled();
 bool isTestVersion();
 /** The JavaScript call log file (settings "jsCallsLogFileName"); empty outside test mode. */
 QString jsCallsLogFileName();
+/**
+ * The service's address without a path: "https://app.tavora.example", in test mode "https://" and
+ * the settings' "serviceHost" (host and port) when set.
+ */
+QString serviceBaseUrl();
 /** The web UI's address: in test mode "webUiUrl" when set, else the service's "/desktop_init/". */
 QString webUiBaseUrl();
 /**

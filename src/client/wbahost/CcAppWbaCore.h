@@ -59,7 +59,7 @@ public:
     QString webUiScheme() const;
     /** The root of the objects the page calls, made by init; the web view gives it the page's message sender. */
     QSharedPointer<RPCObject> rpcRoot() const;
-    /** The web UI's own settings; set before init. Kept here until the core services hold the store. */
+    /** The web UI's own settings, from the core services; set before init. */
     void setWebUiSettingsTable(const QSharedPointer<SqlSettingsTable>& table);
 
 public slots:

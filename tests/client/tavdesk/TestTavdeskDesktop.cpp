@@ -447,6 +447,8 @@ void TestTavdeskDesktop::testInstalledTree_data()
     QTest::addRow("the program") << "lib/tavdesk/tavdesk";
     QTest::addRow("the browser adapter") << "lib/tavdesk/libcefview.so";
     QTest::addRow("the engine") << "lib/tavdesk/libcef.so";
+    QTest::addRow("the shared framework library") << "lib/tavdesk/libcorelink.so";
+    QTest::addRow("the downloads plug-in") << "lib/tavdesk/libfetchcore.so";
     QTest::addRow("the notifications library") << "lib/tavdesk/libuwpbridge.so";
     QTest::addRow("the privileged task service") << "lib/tavdesk/taskwarden";
     QTest::addRow("the crash reporter") << "lib/tavdesk/faultcourier";

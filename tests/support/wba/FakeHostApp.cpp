@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "cefview/FakeHostApp.h"
+#include "support/wba/FakeHostApp.h"
 
 std::shared_ptr<WBA::JsObject> FakeHostApp::GetExternalJsObject(
     std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>)

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "client/notifications/QtOwnThreadDeleter.h"
+#include "kescl/QtOwnThreadDeleter.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,0 +1,66 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include "webcontrol/UrlMonProtocol.h"
+
+class ProtocolSink;
+struct IClassFactory;
+
+/**
+ * The page's reply to a request that a pluggable protocol serves: it starts the protocol object,
+ * takes its header text, MIME type and data through the sink, reads the body as data is reported,
+ * and tells the page as a network reply would. Lives on the GUI thread, parented to its manager.
+ */
+class ProtocolReply final : public QNetworkReply
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProtocolReply)
+
+public:
+    ProtocolReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent);
+    ~ProtocolReply() override;
+
+    /**
+     * Makes a protocol object with factory and starts it (verb a BINDVERB_*). A failure, and
+     * INET_E_DEFAULT_ACTION, leave no protocol behind.
+     */
+    HRESULT start(IClassFactory* factory, DWORD verb, const QByteArray& body);
+    /** A cross-origin preflight: answered at once, every method and header allowed. */
+    void answerPreflight();
+    /** Tells the page what has arrived now instead of from the event loop (synchronous requests). */
+    void deliverNow();
+
+    void abort() override;
+    qint64 bytesAvailable() const override;
+    bool isSequential() const override;
+
+    // Reports of the protocol, through the sink.
+    void continueLater(const PROTOCOLDATA& data);
+    void setMimeType(const QString& mimeType);
+    void setResponseHead(int code, const QString& headerText);
+    void dataAvailable(DWORD flags);
+    void finishWith(HRESULT result);
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+
+private:
+    void scheduleDelivery();
+    void deliver();
+    void terminateProtocol();
+
+    IInternetProtocol* m_protocol = nullptr;
+    ProtocolSink* m_sink = nullptr;
+    QByteArray m_buffer;
+    bool m_headKnown = false;
+    bool m_headSignalled = false;
+    bool m_done = false;
+    bool m_finishedSignalled = false;
+    bool m_reading = false;
+    bool m_moreData = false;
+    bool m_deliveryScheduled = false;
+};
