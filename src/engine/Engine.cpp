@@ -209,11 +209,6 @@ void Engine::runOnIoThread(const std::function<void()>& work)
     m_ioThread->runAndWait(work);
 }
 
-void Engine::expectIoWork()
-{
-    m_ioThread->expectWork();
-}
-
 QString Engine::userAgent() const
 {
     return m_userAgent;

@@ -57,8 +57,6 @@ public:
     EngineSchemeRegistry& schemeRegistry();
     /** Runs work on the IO thread and waits for it; for the UI thread only. */
     void runOnIoThread(const std::function<void()>& work);
-    /** Tells the IO thread that the UI thread is about to run work there, so it wakes meanwhile. */
-    void expectIoWork();
     QString userAgent() const;
     /** The engine's text for a network error code, from its locale pack. */
     QString errorText(int errorCode) const;

@@ -253,8 +253,6 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         // The application's hosts take requests from pages of every origin.
         return answerAtOnce(op, request, true);
     }
-    // The IO thread wakes while the request is made ready for it, instead of after.
-    engine->expectIoWork();
 
     const QByteArray body = outgoingData ? outgoingData->readAll() : QByteArray();
     const CefRefPtr<CefRequest> cefRequest = EngineRequestConversion::toCefRequest(op, request, body);
