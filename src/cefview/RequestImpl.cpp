@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/RequestImpl.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "cefview/PostDataImpl.h"
 
 namespace WBA
@@ -55,6 +58,23 @@ std::shared_ptr<PostData> RequestImpl::GetPostData()
 CefRefPtr<CefRequest> RequestImpl::request() const
 {
     return m_request;
+}
+
+std::wstring RequestImpl::GetHeader(const std::wstring& name)
+{
+    const auto sameName = [&name](const std::wstring& other) {
+        return other.size() == name.size()
+            && std::equal(other.begin(), other.end(), name.begin(),
+                [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+    };
+    CefRequest::HeaderMap headers;
+    m_request->GetHeaderMap(headers);
+    for (const auto& header : headers) {
+        if (sameName(header.first)) {
+            return header.second;
+        }
+    }
+    return std::wstring();
 }
 
 } // namespace WBA

@@ -25,6 +25,7 @@ public:
     /** Takes only a body this adapter made. */
     void SetPostData(std::shared_ptr<PostData> body) override;
     std::shared_ptr<PostData> GetPostData() override;
+    std::wstring GetHeader(const std::wstring& name) override;
 
     CefRefPtr<CefRequest> request() const;
 

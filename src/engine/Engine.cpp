@@ -300,7 +300,8 @@ bool Engine::loadResources(QString& error)
 void Engine::applyGlobalSettings()
 {
     QWebSettings* global = QWebSettings::globalSettings();
-    global->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+    // Scripts open windows only while they handle a click or a key of the user.
+    global->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
     global->setAttribute(QWebSettings::JavascriptCanCloseWindows, true);
     global->setDefaultTextEncoding(m_defaultTextEncoding);
     if (!m_settings.cache_path.empty()) {

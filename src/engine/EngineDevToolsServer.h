@@ -13,7 +13,8 @@ class QWebInspector;
 /**
  * The developer-tools endpoint on the loopback interface: "/" lists the open browsers, "/json"
  * gives the same list as JSON, and "/inspect/<id>" opens the web inspector of that browser on
- * the desktop. Lives on the UI thread.
+ * the desktop. Serves only the user's own processes, asking for 127.0.0.1 or localhost, a few
+ * connections at a time. Lives on the UI thread.
  */
 class EngineDevToolsServer : public QObject
 {
@@ -28,6 +29,8 @@ public:
     bool listen(quint16 port);
 
 private:
+    /** Keeps a new connection when it is the user's own and within the limit, else drops it. */
+    void accept(QTcpSocket* socket);
     void readRequest(QTcpSocket* socket);
     void reply(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body);
     QByteArray browserList(bool json) const;

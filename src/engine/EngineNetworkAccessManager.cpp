@@ -117,6 +117,49 @@ bool isLoopback(const QString& host)
         || (!address.isNull() && address.isLoopback());
 }
 
+/** "scheme://host:port" of url, the port always spelt out; empty for a URL without a host. */
+QString originKey(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (url.host().isEmpty()) {
+        return QString();
+    }
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+    return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+/**
+ * The referrer a request may carry, as browsers send it by default: the whole page address to
+ * its own origin, only the origin to others, nothing from a secure page to an insecure address.
+ * A page address can hold what only its site may know, such as the installation id.
+ */
+QNetworkRequest withReferrerPolicy(const QNetworkRequest& request)
+{
+    const QByteArray referrer = request.rawHeader("Referer");
+    if (referrer.isEmpty()) {
+        return request;
+    }
+    const QUrl from = QUrl::fromEncoded(referrer);
+    const QUrl to = request.url();
+    QNetworkRequest trimmed = request;
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        && to.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) != 0) {
+        trimmed.setRawHeader("Referer", QByteArray());
+        return trimmed;
+    }
+    const QString origin = originKey(from);
+    if (origin.isEmpty() || origin != originKey(to)) {
+        trimmed.setRawHeader("Referer",
+            origin.isEmpty()
+                ? QByteArray()
+                : from.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                        .toEncoded()
+                    + '/');
+    }
+    return trimmed;
+}
+
 /**
  * The engine's proxy choice: the system's settings, one fixed proxy, or none. Loopback hosts are
  * always reached directly, as a browser does.
@@ -193,8 +236,9 @@ EngineNetworkAccessManager::MainResource EngineNetworkAccessManager::mainResourc
 }
 
 QNetworkReply* EngineNetworkAccessManager::createRequest(
-    Operation op, const QNetworkRequest& request, QIODevice* outgoingData)
+    Operation op, const QNetworkRequest& pageRequest, QIODevice* outgoingData)
 {
+    const QNetworkRequest request = withReferrerPolicy(pageRequest);
     QNetworkReply* reply = serve(op, request, outgoingData);
     // The application's handlers answer for themselves; the network may fall silent.
     if (!qobject_cast<EngineResourceReply*>(reply)) {

@@ -196,7 +196,9 @@ void EngineResourceJob::readBody()
             return;
         }
         if (!more) {
-            complete();
+            // An answer that ends short of the length it announced is broken, not complete.
+            complete(
+                m_expected >= 0 && m_read < m_expected ? QNetworkReply::RemoteHostClosedError : QNetworkReply::NoError);
             return;
         }
         got = std::clamp(got, 0, wanted);
@@ -216,10 +218,10 @@ void EngineResourceJob::readBody()
     CefPostTask(TID_IO, new EngineTask([self]() { self->resume(); }));
 }
 
-void EngineResourceJob::complete()
+void EngineResourceJob::complete(QNetworkReply::NetworkError error)
 {
     m_state = State::Done;
     m_handler = nullptr;
     letGoOfBrowser();
-    m_exchange->finish();
+    m_exchange->finish(error);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <QNetworkReply>
+
 #include "engine/CefBase.h"
 #include "engine/CefRefPtr.h"
 #include "engine/CefRequest.h"
@@ -57,7 +59,8 @@ private:
 
     void readHeaders();
     void readBody();
-    void complete();
+    /** Ends the answer, as a failure when error is set. */
+    void complete(QNetworkReply::NetworkError error = QNetworkReply::NoError);
     void letGoOfBrowser();
     /** Runs one call of the handler, then any Continue it gave meanwhile. */
     template <typename Call>

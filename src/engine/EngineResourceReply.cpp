@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#include <QUrl>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSecurityOrigin>
+
 #include "engine/CefEngineApi.h"
 #include "engine/EngineResourceExchange.h"
 #include "engine/EngineResourceJob.h"
@@ -11,6 +16,9 @@
 
 namespace
 {
+
+// Read bytes stay at the front of the buffer until they are at least this many and most of it.
+constexpr int kCompactAfterBytes = 1 << 20;
 
 QByteArray reasonFor(int status)
 {
@@ -36,6 +44,33 @@ QByteArray reasonFor(int status)
     }
 }
 
+/** The origin of the page that the asking frame belongs to, as a page's "Origin" header names it. */
+QByteArray pageOriginOf(const QNetworkRequest& request)
+{
+    const auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
+    const QWebPage* page = frame ? frame->page() : nullptr;
+    if (!page || !page->mainFrame()) {
+        return QByteArray();
+    }
+    const QWebSecurityOrigin origin = page->mainFrame()->securityOrigin();
+    const QString scheme = origin.scheme().toLower();
+    // A page of an opaque origin (sandboxed, data:) names itself "null", which matches nobody.
+    if (scheme.isEmpty() || origin.host().isEmpty()) {
+        return QByteArray();
+    }
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(origin.host());
+    if (origin.port() > 0) {
+        url.setPort(origin.port());
+    }
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    if (url.port() == defaultPort) {
+        url.setPort(-1);
+    }
+    return url.toString(QUrl::FullyEncoded).toLatin1();
+}
+
 } // namespace
 
 EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
@@ -48,6 +83,7 @@ EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operat
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_pageOrigin = pageOriginOf(request);
     m_exchange->attach(this, [this]() { pull(); });
 }
 
@@ -73,7 +109,7 @@ void EngineResourceReply::abort()
 
 qint64 EngineResourceReply::bytesAvailable() const
 {
-    return m_buffer.size() + QNetworkReply::bytesAvailable();
+    return m_buffer.size() - m_readOffset + QNetworkReply::bytesAvailable();
 }
 
 bool EngineResourceReply::isSequential() const
@@ -106,14 +142,12 @@ void EngineResourceReply::pull()
             setHeader(QNetworkRequest::ContentLengthHeader, head.length);
             m_total = head.length;
         }
-        // The application's handlers answer pages of every origin; without these a page of
-        // another origin would not be let read the answer.
+        // Across origins, only the page the browser shows may read what the application's hosts
+        // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
         const QByteArray origin = request().rawHeader("Origin");
-        if (!hasRawHeader("Access-Control-Allow-Origin")) {
-            setRawHeader("Access-Control-Allow-Origin", origin.isEmpty() ? QByteArray("*") : origin);
-            if (!origin.isEmpty()) {
-                setRawHeader("Access-Control-Allow-Credentials", "true");
-            }
+        if (!hasRawHeader("Access-Control-Allow-Origin") && !origin.isEmpty() && origin == m_pageOrigin) {
+            setRawHeader("Access-Control-Allow-Origin", origin);
+            setRawHeader("Access-Control-Allow-Credentials", "true");
         }
         if (head.redirect.isValid()) {
             setAttribute(QNetworkRequest::RedirectionTargetAttribute, head.redirect);
@@ -152,12 +186,26 @@ void EngineResourceReply::pull()
 
 qint64 EngineResourceReply::readData(char* data, qint64 maxSize)
 {
-    if (m_buffer.isEmpty()) {
+    const qint64 available = m_buffer.size() - m_readOffset;
+    if (available <= 0) {
         return m_done ? -1 : 0;
     }
-    const qint64 count = qMin<qint64>(maxSize, m_buffer.size());
-    std::memcpy(data, m_buffer.constData(), static_cast<std::size_t>(count));
-    m_buffer.remove(0, static_cast<int>(count));
+    // A read of nothing may come with no buffer at all, and copying into none is undefined.
+    if (maxSize <= 0 || !data) {
+        return 0;
+    }
+    const qint64 count = qMin<qint64>(maxSize, available);
+    std::memcpy(data, m_buffer.constData() + m_readOffset, static_cast<std::size_t>(count));
+    m_readOffset += static_cast<int>(count);
+    // Moving what is left to the front after each read would make a large answer quadratic: the
+    // buffer is emptied once all is read, and compacted only when most of it has been.
+    if (m_readOffset == m_buffer.size()) {
+        m_buffer.clear();
+        m_readOffset = 0;
+    } else if (m_readOffset > kCompactAfterBytes && m_readOffset > m_buffer.size() / 2) {
+        m_buffer.remove(0, m_readOffset);
+        m_readOffset = 0;
+    }
     return count;
 }
 

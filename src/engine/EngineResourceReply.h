@@ -43,7 +43,11 @@ private:
 
     std::shared_ptr<EngineResourceExchange> m_exchange;
     CefRefPtr<EngineResourceJob> m_job;
+    /** Whom the answer may be shown to across origins: the asking page's own origin. */
+    QByteArray m_pageOrigin;
     QByteArray m_buffer;
+    /** Where the page's next read starts in m_buffer. */
+    int m_readOffset = 0;
     qint64 m_received = 0;
     qint64 m_total = -1;
     bool m_done = false;

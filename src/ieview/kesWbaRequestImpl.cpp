@@ -33,3 +33,8 @@ std::shared_ptr<WBA::PostData> kesWbaRequestImpl::GetPostData()
 {
     return m_body;
 }
+
+std::wstring kesWbaRequestImpl::GetHeader(const std::wstring& /*name*/)
+{
+    return std::wstring();
+}

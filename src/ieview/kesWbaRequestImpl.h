@@ -20,6 +20,8 @@ public:
     /** Only a body of ieview's own is kept; any other, and null, leave the request without one. */
     void SetPostData(std::shared_ptr<WBA::PostData> body) override;
     std::shared_ptr<WBA::PostData> GetPostData() override;
+    /** None: the pluggable protocol hands over no header of the page's request. */
+    std::wstring GetHeader(const std::wstring& name) override;
 
 private:
     std::wstring m_url;

@@ -10,7 +10,7 @@ namespace WBA
 
 class PostData;
 
-/** A request: URL, method and body. */
+/** A request: URL, method, headers and body. */
 class Request
 {
 public:
@@ -27,6 +27,8 @@ public:
     virtual void SetPostData(std::shared_ptr<PostData> body) = 0;
     /** The body, null when there is none; the same object on every call for one request. */
     virtual std::shared_ptr<PostData> GetPostData() = 0;
+    /** The value of the header called name, whatever its case; empty when the request has none. */
+    virtual std::wstring GetHeader(const std::wstring& name) = 0;
 };
 
 } // namespace WBA

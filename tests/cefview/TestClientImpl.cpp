@@ -185,11 +185,17 @@ void TestClientImpl::testLoadEndingWithNegativeStatusIsLoadError()
 void TestClientImpl::testPopupIsDrivenByStoredClient()
 {
     m_server.setPage(QStringLiteral("/popup"), "<html><body>popup</body></html>");
-    m_server.setPage(
-        QStringLiteral("/opener"), "<html><body><script>window.open('/popup', 'named');</script></body></html>");
+    // Pages open windows only on a click of the user.
+    m_server.setPage(QStringLiteral("/opener"),
+        "<html><body style='margin:0'><button style='position:fixed;left:0;top:0;width:100%;height:100%'"
+        " onclick=\"window.open('/popup', 'named')\">open</button></body></html>");
     const auto popupClient = std::make_shared<RecordingHostClient>();
     const auto client = open(m_server.url(QStringLiteral("/opener")));
     client->popupClient = popupClient;
+    QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    QWidget* view = viewOf(client->browsers[0]);
+    QVERIFY(view);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QVERIFY(popupClient->waitFor(QStringLiteral("end 200")));
     QCOMPARE(popupClient->events.mid(0, 3),
         QStringList({QStringLiteral("created"), QStringLiteral("start"), QStringLiteral("end 200")}));

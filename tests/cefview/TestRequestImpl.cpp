@@ -19,6 +19,8 @@ private slots:
     void testFirstElementNotBytesCountsAsEmpty();
     void testForeignBodyIsIgnored();
     void testBodyOfEngineRequestIsWrappedOnce();
+    void testHeaderIsFoundWhateverItsCase_data();
+    void testHeaderIsFoundWhateverItsCase();
 
 private:
     WBA::EntryImpl m_entry;
@@ -124,6 +126,30 @@ void TestRequestImpl::testBodyOfEngineRequestIsWrappedOnce()
     const auto body = request.GetPostData();
     QCOMPARE(request.GetPostData(), body);
     QCOMPARE(bytesOf(body), QByteArray("data"));
+}
+
+void TestRequestImpl::testHeaderIsFoundWhateverItsCase_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("value");
+    QTest::addRow("as sent") << QStringLiteral("Origin") << QStringLiteral("https://local_ui");
+    QTest::addRow("lower case") << QStringLiteral("origin") << QStringLiteral("https://local_ui");
+    QTest::addRow("upper case") << QStringLiteral("CONTENT-TYPE") << QStringLiteral("text/plain");
+    QTest::addRow("absent") << QStringLiteral("Referer") << QString();
+    QTest::addRow("a longer name") << QStringLiteral("Origins") << QString();
+}
+
+void TestRequestImpl::testHeaderIsFoundWhateverItsCase()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, value);
+    CefRefPtr<CefRequest> engine = CefRequest::Create();
+    CefRequest::HeaderMap headers;
+    headers.emplace(L"Origin", L"https://local_ui");
+    headers.emplace(L"Content-Type", L"text/plain");
+    engine->SetHeaderMap(headers);
+    WBA::RequestImpl request(engine);
+    QCOMPARE(QString::fromStdWString(request.GetHeader(asked.toStdWString())), value);
 }
 
 QTEST_APPLESS_MAIN(TestRequestImpl)

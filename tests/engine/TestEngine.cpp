@@ -22,6 +22,11 @@ namespace
 
 constexpr int kEventTimeoutMs = 20000;
 
+// A page that opens a window with the arguments %1 when the user clicks anywhere on it.
+const QString kClickToOpen
+    = QStringLiteral("<html><body style='margin:0'><button style='position:fixed;left:0;top:0;width:100%;height:100%'"
+                     " onclick=\"window.open(%1)\">open</button></body></html>");
+
 /** A client that records the events of its browsers as text lines, on the UI thread. */
 class RecordingClient : public CefClient, public CefLifeSpanHandler, public CefLoadHandler
 {
@@ -161,6 +166,7 @@ private slots:
     void testStoppedLoadEndsWithNegativeStatus();
     void testPopupTakesStoredClient();
     void testCancelledPopupOpensNoWindow();
+    void testPopupWithoutClickOpensNothing();
     void testBrowserIsChildOfWindow();
     void testBrowserInWindowOfAnotherToolkit();
     void testBrowserEndsWithItsWindow();
@@ -170,6 +176,8 @@ private slots:
 private:
     CefRefPtr<RecordingClient> openBrowser(const QUrl& url, QWidget* parent = nullptr);
     CefRefPtr<RecordingClient> openBrowser(const QUrl& url, WId parent);
+    /** A click of the user near the page's top left corner. */
+    void clickPage(CefRefPtr<CefBrowser> browser);
 
     TestHttpServer m_server;
     quint16 m_debugPort = 0;
@@ -317,14 +325,22 @@ void TestEngine::testStoppedLoadEndsWithNegativeStatus()
     client->browsers[0]->GetHost()->CloseBrowser(true);
 }
 
+void TestEngine::clickPage(CefRefPtr<CefBrowser> browser)
+{
+    QWidget* view = QWidget::find(static_cast<WId>(browser->GetHost()->GetWindowHandle()));
+    QVERIFY(view);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+}
+
 void TestEngine::testPopupTakesStoredClient()
 {
     m_server.setPage(QStringLiteral("/popup"), "<html><body>popup</body></html>");
-    m_server.setPage(
-        QStringLiteral("/opener"), "<html><body><script>window.open('/popup', 'named');</script></body></html>");
+    m_server.setPage(QStringLiteral("/opener"), kClickToOpen.arg(QStringLiteral("'/popup', 'named'")).toUtf8());
     CefRefPtr<RecordingClient> popupClient = new RecordingClient();
     CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/opener")));
     client->popupClient = popupClient;
+    QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    clickPage(client->browsers[0]);
     QVERIFY(popupClient->waitFor(QStringLiteral("end 200")));
     QVERIFY(client->events.contains(
         QStringLiteral("popup %1 named").arg(m_server.url(QStringLiteral("/popup")).toString())));
@@ -338,13 +354,29 @@ void TestEngine::testPopupTakesStoredClient()
 
 void TestEngine::testCancelledPopupOpensNoWindow()
 {
-    m_server.setPage(
-        QStringLiteral("/opener2"), "<html><body><script>var w = window.open('/popup');</script></body></html>");
+    m_server.setPage(QStringLiteral("/opener2"), kClickToOpen.arg(QStringLiteral("'/popup'")).toUtf8());
     CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/opener2")));
     client->cancelPopups = true;
-    QVERIFY(client->waitFor(QStringLiteral("popup %1 ").arg(m_server.url(QStringLiteral("/popup")).toString())));
     QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    clickPage(client->browsers[0]);
+    QVERIFY(client->waitFor(QStringLiteral("popup %1 ").arg(m_server.url(QStringLiteral("/popup")).toString())));
     QTest::qWait(200);
+    QCOMPARE(client->events.filter(QStringLiteral("created")).size(), 1);
+    client->browsers[0]->GetHost()->CloseBrowser(true);
+}
+
+void TestEngine::testPopupWithoutClickOpensNothing()
+{
+    m_server.setPage(QStringLiteral("/popup"), "<html><body>popup</body></html>");
+    m_server.setPage(QStringLiteral("/pushy"),
+        "<html><body><script>for (var i = 0; i < 5; ++i) { window.open('/popup'); }"
+        "setTimeout(function () { window.open('/popup'); location.hash = 'tried'; }, 50);</script></body></html>");
+    CefRefPtr<RecordingClient> client = openBrowser(m_server.url(QStringLiteral("/pushy")));
+    QVERIFY(client->waitFor(QStringLiteral("end 200")));
+    QTRY_VERIFY(
+        QString::fromStdWString(client->browsers[0]->GetMainFrame()->GetURL()).endsWith(QLatin1String("#tried")));
+    QTest::qWait(200);
+    QVERIFY(client->events.filter(QStringLiteral("popup")).isEmpty());
     QCOMPARE(client->events.filter(QStringLiteral("created")).size(), 1);
     client->browsers[0]->GetHost()->CloseBrowser(true);
 }

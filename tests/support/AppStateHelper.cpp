@@ -10,6 +10,9 @@
 //   released     as hold, then mark the state released
 //   become MS    as hold; when not primary wait up to MS: "become 0|1 <elapsed ms>"; end unless primary
 //   probe        print the shared record's state without making one: "state N" or "none"
+//   squat UID    as another user would: make the kernel objects and files of the former shared
+//                state of user UID (a held segment, a semaphore nobody can take); "squatting"
+//   --report-ipc after deciding, print the count of the kernel's System V objects: "sysv N"
 //   --window     own a window with that title that carries the main-window mark
 //   --decoy      own a window with that title without the mark (a splash or leader window)
 //   --watch      print "received MESSAGE" when MESSAGE reaches the marked window (repeatable)
@@ -20,13 +23,16 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSharedMemory>
+#include <QSystemSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include "kescl/instance/QtAppStateManager.h"
+#include "kescl/instance/QtAppSystemWideState.h"
 #include "kescl/instance/QtAppSystemWideStateInfo.h"
 #include "kescl/instance/QtSystemWideState.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
@@ -41,19 +47,52 @@ void say(const QString& line)
 
 int probe(const QString& key)
 {
-    // Attach only: a probe must never become the creator of the record.
-    QSharedMemory memory(QtSystemWideState::nativeKey(key));
-    if (!memory.attach(QSharedMemory::ReadOnly)) {
+    // Peek only: a probe must never become the creator of the record.
+    QtAppSystemWideState state(key);
+    QByteArray bytes;
+    if (!state.peek(bytes) || bytes.size() < static_cast<int>(sizeof(QtAppSystemWideStateInfo))) {
         say(QStringLiteral("none"));
         return 0;
     }
     QtAppSystemWideStateInfo info;
-    memory.lock();
-    std::memcpy(&info, memory.constData(), sizeof(info));
-    memory.unlock();
-    memory.detach();
+    std::memcpy(&info, bytes.constData(), sizeof(info));
     say(QStringLiteral("state %1").arg(info.state));
     return 0;
+}
+
+/** What an earlier build shared through the kernel, made by someone else before the user starts. */
+int squat(QCoreApplication& app, const QString& key, const QString& uid)
+{
+    const QString victimKey = key + QStringLiteral("S-1-22-1-") + uid;
+    QSharedMemory segment(victimKey);
+    if (!segment.create(static_cast<int>(sizeof(QtAppSystemWideStateInfo)))) {
+        say(QStringLiteral("no segment"));
+        return 4;
+    }
+    // Taken once and never given back: whoever waits for it waits for ever.
+    QSystemSemaphore semaphore(victimKey + QStringLiteral(" Semaphore"), 0, QSystemSemaphore::Create);
+    if (semaphore.error() != QSystemSemaphore::NoError) {
+        say(QStringLiteral("no semaphore"));
+        return 4;
+    }
+    say(QStringLiteral("squatting"));
+    return app.exec();
+}
+
+/** The System V objects this process's IPC namespace holds. */
+int systemVObjectCount()
+{
+    int count = 0;
+    for (const char* table : {"/proc/sysvipc/shm", "/proc/sysvipc/sem", "/proc/sysvipc/msg"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // A heading line, then one line per object.
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        count += lines.size() - 1;
+    }
+    return count;
 }
 
 std::unique_ptr<QWindow> makeWindow(const QString& title)
@@ -75,7 +114,8 @@ int main(int argc, char** argv)
     const QCommandLineOption windowOption(QStringLiteral("window"), QString(), QStringLiteral("title"));
     const QCommandLineOption decoyOption(QStringLiteral("decoy"), QString(), QStringLiteral("title"));
     const QCommandLineOption watchOption(QStringLiteral("watch"), QString(), QStringLiteral("message"));
-    parser.addOptions({keyOption, windowOption, decoyOption, watchOption});
+    const QCommandLineOption reportIpcOption(QStringLiteral("report-ipc"));
+    parser.addOptions({keyOption, windowOption, decoyOption, watchOption, reportIpcOption});
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     const QString mode = arguments.value(0);
@@ -84,6 +124,9 @@ int main(int argc, char** argv)
 
     if (mode == QLatin1String("probe")) {
         return probe(key);
+    }
+    if (mode == QLatin1String("squat")) {
+        return squat(app, key, arguments.value(1));
     }
 
     QtAppStateManager manager(key);
@@ -109,6 +152,9 @@ int main(int argc, char** argv)
     } else if (mode == QLatin1String("released")) {
         manager.setState(3);
         say(QStringLiteral("released"));
+    }
+    if (parser.isSet(reportIpcOption)) {
+        say(QStringLiteral("sysv %1").arg(systemVObjectCount()));
     }
 
     std::unique_ptr<QWindow> decoy;

@@ -27,6 +27,8 @@ QProcessEnvironment TestUnwritableTemp::environment(const QProcessEnvironment& b
 {
     QProcessEnvironment env = m_asOtherUser ? m_otherUser.environment(base) : base;
     env.insert(QStringLiteral("TMPDIR"), m_folder);
+    // A runtime folder that is not there: nothing private to the user can be made.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder + QStringLiteral("/runtime"));
     return env;
 }
 

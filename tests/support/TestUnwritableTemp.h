@@ -9,8 +9,9 @@
 #include "support/TestOtherUser.h"
 
 /**
- * Starts a program whose temporary folder it cannot write to. The superuser may write anywhere,
- * so a test running as the superuser starts the program as the other user.
+ * Starts a program whose temporary folder it cannot write to and whose runtime folder is missing.
+ * The superuser may write anywhere, so a test running as the superuser starts the program as the
+ * other user.
  */
 class TestUnwritableTemp
 {

@@ -3,11 +3,13 @@
 #include "support/WbaTestHost.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include "client/rpc/RPCObject.h"
 #include "client/rpc/WbaFsRequestsHandlersFactory.h"
 #include "client/rpc/WbaQcjModule.h"
 #include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaWebUiOrigin.h"
 #include "support/wba/AbstractWbaPlayer.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"
@@ -20,6 +22,11 @@
 #include "wba/Settings.h"
 #include "wba/WindowInfo.h"
 #include "wba/WindowRect.h"
+
+namespace
+{
+const QString kWebUiUrl = QStringLiteral("https://local_ui/index.html");
+} // namespace
 
 /** Keeps the page browser the engine reports; no other handlers. */
 class WbaTestHost::Client : public WBA::Client, public WBA::LifeSpanHandler
@@ -144,8 +151,10 @@ bool WbaTestHost::start(
     }
     m_client = std::make_shared<Client>();
     m_module = std::make_unique<WbaQcjModule>(m_entry, root, QStringLiteral("https"), logEnabled);
+    m_module->setWebUiUrl(QUrl(kWebUiUrl));
     if (!localUi.isEmpty()) {
         const auto files = std::make_shared<WbaFsRequestsHandlersFactory>();
+        files->setWebUiOrigin(WbaWebUiOrigin(QUrl(kWebUiUrl)));
         files->add(QStringLiteral("local_ui"), QDir(localUi));
         if (!shippedUi.isEmpty()) {
             files->addFallback(QDir(localUi), QDir(shippedUi));
@@ -167,8 +176,7 @@ bool WbaTestHost::start(
     const auto rect = m_entry->CreateWindowRect();
     rect->Set(0, 0, 800, 600);
     windowInfo->SetAsChild(m_entry->CreateWindowHandle(), rect);
-    if (!m_entry->CreateBrowser(
-            windowInfo, m_client, L"https://local_ui/index.html", m_entry->CreateBrowserSettings())) {
+    if (!m_entry->CreateBrowser(windowInfo, m_client, kWebUiUrl.toStdWString(), m_entry->CreateBrowserSettings())) {
         return false;
     }
     m_player->waitForIdle();
@@ -176,6 +184,8 @@ bool WbaTestHost::start(
         return false;
     }
     m_browser = m_player->browsers().back();
+    // The page's calls cross from "local_ui" to "api": the engine names the page's origin.
+    m_player->setRequestHeader(m_browser, L"Origin", L"https://local_ui");
     m_page = std::make_shared<WbaTestPage>();
     m_player->setPageGlobal(m_browser, m_page);
     return true;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "kescl/launch/JoinCommandLineArguments.h"
+
 namespace
 {
 const QFileDevice::Permissions kReadableByAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -97,9 +99,5 @@ QStringList TaskProbeFixture::report(const QString& path)
 
 QString TaskProbeFixture::probeArgs(const QString& report, const QStringList& items)
 {
-    QStringList quoted {report};
-    for (const QString& item : items) {
-        quoted << (item.contains(QLatin1Char(' ')) ? QLatin1Char('"') + item + QLatin1Char('"') : item);
-    }
-    return quoted.join(QLatin1Char(' '));
+    return joinCommandLineArguments(QStringList {report} + items);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include <QDateTime>
 #include <QUrl>
@@ -76,13 +75,19 @@ QByteArray WBAResourceHandler::requestBody() const
 {
     const std::shared_ptr<WBA::PostData> postData = m_request ? m_request->GetPostData() : nullptr;
     const std::size_t count = postData ? postData->GetBytesCount() : 0;
-    // A body beyond what one byte array holds is no call the page could have meant.
-    if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    // A body beyond the limit is no call the page could have meant; it is never copied.
+    if (count == 0 || count > kMaxRequestBodyBytes) {
         return QByteArray();
     }
     QByteArray body(static_cast<int>(count), Qt::Uninitialized);
     body.resize(static_cast<int>(postData->GetBytes(count, body.data())));
     return body;
+}
+
+bool WBAResourceHandler::isRequestBodyTooLarge() const
+{
+    const std::shared_ptr<WBA::PostData> postData = m_request ? m_request->GetPostData() : nullptr;
+    return postData && postData->GetBytesCount() > kMaxRequestBodyBytes;
 }
 
 QString WBAResourceHandler::callPath() const

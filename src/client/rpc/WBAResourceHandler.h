@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include <QByteArray>
@@ -39,13 +40,18 @@ public:
     bool ReadResponse(void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead,
         std::shared_ptr<WBA::Callback> callback) override;
 
+    /** The most a request body may hold; the program refuses to take in a larger one. */
+    static constexpr std::size_t kMaxRequestBodyBytes = 8 * 1024 * 1024;
+
 signals:
     void handled();
     void debugLog(QString text);
 
 protected:
-    /** The request body; empty when there is none. */
+    /** The request body; empty when there is none or it is too large. */
     QByteArray requestBody() const;
+    /** Whether the body is beyond kMaxRequestBodyBytes. */
+    bool isRequestBodyTooLarge() const;
     /** The request URL's decoded path without its leading "/". */
     QString callPath() const;
 

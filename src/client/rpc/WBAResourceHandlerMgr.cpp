@@ -37,7 +37,9 @@ std::shared_ptr<WBA::ResourceHandler> WBAResourceHandlerMgr::createHandler(const
     if (!canHandle(url)) {
         return nullptr;
     }
-    const auto handler = std::make_shared<WBARpcResourceHandler>(request, m_root, m_logEnabled);
+    // A page of any other origin is answered as a call of an unknown method: it reaches nothing.
+    const QSharedPointer<RPCObject> root = m_webUiOrigin.admits(*request) ? m_root : nullptr;
+    const auto handler = std::make_shared<WBARpcResourceHandler>(request, root, m_logEnabled);
     // Made on an engine thread that runs no Qt event loop: the handler belongs with its manager.
     handler->moveToThread(thread());
     connect(handler.get(), &WBAResourceHandler::debugLog, this, &WBAResourceHandlerMgr::debugLog);
@@ -50,6 +52,12 @@ void WBAResourceHandlerMgr::setRoot(const QSharedPointer<RPCObject>& root)
 {
     QMutexLocker lock(&m_mutex);
     m_root = root;
+}
+
+void WBAResourceHandlerMgr::setWebUiOrigin(const WbaWebUiOrigin& origin)
+{
+    QMutexLocker lock(&m_mutex);
+    m_webUiOrigin = origin;
 }
 
 int WBAResourceHandlerMgr::activeHandlerCount()

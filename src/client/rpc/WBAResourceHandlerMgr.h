@@ -10,6 +10,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include "client/rpc/WbaWebUiOrigin.h"
+
 class RPCObject;
 class WBAResourceHandler;
 
@@ -38,6 +40,8 @@ public:
     std::shared_ptr<WBA::ResourceHandler> createHandler(const std::shared_ptr<WBA::Request>& request);
     /** The object whose tree the calls reach. */
     void setRoot(const QSharedPointer<RPCObject>& root);
+    /** Calls naming another origin than this reach nothing; without one, only calls naming none. */
+    void setWebUiOrigin(const WbaWebUiOrigin& origin);
     /** The handlers that have not answered yet. */
     int activeHandlerCount();
 
@@ -50,6 +54,7 @@ public slots:
 private:
     QMutex m_mutex;
     QSharedPointer<RPCObject> m_root;
+    WbaWebUiOrigin m_webUiOrigin;
     QList<std::shared_ptr<WBAResourceHandler>> m_activeHandlers;
     bool m_logEnabled = false;
 };

@@ -42,7 +42,8 @@ QByteArray WBARpcResourceHandler::handle()
             }
         }
         Value result;
-        const bool ok = m_root && m_root->call(callPath(), arguments, result);
+        // An oversized body is a bad request, whatever the method would make of no arguments.
+        const bool ok = !isRequestBodyTooLarge() && m_root && m_root->call(callPath(), arguments, result);
         m_failed = !ok;
         if (ok) {
             if (!result.isValid() || result.userType() == QMetaType::Nullptr) {

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/rpc/WbaFsRequestsHandler.h"
 
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include "platform/AbstractConfinedFileOpener.h"
 #include "wba/Callback.h"
 #include "wba/Request.h"
 #include "wba/Response.h"
@@ -13,16 +13,6 @@
 namespace
 {
 const QString kIndexPath = QStringLiteral("/index.html");
-
-/** Whether path is folder itself or lies below it; both are clean absolute paths. */
-bool isWithin(const QString& path, const QString& folder)
-{
-    if (path == folder) {
-        return true;
-    }
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(prefix);
-}
 } // namespace
 
 WbaFsRequestsHandler::WbaFsRequestsHandler(
@@ -30,6 +20,7 @@ WbaFsRequestsHandler::WbaFsRequestsHandler(
     : m_mimeDatabase(mimeDatabase)
     , m_folder(folder)
     , m_fallback(fallback)
+    , m_opener(AbstractConfinedFileOpener::create())
 {
 }
 
@@ -58,21 +49,31 @@ WBA::ResourceResult WbaFsRequestsHandler::ProcessRequest(
     }
     path.remove(0, 1);
 
-    QString fileName = fileInside(m_folder, path);
-    if (fileName.isEmpty() && m_fallback.absolutePath() != m_folder.absolutePath()) {
-        fileName = fileInside(m_fallback, path);
-    }
-    if (fileName.isEmpty()) {
-        m_status = 404;
-    } else {
-        m_file.setFileName(fileName);
-        if (m_file.open(QIODevice::ReadOnly)) {
-            m_status = 200;
-            m_size = m_file.size();
-            m_mimeType = m_mimeDatabase->mimeTypeForFile(fileName).name().toStdWString();
-        } else {
-            m_status = 523;
+    using Result = AbstractConfinedFileOpener::Result;
+    Result result = Result::Missing;
+    QString folder = m_folder.absolutePath();
+    if (!m_refused) {
+        result = m_opener->open(folder, path, m_file);
+        if (result == Result::Missing && m_fallback.absolutePath() != folder) {
+            folder = m_fallback.absolutePath();
+            result = m_opener->open(folder, path, m_file);
         }
+    }
+    switch (result) {
+    case Result::Opened:
+        m_status = 200;
+        m_size = m_file.size();
+        // By name and by the opened file's first bytes; the name is never opened a second time.
+        m_mimeType
+            = m_mimeDatabase->mimeTypeForFileNameAndData(QDir(folder).filePath(path), &m_file).name().toStdWString();
+        m_file.seek(0);
+        break;
+    case Result::Missing:
+        m_status = 404;
+        break;
+    case Result::Unreadable:
+        m_status = 523;
+        break;
     }
     if (callback) {
         callback->Continue();
@@ -89,33 +90,15 @@ bool WbaFsRequestsHandler::ReadResponse(
     }
     const qint64 count = m_file.read(static_cast<char*>(buffer), bytesToRead);
     if (count <= 0) {
-        // A file that shrank since it was opened ends here instead of waiting for data that never comes.
+        // A file that shrank since it was opened ends here, short of the length announced for it,
+        // and the engine fails the answer rather than pass the cut body as whole.
         return false;
     }
     bytesRead = static_cast<std::int32_t>(count);
     return true;
 }
 
-QString WbaFsRequestsHandler::fileInside(const QDir& folder, const QString& relativePath)
+void WbaFsRequestsHandler::refuse()
 {
-    // The path arrives decoded, so ".." may have come as "%2e%2e" or "..%2F": judge the joined
-    // path, and the target of any symbolic link, against the folder itself.
-    if (relativePath.contains(QChar(0))) {
-        return QString();
-    }
-    const QString root = QDir::cleanPath(folder.absolutePath());
-    const QString fileName = QDir::cleanPath(root + QLatin1Char('/') + relativePath);
-    if (!isWithin(fileName, root)) {
-        return QString();
-    }
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        return QString();
-    }
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    const QString canonicalFile = info.canonicalFilePath();
-    if (canonicalRoot.isEmpty() || canonicalFile.isEmpty() || !isWithin(canonicalFile, canonicalRoot)) {
-        return QString();
-    }
-    return fileName;
+    m_refused = true;
 }

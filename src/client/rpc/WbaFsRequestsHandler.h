@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QSharedPointer>
@@ -9,12 +11,13 @@
 
 #include "wba/ResourceHandler.h"
 
+class AbstractConfinedFileOpener;
 class QMimeDatabase;
 
 /**
- * Serves one file of a local folder, or of its fallback folder when the folder lacks it: 200,
- * 404 when there is no such file inside either folder, 523 when it cannot be read. Lives for one
- * request; the engine calls it on its IO thread.
+ * Serves one regular file of a local folder, or of its fallback folder when the folder lacks it:
+ * 200, 404 when there is no such file inside either folder (pipes and devices count as none), 523
+ * when it cannot be read. Lives for one request; the engine calls it on its IO thread.
  */
 class WbaFsRequestsHandler : public WBA::ResourceHandler
 {
@@ -32,15 +35,17 @@ public:
     bool ReadResponse(void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead,
         std::shared_ptr<WBA::Callback> callback) override;
 
-private:
-    /** The existing file at relativePath inside folder; empty when there is none or it would lie outside. */
-    static QString fileInside(const QDir& folder, const QString& relativePath);
+    /** Answers 404 whatever the request names: it may not read here. */
+    void refuse();
 
+private:
     QSharedPointer<QMimeDatabase> m_mimeDatabase;
     QDir m_folder;
     QDir m_fallback;
+    std::unique_ptr<AbstractConfinedFileOpener> m_opener;
     int m_status = 0;
     std::wstring m_mimeType;
     QFile m_file;
     qint64 m_size = -1;
+    bool m_refused = false;
 };

@@ -23,6 +23,11 @@ void WbaFsRequestsHandlersFactory::addFallback(const QDir& folder, const QDir& f
     m_fallbacks.insert(folder.absolutePath(), fallback);
 }
 
+void WbaFsRequestsHandlersFactory::setWebUiOrigin(const WbaWebUiOrigin& origin)
+{
+    m_webUiOrigin = origin;
+}
+
 bool WbaFsRequestsHandlersFactory::CanHandle(const std::wstring& /*scheme*/, const std::wstring& url)
 {
     const QUrl parsed(QString::fromStdWString(url));
@@ -42,5 +47,9 @@ std::shared_ptr<WBA::ResourceHandler> WbaFsRequestsHandlersFactory::Create(
     }
     const QDir folder = host.value();
     const QDir fallback = m_fallbacks.value(folder.absolutePath(), folder);
-    return std::make_shared<WbaFsRequestsHandler>(m_mimeDatabase, folder, fallback);
+    auto handler = std::make_shared<WbaFsRequestsHandler>(m_mimeDatabase, folder, fallback);
+    if (!m_webUiOrigin.admits(*request)) {
+        handler->refuse();
+    }
+    return handler;
 }

@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include "client/rpc/WbaWebUiOrigin.h"
 #include "wba/SchemeHandlerFactory.h"
 
 class QMimeDatabase;
@@ -24,6 +25,8 @@ public:
     void add(const QString& host, const QDir& folder);
     /** Files missing in folder are looked up in fallback. */
     void addFallback(const QDir& folder, const QDir& fallback);
+    /** Pages of other origins may load documents here but read nothing by script. */
+    void setWebUiOrigin(const WbaWebUiOrigin& origin);
 
     bool CanHandle(const std::wstring& scheme, const std::wstring& url) override;
     std::shared_ptr<WBA::ResourceHandler> Create(
@@ -33,4 +36,5 @@ private:
     QHash<QString, QDir> m_hosts;
     QHash<QString, QDir> m_fallbacks;
     QSharedPointer<QMimeDatabase> m_mimeDatabase;
+    WbaWebUiOrigin m_webUiOrigin;
 };

@@ -6,6 +6,7 @@
 #include "client/rpc/WBAResourceHandlerMgr.h"
 #include "client/rpc/WbaQcjSchemeHandlerFactory.h"
 #include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaWebUiOrigin.h"
 #include "wba/Entry.h"
 #include "wba/SchemeInfo.h"
 
@@ -28,6 +29,11 @@ WbaQcjModule::WbaQcjModule(
 }
 
 WbaQcjModule::~WbaQcjModule() = default;
+
+void WbaQcjModule::setWebUiUrl(const QUrl& url)
+{
+    m_resourceHandlerMgr->setWebUiOrigin(WbaWebUiOrigin(url));
+}
 
 std::shared_ptr<WbaSchemeHandlerFactoriesManager> WbaQcjModule::factoriesManager() const
 {

@@ -6,6 +6,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QUrl>
 
 class RPCObject;
 class WBAResourceHandlerMgr;
@@ -32,6 +33,8 @@ public:
     /** The scheme's factories; the file server is added here after the "api" factory. */
     std::shared_ptr<WbaSchemeHandlerFactoriesManager> factoriesManager() const;
     QSharedPointer<WBAResourceHandlerMgr> resourceHandlerMgr() const;
+    /** The web UI's start URL: only its origin's pages may call the program. */
+    void setWebUiUrl(const QUrl& url);
 
 private:
     std::shared_ptr<WbaSchemeHandlerFactoriesManager> m_factoriesManager;

@@ -19,6 +19,6 @@ signals:
     void abortRequested();
 
 public slots:
-    /** Shows done of total; a total of 0 means the size is not known yet. */
+    /** Shows done of total; a total of -1 means the size is not known yet. */
     virtual void onProgressChanged(qlonglong done, qlonglong total) = 0;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include "client/settings/AppInfo.h"
 #include "client/wbahost/DesktopUrls.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"
@@ -42,6 +43,7 @@ QString comparableUrl(const std::wstring& text)
 CcAppWbaClient::CcAppWbaClient(const std::wstring& offlinePageUrl)
     : m_offlinePageUrl(offlinePageUrl)
     , m_offlinePageKey(comparableUrl(offlinePageUrl))
+    , m_webUiOrigin(QUrl(webUiBaseUrl()))
 {
 }
 
@@ -151,13 +153,15 @@ void CcAppWbaClient::OnBeforeClose(std::shared_ptr<WBA::Browser> browser)
     }
 }
 
-bool CcAppWbaClient::OnBeforePopup(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>,
+bool CcAppWbaClient::OnBeforePopup(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame> frame,
     const std::wstring& targetUrl, const std::wstring&, WBA::WindowInfo&, std::shared_ptr<WBA::Client>&,
     WBA::BrowserSettings&)
 {
-    // A page may send the user to the web or to the mail program, never to local files or programs.
+    // The web UI may send the user to the web or to the mail program, never to local files or
+    // programs; a page of another site, in a frame or navigated to, sends the user nowhere.
     const QUrl url(QString::fromStdWString(targetUrl));
-    if (isUrlAllowedOnDesktop(url)) {
+    const bool fromWebUi = frame && m_webUiOrigin.isOwnFrameUrl(QString::fromStdWString(frame->GetUrl()));
+    if (fromWebUi && isUrlAllowedOnDesktop(url)) {
         openUrlOnMainThread(url);
     }
     return true;
@@ -243,6 +247,11 @@ bool CcAppWbaClient::OnRequestGeolocationPermission(std::shared_ptr<WBA::Browser
         callback->Continue(true);
     }
     return true;
+}
+
+void CcAppWbaClient::setWebUiUrl(const QUrl& url)
+{
+    m_webUiOrigin = WbaWebUiOrigin(url);
 }
 
 void CcAppWbaClient::closeAllBrowsers()

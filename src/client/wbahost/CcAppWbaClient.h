@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include "client/rpc/WbaWebUiOrigin.h"
 #include "client/wbahost/WbaBrowserWeakPtr.h"
 #include "wba/Client.h"
 #include "wba/ContextMenuHandler.h"
@@ -94,6 +95,8 @@ signals:
 public slots:
     /** Asks the engine to close every live browser, without the pages' leave questions. */
     void closeAllBrowsers();
+    /** Only frames of this URL's origin may open the desktop's browser; by default the web UI's. */
+    void setWebUiUrl(const QUrl& url);
 
 private:
     bool isListed(const std::shared_ptr<WBA::Browser>& browser);
@@ -103,4 +106,5 @@ private:
     const std::wstring m_offlinePageUrl;
     const QString m_offlinePageKey;
     std::wstring m_failedUrl;
+    WbaWebUiOrigin m_webUiOrigin;
 };

@@ -15,6 +15,7 @@
 #include "client/rpc/WbaFsRequestsHandlersFactory.h"
 #include "client/rpc/WbaQcjModule.h"
 #include "client/rpc/WbaSchemeHandlerFactoriesManager.h"
+#include "client/rpc/WbaWebUiOrigin.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/CcAppFolders.h"
 #include "client/settings/RunInfo.h"
@@ -160,12 +161,17 @@ bool CcAppWbaCore::setUpLocalUi()
 
     // The scheme and its factories are registered before the engine starts, which takes them then.
     m_qcjModule = std::make_shared<WbaQcjModule>(m_entry, m_rpcRoot, m_webUiScheme, isJsCallLogEnabled());
+    // Only the web UI's own pages may call the program or read its files, never a page it went
+    // on to, nor a frame of another site inside it.
+    const QUrl webUiUrl(webUiBaseUrl());
+    m_qcjModule->setWebUiUrl(webUiUrl);
     if (isJsCallLogEnabled()) {
         connect(m_qcjModule->resourceHandlerMgr().data(), &WBAResourceHandlerMgr::debugLog, this,
             &CcAppWbaCore::onDebugLog);
     }
     const CcAppFolders folders;
     const auto files = std::make_shared<WbaFsRequestsHandlersFactory>();
+    files->setWebUiOrigin(WbaWebUiOrigin(webUiUrl));
     files->add(QStringLiteral("local_ui"), QDir(folders.onlineUiDir()));
     files->addFallback(QDir(folders.onlineUiDir()), QDir(folders.appOnlineUiDir()));
     m_qcjModule->factoriesManager()->add(files);

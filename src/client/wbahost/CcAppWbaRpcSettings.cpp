@@ -39,11 +39,13 @@ bool CcAppWbaRpcSettings::setValue(Value arguments, Value& result)
         return false;
     }
     const QString name = list.at(0).toString();
-    if (name.isEmpty()) {
+    // Lists, maps and null have no text form and are kept as the empty text.
+    const QString text = list.at(1).toString();
+    // Every value is read back whole into memory and through the page: settings stay small.
+    if (name.isEmpty() || name.size() > kMaxNameLength || text.size() > kMaxValueLength) {
         return false;
     }
-    // Lists, maps and null have no text form and are kept as the empty text.
-    result = m_table->setValue(jsSettingsKey(name), list.at(1).toString());
+    result = m_table->setValue(jsSettingsKey(name), text);
     setResult(result);
     return true;
 }

@@ -23,6 +23,10 @@ public:
 
     /** [name]: the stored text, empty when there is none. */
     Q_INVOKABLE bool value(Value arguments, Value& result);
+    /** The longest name and value text a page may store, in UTF-16 units; longer ones are refused. */
+    static constexpr int kMaxNameLength = 1024;
+    static constexpr int kMaxValueLength = 1024 * 1024;
+
     /** [name, value]: stores the value as text; whether it was stored. */
     Q_INVOKABLE bool setValue(Value arguments, Value& result);
 

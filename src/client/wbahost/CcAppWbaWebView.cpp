@@ -74,7 +74,10 @@ bool CcAppWbaWebView::createBrowser(const QUrl& url)
     }
     settings->SetUniversalAccessFromFileUrls(true);
     settings->SetFileAccessFromFileUrls(true);
-    settings->SetWebSecurityDisabled(true);
+    // Same-origin checks stay on: without them a frame of any other site inside the web UI could
+    // script the web UI's page, and with it call the program, and read every answer of "api" and
+    // "local_ui". The web UI's own calls are let through by the engine's cross-origin headers.
+    settings->SetWebSecurityDisabled(false);
 
     std::wstring urlText;
     // Internet Explorer gets its address once the browser exists.

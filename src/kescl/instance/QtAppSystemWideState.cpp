@@ -4,7 +4,7 @@
 
 namespace
 {
-/** Holds the state's semaphore for a scope, when it could be taken. */
+/** Holds the state's lock for a scope, when it could be taken. */
 class StateLocker
 {
 public:

@@ -4,83 +4,28 @@
 
 #include <cstring>
 
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-
 #include "kescl/instance/kesUserObjectNames.h"
-
-namespace
-{
-/**
- * The named semaphore of a key, made once per process and never destroyed. Qt removes a
- * semaphore, and the file its kernel key is derived from, when the object that made it goes;
- * other processes would then go on with a handle whose key a new file of a reused inode number
- * can give to an unrelated semaphore. Kept alive, the semaphore and its file stay for good.
- */
-QSystemSemaphore& namedSemaphore(const QString& name)
-{
-    static QMutex mutex;
-    // Deliberately never freed, see above; reachable through this pointer until the end.
-    static auto* const semaphores = new QHash<QString, QSystemSemaphore*>();
-    const QMutexLocker locker(&mutex);
-    QSystemSemaphore*& semaphore = (*semaphores)[name];
-    if (!semaphore) {
-        semaphore = new QSystemSemaphore(name, 1, QSystemSemaphore::Open);
-    }
-    return *semaphore;
-}
-} // namespace
+#include "platform/AbstractSharedRecord.h"
 
 QtSystemWideState::QtSystemWideState(const QString& key)
     : m_key(key)
-    , m_semaphore(namedSemaphore(nativeKey(key) + QStringLiteral(" Semaphore")))
-    , m_memory(nativeKey(key))
 {
-    if (lock()) {
-        dropAbandonedSegment();
-        unlock();
-    }
 }
 
 QtSystemWideState::~QtSystemWideState()
 {
-    if (!m_memory.isAttached()) {
+    if (!m_record || !m_record->isOpen()) {
         return;
     }
     const bool locked = lock();
-    m_memory.detach();
+    m_record->close();
     if (locked) {
         unlock();
     }
 }
 
-bool QtSystemWideState::attachOrCreate()
-{
-    if (m_memory.attach(QSharedMemory::ReadWrite)) {
-        m_creator = false;
-        return true;
-    }
-    if (m_memory.create(dataSize(), QSharedMemory::ReadWrite)) {
-        initializeData();
-        m_creator = true;
-        return true;
-    }
-    return false;
-}
-
-void QtSystemWideState::dropAbandonedSegment()
-{
-    // A process that died without detaching leaves its segment behind; attaching and detaching
-    // once removes it when nobody else holds it, so the next open starts afresh.
-    if (m_memory.attach(QSharedMemory::ReadWrite)) {
-        m_memory.detach();
-    }
-}
-
 QString QtSystemWideState::nativeKey(const QString& key)
 {
-    // The kernel's names are machine-wide here; each user must get a state of their own.
     return userScopedObjectName(key);
 }
 
@@ -89,14 +34,13 @@ bool QtSystemWideState::open()
     if (!lock()) {
         return false;
     }
-    bool opened = attachOrCreate();
-    if (!opened && m_memory.error() == QSharedMemory::AlreadyExists) {
-        // The kernel key is derived from the key file's inode number, which a segment left
-        // behind by a process of an earlier, removed key file can share. Drop it and try again.
-        dropAbandonedSegment();
-        opened = attachOrCreate();
-    }
+    bool fresh = false;
+    const bool opened = m_record->open(fresh);
     if (opened) {
+        m_creator = fresh;
+        if (fresh) {
+            initializeData();
+        }
         onOpened();
     }
     unlock();
@@ -113,14 +57,27 @@ QString QtSystemWideState::key() const
     return m_key;
 }
 
+bool QtSystemWideState::peek(QByteArray& bytes)
+{
+    if (!lock()) {
+        return false;
+    }
+    const bool held = m_record->peek(bytes);
+    unlock();
+    return held;
+}
+
 bool QtSystemWideState::lock()
 {
-    return m_semaphore.acquire();
+    AbstractSharedRecord* shared = sharedRecord();
+    return shared && shared->lock();
 }
 
 void QtSystemWideState::unlock()
 {
-    m_semaphore.release();
+    if (m_record) {
+        m_record->unlock();
+    }
 }
 
 int QtSystemWideState::dataSize() const
@@ -130,9 +87,8 @@ int QtSystemWideState::dataSize() const
 
 void QtSystemWideState::initializeData()
 {
-    if (m_memory.lock()) {
-        std::memset(m_memory.data(), 0, static_cast<size_t>(m_memory.size()));
-        m_memory.unlock();
+    if (m_record && m_record->isOpen()) {
+        std::memset(m_record->data(), 0, static_cast<size_t>(m_record->size()));
     }
 }
 
@@ -140,7 +96,15 @@ void QtSystemWideState::onOpened()
 {
 }
 
-QSharedMemory& QtSystemWideState::memory()
+AbstractSharedRecord* QtSystemWideState::record() const
 {
-    return m_memory;
+    return m_record && m_record->isOpen() ? m_record.get() : nullptr;
+}
+
+AbstractSharedRecord* QtSystemWideState::sharedRecord()
+{
+    if (!m_record) {
+        m_record = AbstractSharedRecord::create(nativeKey(m_key), dataSize());
+    }
+    return m_record.get();
 }

@@ -6,10 +6,11 @@
 #include <type_traits>
 
 #include "kescl/instance/QtSystemWideState.h"
+#include "platform/AbstractSharedRecord.h"
 
 /**
- * A shared state whose segment holds exactly one Info record, copied in and out as one block
- * under the segment's own lock. Info must be trivially copyable.
+ * A shared state whose record holds exactly one Info, copied in and out as one block; callers
+ * hold the state's lock. Info must be trivially copyable.
  */
 template <typename Info>
 class TQtSystemWideState : public QtSystemWideState
@@ -25,14 +26,13 @@ public:
     }
 
 protected:
-    /** The record as it is now; a zero record when the segment cannot be read. */
+    /** The record as it is now; a zero record when it cannot be read. */
     Info readInfo()
     {
         Info info = {};
-        QSharedMemory& shared = memory();
-        if (shared.isAttached() && shared.size() >= dataSize() && shared.lock()) {
-            std::memcpy(&info, shared.constData(), sizeof(Info));
-            shared.unlock();
+        AbstractSharedRecord* shared = record();
+        if (shared && shared->size() >= dataSize()) {
+            std::memcpy(&info, shared->data(), sizeof(Info));
         }
         return info;
     }
@@ -40,10 +40,9 @@ protected:
     /** Replaces the whole record. */
     void writeInfo(const Info& info)
     {
-        QSharedMemory& shared = memory();
-        if (shared.isAttached() && shared.size() >= dataSize() && shared.lock()) {
-            std::memcpy(shared.data(), &info, sizeof(Info));
-            shared.unlock();
+        AbstractSharedRecord* shared = record();
+        if (shared && shared->size() >= dataSize()) {
+            std::memcpy(shared->data(), &info, sizeof(Info));
         }
     }
 };

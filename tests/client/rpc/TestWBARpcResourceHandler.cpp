@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "client/rpc/RPCObjectT.h"
+#include "client/rpc/WBAResourceHandler.h"
 #include "client/rpc/WBAResourceHandlerMgr.h"
 #include "client/rpc/WbaQcjModule.h"
 #include "client/settings/AppInfo.h"
@@ -55,6 +56,7 @@ private slots:
     void cleanup();
     void testAnswers_data();
     void testAnswers();
+    void testOversizedBodyStoresNothing();
     void testDashReachesUnderscore();
     void testCallLog();
     void testNoLogWhenOff();
@@ -146,6 +148,28 @@ void TestWBARpcResourceHandler::testAnswers_data()
     QTest::addRow("stored text") << "POST"
                                  << "https://api/settings/value" << QByteArray("[\"never\"]") << 200
                                  << indentedOne("\"\"");
+    // Blanks after the list keep the JSON valid at any length.
+    const int limit = static_cast<int>(WBAResourceHandler::kMaxRequestBodyBytes);
+    QTest::addRow("body as large as allowed")
+        << "POST"
+        << "https://api/app/version" << QByteArray("[]").leftJustified(limit, ' ') << 200 << version;
+    QTest::addRow("body larger than allowed")
+        << "POST"
+        << "https://api/app/version" << QByteArray("[]").leftJustified(limit + 1, ' ') << 400 << "";
+}
+
+void TestWBARpcResourceHandler::testOversizedBodyStoresNothing()
+{
+    startHost(false);
+    const QByteArray body
+        = "[\"big\",\"" + QByteArray(static_cast<int>(WBAResourceHandler::kMaxRequestBodyBytes), 'x') + "\"]";
+    const WbaServedRequest stored
+        = m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/settings/setValue"), body.toStdString());
+    QCOMPARE(stored.status, 400);
+    QVERIFY(stored.body.empty());
+    const WbaServedRequest read
+        = m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/settings/value"), "[\"big\"]");
+    QCOMPARE(QString::fromStdString(read.body), indentedOne("\"\""));
 }
 
 void TestWBARpcResourceHandler::testAnswers()

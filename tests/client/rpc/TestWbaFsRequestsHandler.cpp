@@ -1,6 +1,9 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +81,9 @@ private slots:
     void testServes_data();
     void testServes();
     void testUnreadableFile();
+    void testPipesAndDevicesAreNoFiles_data();
+    void testPipesAndDevicesAreNoFiles();
+    void testSwappedLinkNeverLeadsOutside();
     void testApiNeverLooksInFolders();
     void testShippedCopy();
 
@@ -190,6 +197,72 @@ void TestWbaFsRequestsHandler::testUnreadableFile()
         = m_host->request(QStringLiteral("GET"), QStringLiteral("https://local_ui/locked.txt"));
     QCOMPARE(served.status, 523);
     QVERIFY(served.body.empty());
+}
+
+void TestWbaFsRequestsHandler::testPipesAndDevicesAreNoFiles_data()
+{
+    QTest::addColumn<QStringList>("make");
+    // Nobody ever writes to the pipe: opening it to read would wait for ever.
+    QTest::addRow("named pipe") << QStringList {QStringLiteral("mkfifo"), QStringLiteral("%1")};
+    QTest::addRow("device") << QStringList {
+        QStringLiteral("mknod"), QStringLiteral("%1"), QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("5")};
+}
+
+void TestWbaFsRequestsHandler::testPipesAndDevicesAreNoFiles()
+{
+    QFETCH(QStringList, make);
+    const QString path = localUi() + QStringLiteral("/special");
+    const QString program = make.takeFirst();
+    make.replaceInStrings(QStringLiteral("%1"), path);
+    if (QProcess::execute(program, make) != 0) {
+        QSKIP("this user may not make such a file");
+    }
+    const WbaServedRequest served = m_host->request(QStringLiteral("GET"), QStringLiteral("https://local_ui/special"));
+    QCOMPARE(served.outcome, WbaServedRequest::Outcome::Served);
+    QCOMPARE(served.status, 404);
+    QVERIFY(served.body.empty());
+    // The server goes on serving.
+    QCOMPARE(m_host->request(QStringLiteral("GET"), QStringLiteral("https://local_ui/index.html")).status, 200);
+}
+
+void TestWbaFsRequestsHandler::testSwappedLinkNeverLeadsOutside()
+{
+    // A link in the folder flips between a file inside and the secret outside while the page
+    // reads it over and over: whatever the timing, the secret is never served.
+    const QString link = localUi() + QStringLiteral("/flipping.txt");
+    const QString inside = localUi() + QStringLiteral("/index.html");
+    const QString outside = m_dir->filePath(QStringLiteral("outside/secret.txt"));
+    const QString staged = localUi() + QStringLiteral("/.staged");
+    QVERIFY(QFile::link(inside, link));
+    std::atomic<bool> stop {false};
+    std::atomic<int> flips {0};
+    std::thread flipper([&]() {
+        const QByteArray stagedName = QFile::encodeName(staged);
+        const QByteArray linkName = QFile::encodeName(link);
+        for (bool out = true; !stop; out = !out) {
+            QFile::remove(staged);
+            if (QFile::link(out ? outside : inside, staged)
+                && std::rename(stagedName.constData(), linkName.constData()) == 0) {
+                ++flips;
+            }
+        }
+    });
+    int served = 0;
+    int leaked = 0;
+    constexpr int kReads = 3000;
+    for (int i = 0; i < kReads; ++i) {
+        const WbaServedRequest read
+            = m_host->request(QStringLiteral("GET"), QStringLiteral("https://local_ui/flipping.txt"));
+        served += read.status == 200 ? 1 : 0;
+        leaked += QByteArray::fromStdString(read.body).contains("secret") ? 1 : 0;
+    }
+    stop = true;
+    flipper.join();
+    QCOMPARE(leaked, 0);
+    // Both sides of the race were met: some reads found the file inside, and the link did flip.
+    QVERIFY(served > 0);
+    QVERIFY(served < kReads);
+    QVERIFY(flips > 100);
 }
 
 void TestWbaFsRequestsHandler::testApiNeverLooksInFolders()

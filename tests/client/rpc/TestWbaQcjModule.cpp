@@ -39,10 +39,14 @@ private slots:
     void cleanup();
     void testSchemeRegisteredBeforeEngineStart();
     void testPageTalksToTheProgram();
+    void testOnlyTheWebUiOriginReachesTheProgram_data();
+    void testOnlyTheWebUiOriginReachesTheProgram();
 
 private:
     void startCore();
     int createPageBrowser();
+    /** An index.html in the user's copy of the web UI. */
+    bool writeUserUi();
 
     std::unique_ptr<TestClientProfile> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -124,21 +128,24 @@ void TestWbaQcjModule::testSchemeRegisteredBeforeEngineStart()
     QCOMPARE(m_wba.player()->callsNamed("Entry::AddCustomScheme").size(), std::size_t(1));
 }
 
-void TestWbaQcjModule::testPageTalksToTheProgram()
+bool TestWbaQcjModule::writeUserUi()
 {
     // The per-user copy of the web UI, as a download would have left it.
     const QString userUi = CcAppFolders().onlineUiDir();
-    QVERIFY(QDir().mkpath(userUi));
     QFile index(QDir(userUi).filePath(QStringLiteral("index.html")));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("<html>the page</html>");
-    index.close();
+    return QDir().mkpath(userUi) && index.open(QIODevice::WriteOnly) && index.write("<html>the page</html>") > 0;
+}
 
+void TestWbaQcjModule::testPageTalksToTheProgram()
+{
+    QVERIFY(writeUserUi());
     startCore();
     const int browser = createPageBrowser();
     QVERIFY(browser != 0);
     const auto page = std::make_shared<WbaTestPage>();
     m_wba.player()->setPageGlobal(browser, page);
+    // The page's calls cross from "local_ui" to "api": the engine names the page's origin.
+    m_wba.player()->setRequestHeader(browser, L"Origin", L"https://local_ui");
 
     const WbaServedRequest file = m_wba.player()->request(browser, L"GET", L"https://local_ui/index.html", {});
     QCOMPARE(file.status, 200);
@@ -175,6 +182,52 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
             && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"))));
     QVERIFY(text.contains(QStringLiteral("] https://api/settings/setValue\n     POST data: [\"theme\",\"dark\"]\n")));
     QVERIFY(!text.contains(QStringLiteral("local_ui")));
+}
+
+void TestWbaQcjModule::testOnlyTheWebUiOriginReachesTheProgram_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<int>("callStatus");
+    QTest::addColumn<int>("readStatus");
+    QTest::addRow("the web UI") << QStringLiteral("https://local_ui") << 200 << 200;
+    QTest::addRow("a document load, naming no origin") << QString() << 200 << 200;
+    QTest::addRow("another site") << QStringLiteral("https://ads.example") << 400 << 404;
+    QTest::addRow("sandboxed or data frame") << QStringLiteral("null") << 400 << 404;
+    QTest::addRow("same host, plain http") << QStringLiteral("http://local_ui") << 400 << 404;
+    QTest::addRow("same host, other port") << QStringLiteral("https://local_ui:8443") << 400 << 404;
+    QTest::addRow("a longer host") << QStringLiteral("https://local_ui.ads.example") << 400 << 404;
+}
+
+void TestWbaQcjModule::testOnlyTheWebUiOriginReachesTheProgram()
+{
+    QFETCH(QString, origin);
+    QFETCH(int, callStatus);
+    QFETCH(int, readStatus);
+    QVERIFY(writeUserUi());
+    startCore();
+    const int browser = createPageBrowser();
+    QVERIFY(browser != 0);
+    if (!origin.isEmpty()) {
+        m_wba.player()->setRequestHeader(browser, L"Origin", origin.toStdWString());
+    }
+
+    const WbaServedRequest uuid = m_wba.player()->request(browser, L"POST", L"https://api/app/uuid", "[]");
+    QCOMPARE(uuid.status, callStatus);
+    QCOMPARE(QString::fromStdString(uuid.body).contains(QLatin1String("00000000-0000-4000-8000-000000000012")),
+        callStatus == 200);
+    const WbaServedRequest stored
+        = m_wba.player()->request(browser, L"POST", L"https://api/settings/setValue", "[\"theme\",\"dark\"]");
+    QCOMPARE(stored.status, callStatus);
+    const WbaServedRequest file = m_wba.player()->request(browser, L"GET", L"https://local_ui/index.html", {});
+    QCOMPARE(file.status, readStatus);
+    QCOMPARE(file.body.empty(), readStatus != 200);
+
+    // A refused call stored nothing.
+    m_wba.player()->setRequestHeader(browser, L"Origin", L"https://local_ui");
+    const WbaServedRequest read
+        = m_wba.player()->request(browser, L"POST", L"https://api/settings/value", "[\"theme\"]");
+    QCOMPARE(read.status, 200);
+    QCOMPARE(read.body, callStatus == 200 ? std::string("[\n    \"dark\"\n]\n") : std::string("[\n    \"\"\n]\n"));
 }
 
 QTEST_MAIN(TestWbaQcjModule)

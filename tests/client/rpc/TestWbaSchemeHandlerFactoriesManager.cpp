@@ -42,6 +42,10 @@ public:
     {
         return nullptr;
     }
+    std::wstring GetHeader(const std::wstring&) override
+    {
+        return std::wstring();
+    }
 
 private:
     std::wstring m_url;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/AbstractProcessToken.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "support/TestChildProcess.h"
 #include "support/TestEnvironment.h"
@@ -48,6 +49,7 @@ private slots:
     void testKilledInstanceLeavesTheWayFree();
     void testFailedStateSetupEndsWithFailureBox();
     void testEachUserHasTheirOwnInstance();
+    void testAnotherUsersOldSharedObjectsCannotLockUsOut();
 
 private:
     QProcessEnvironment environment(bool reportBoxes = true) const;
@@ -292,6 +294,32 @@ void TestTavdeskSingleInstance::testEachUserHasTheirOwnInstance()
     TestChildProcess mySecond(m_tavdesk, {}, mine);
     QCOMPARE(mySecond.waitForExit(), 0);
     QVERIFY2(mySecond.errorOutput().contains(kAnotherInstanceBox), qPrintable(mySecond.errorOutput()));
+}
+
+void TestTavdeskSingleInstance::testAnotherUsersOldSharedObjectsCannotLockUsOut()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("needs the superuser to run a process as another user");
+    }
+    // Another user makes, in the shared temporary folder and the kernel, what this user's state
+    // was once named after: a held segment and a semaphore that is never given back.
+    TestOtherUser other(m_systemTemp);
+    QVERIFY(other.isValid());
+    const std::unique_ptr<AbstractProcessToken> token = AbstractProcessToken::openCurrentProcess();
+    QVERIFY(token);
+    TestChildProcess squatter(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(m_helper, {QStringLiteral("squat"), token->userSidString()}),
+        other.environment(environment()));
+    QCOMPARE(squatter.waitForLine(QString()), QStringLiteral("squatting"));
+
+    // This user's tavdesk is the first instance all the same: it starts, and fails only for want
+    // of an engine, neither hanging nor taking the squatter for a running instance.
+    TestChildProcess mine(m_tavdesk, {}, other.sharedEnvironment(environment()));
+    QCOMPARE(mine.waitForExit(), 1);
+    const QString output = mine.errorOutput();
+    QVERIFY2(output.contains(kFailureBox), qPrintable(output));
+    QVERIFY2(!output.contains(kAnotherInstanceBox), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("Failed to initialize app state manager")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskSingleInstance)

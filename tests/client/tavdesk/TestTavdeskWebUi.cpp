@@ -315,30 +315,40 @@ void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
 
 void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
 {
+    // Pages open windows only on a click of the user: the whole page is one button.
     m_server->setPage(QStringLiteral("/desktop_init/"),
-        "<html><body><script>\n"
-        "window.onload = function () {\n"
+        "<html><body style='margin:0'><button id='b' style='position:fixed;left:0;top:0;width:100%;height:100%'>"
+        "open</button><script>\n"
+        "document.getElementById('b').onclick = function () {\n"
         "  window.open('file:///etc/passwd');\n"
         "  window.open('http://www.tavora.example/place/1');\n"
         "  window.open('myapp://run');\n"
         "  window.open('mailto:help@tavora.example');\n"
         "  var beacon = new XMLHttpRequest(); beacon.open('GET', '/opened'); beacon.send();\n"
         "};\n"
+        "window.onload = function () {\n"
+        "  var beacon = new XMLHttpRequest(); beacon.open('GET', '/loaded'); beacon.send();\n"
+        "};\n"
         "</script></body></html>");
     m_server->setPage(QStringLiteral("/opened"), "ok");
+    m_server->setPage(QStringLiteral("/loaded"), "ok");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     start();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&]() {
-            const QList<TestHttpServer::Request> requests = m_server->requests();
-            for (const TestHttpServer::Request& request : requests) {
-                if (request.target == "/opened") {
-                    return true;
-                }
+    const auto requested = [&](const QByteArray& target) {
+        const QList<TestHttpServer::Request> requests = m_server->requests();
+        for (const TestHttpServer::Request& request : requests) {
+            if (request.target == target) {
+                return true;
             }
-            return false;
-        }(),
-        kWaitMs);
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requested("/loaded") && isMainWindowShown(), kWaitMs);
+    const QRect page = mainWindow().geometry;
+    runTool(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(page.center().x()), QString::number(page.center().y()),
+            QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(requested("/opened"), kWaitMs);
     const QString record = m_env->root() + QStringLiteral("/opened");
     const auto openedLines = [&record]() {
         QFile file(record);

@@ -45,6 +45,8 @@ private slots:
     void testOtherPagesGetNoScriptCall();
     void testPopupsGoToDesktopOnlyForWebAndMail_data();
     void testPopupsGoToDesktopOnlyForWebAndMail();
+    void testPopupsOfOtherOriginsGoNowhere_data();
+    void testPopupsOfOtherOriginsGoNowhere();
     void testTelLinkIsCancelledAndOpened_data();
     void testTelLinkIsCancelledAndOpened();
     void testContextMenu_data();
@@ -76,6 +78,7 @@ void TestCcAppWbaClient::init()
 {
     QVERIFY(m_wba.bind());
     m_client = std::make_shared<CcAppWbaClient>(QStringLiteral("file://%1").arg(m_offlinePath).toStdWString());
+    m_client->setWebUiUrl(QUrl(QString::fromStdWString(kPage)));
     m_browser = createBrowser(m_client);
     QVERIFY(m_browser != 0);
     m_wba.player()->clearCalls();
@@ -200,6 +203,34 @@ void TestCcAppWbaClient::testPopupsGoToDesktopOnlyForWebAndMail()
         QTRY_COMPARE(desktop.urls().size(), 1);
         QCOMPARE(desktop.urls().front(), QUrl(url));
         QVERIFY(desktop.allOnMainThread());
+    } else {
+        QTest::qWait(20);
+        QVERIFY(desktop.urls().isEmpty());
+    }
+}
+
+void TestCcAppWbaClient::testPopupsOfOtherOriginsGoNowhere_data()
+{
+    QTest::addColumn<QString>("frameUrl");
+    QTest::addColumn<bool>("opened");
+    QTest::addRow("the web UI itself") << QString::fromStdWString(kPage) << true;
+    QTest::addRow("another page of the web UI") << QStringLiteral("https://www.tavora.example/other") << true;
+    QTest::addRow("another site") << QStringLiteral("https://ads.example/frame") << false;
+    QTest::addRow("same host, plain http") << QStringLiteral("http://www.tavora.example/desktop_init/") << false;
+    QTest::addRow("same host, other port") << QStringLiteral("https://www.tavora.example:8443/") << false;
+    QTest::addRow("data page") << QStringLiteral("data:text/html,<p>x</p>") << false;
+    QTest::addRow("blank page") << QStringLiteral("about:blank") << false;
+}
+
+void TestCcAppWbaClient::testPopupsOfOtherOriginsGoNowhere()
+{
+    QFETCH(QString, frameUrl);
+    QFETCH(bool, opened);
+    DesktopUrlRecorder desktop;
+    m_wba.player()->setFrameUrl(m_browser, 1, frameUrl.toStdWString());
+    QVERIFY(m_wba.player()->beforePopup(m_browser, 1, L"https://www.tavora.example/place/1", L"_blank"));
+    if (opened) {
+        QTRY_COMPARE(desktop.urls().size(), 1);
     } else {
         QTest::qWait(20);
         QVERIFY(desktop.urls().isEmpty());

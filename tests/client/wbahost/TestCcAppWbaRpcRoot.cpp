@@ -89,6 +89,7 @@ private slots:
     void testSettingsNamesKeepTheirCase();
     void testSettingsRefuse_data();
     void testSettingsRefuse();
+    void testSettingsTakeTheLongestValue();
     void testPushes();
 
 private:
@@ -320,6 +321,11 @@ void TestCcAppWbaRpcRoot::testSettingsRefuse_data()
     QTest::addRow("setValue with one argument") << "settings/setValue" << QVariant(QVariantList {"a"});
     QTest::addRow("setValue with an empty name") << "settings/setValue" << QVariant(QVariantList {"", "b"});
     QTest::addRow("setValue with three arguments") << "settings/setValue" << QVariant(QVariantList {"a", "b", "c"});
+    const QString tooLong(CcAppWbaRpcSettings::kMaxValueLength + 1, QLatin1Char('v'));
+    QTest::addRow("setValue of a value too long") << "settings/setValue" << QVariant(QVariantList {"", tooLong});
+    QTest::addRow("setValue with a name too long")
+        << "settings/setValue"
+        << QVariant(QVariantList {QString(CcAppWbaRpcSettings::kMaxNameLength + 1, QLatin1Char('n')), "b"});
 }
 
 void TestCcAppWbaRpcRoot::testSettingsRefuse()
@@ -331,6 +337,16 @@ void TestCcAppWbaRpcRoot::testSettingsRefuse()
     call(path, arguments, &ok);
     QVERIFY(!ok);
     QVERIFY(m_table->value(QStringLiteral("js_")).isEmpty());
+    QVERIFY(m_table->value(QStringLiteral("js_") + arguments.toList().value(0).toString()).isEmpty());
+}
+
+void TestCcAppWbaRpcRoot::testSettingsTakeTheLongestValue()
+{
+    const QString longest(CcAppWbaRpcSettings::kMaxValueLength, QLatin1Char('v'));
+    bool ok = false;
+    call(QStringLiteral("settings/setValue"), QVariantList {"long", longest}, &ok);
+    QVERIFY(ok);
+    QCOMPARE(m_table->value(QStringLiteral("js_long")), longest);
 }
 
 void TestCcAppWbaRpcRoot::testPushes()

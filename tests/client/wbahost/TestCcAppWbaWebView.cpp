@@ -123,12 +123,16 @@ void TestCcAppWbaWebView::testBrowserIsChildOfTheView()
     QCOMPARE(handles.size(), std::size_t(1));
     QCOMPARE(handles.front().arguments.front(), std::to_wstring(m_view->winId()));
     QCOMPARE(m_wba.player()->callsNamed("WindowInfo::SetAsChild").size(), std::size_t(1));
-    for (const char* setting : {"BrowserSettings::SetUniversalAccessFromFileUrls",
-             "BrowserSettings::SetFileAccessFromFileUrls", "BrowserSettings::SetWebSecurityDisabled"}) {
+    for (const char* setting :
+        {"BrowserSettings::SetUniversalAccessFromFileUrls", "BrowserSettings::SetFileAccessFromFileUrls"}) {
         const auto calls = m_wba.player()->callsNamed(setting);
         QCOMPARE(calls.size(), std::size_t(1));
         QCOMPARE(calls.front().arguments.front(), std::wstring(L"true"));
     }
+    // Frames of other sites may neither script the web UI nor read what the program answers it.
+    const auto security = m_wba.player()->callsNamed("BrowserSettings::SetWebSecurityDisabled");
+    QCOMPARE(security.size(), std::size_t(1));
+    QCOMPARE(security.front().arguments.front(), std::wstring(L"false"));
     QVERIFY(m_view->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 

@@ -4,10 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QUuid>
 
 #include "kescl/instance/QtAppStateManager.h"
+#include "kescl/instance/QtSystemWideState.h"
 #include "kescl/instance/kesUserObjectNames.h"
 #include "kescl/instance/kesWinNamedMutex.h"
 #include "support/TestChildProcess.h"
@@ -36,6 +39,9 @@ private slots:
     void testOnlyThePrimaryWritesTheState();
     void testUnusableStateFailsToInitialize();
     void testEachUserHasTheirOwnInstance();
+    void testAnotherUsersOldSharedObjectsAreIgnored();
+    void testNoSystemVObjectIsMade();
+    void testStateIsAPrivateFile();
 
 private:
     QProcessEnvironment environment() const;
@@ -209,8 +215,7 @@ void TestQtAppStateManager::testUnusableStateFailsToInitialize()
     QtAppStateManager notInitialized(m_key);
     QVERIFY(!notInitialized.becomePrimary(1000));
 
-    // Qt names its shared objects after files in the temporary folder; one the user cannot write
-    // to leaves nothing to attach to or create.
+    // Without a runtime folder of the user's own there is nothing private to attach to or create.
     const TestUnwritableTemp temp(m_systemTemp, m_env->root());
     QVERIFY(temp.isValid());
     const QStringList arguments {QStringLiteral("--key"), m_key, QStringLiteral("hold")};
@@ -248,6 +253,71 @@ void TestQtAppStateManager::testEachUserHasTheirOwnInstance()
     const QStringList locks = QDir(other.sharedLockDir()).entryList(QDir::Files);
     QCOMPARE(locks.size(), 2);
     QVERIFY(locks.contains(m_key + QStringLiteral(" mutexS-1-22-1-65534.lock")));
+}
+
+void TestQtAppStateManager::testAnotherUsersOldSharedObjectsAreIgnored()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("needs the superuser to run a process as another user");
+    }
+    // Another user makes, in the shared temporary folder and the kernel, everything the former
+    // shared state of this user was named after: a segment and a semaphore that is never given back.
+    TestOtherUser other(m_systemTemp);
+    QVERIFY(other.isValid());
+    const QString mySid = userScopedObjectName(QString());
+    TestChildProcess squatter(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(m_helper, {QStringLiteral("--key"), m_key, QStringLiteral("squat"), mySid}),
+        other.environment(environment()));
+    QCOMPARE(squatter.waitForLine(QString()), QStringLiteral("squatting"));
+
+    const QProcessEnvironment mine = other.sharedEnvironment(environment());
+    const QStringList hold {QStringLiteral("--key"), m_key, QStringLiteral("hold")};
+    TestChildProcess first(m_helper, hold, mine);
+    QCOMPARE(first.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    TestChildProcess second(m_helper, hold, mine);
+    QCOMPARE(second.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 0"));
+    first.kill();
+    TestChildProcess afterKill(m_helper, hold, mine);
+    QCOMPARE(afterKill.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 0"));
+}
+
+void TestQtAppStateManager::testNoSystemVObjectIsMade()
+{
+    // A namespace of its own shows only what the helper itself made.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--ipc"), QStringLiteral("true")}) != 0) {
+        QSKIP("needs the right to make an IPC namespace");
+    }
+    const QStringList arguments {
+        QStringLiteral("--ipc"), m_helper, QStringLiteral("--key"), m_key, QStringLiteral("--report-ipc")};
+    TestChildProcess primary(
+        QStringLiteral("unshare"), arguments + QStringList {QStringLiteral("closing")}, environment());
+    QCOMPARE(primary.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    QCOMPARE(primary.waitForLine(QStringLiteral("sysv")), QStringLiteral("sysv 0"));
+    TestChildProcess newcomer(QStringLiteral("unshare"),
+        arguments + QStringList {QStringLiteral("become"), QStringLiteral("300")}, environment());
+    QCOMPARE(newcomer.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 0"));
+    QVERIFY(newcomer.waitForLine(QStringLiteral("become")).startsWith(QLatin1String("become 0 ")));
+    QCOMPARE(newcomer.waitForExit(), 0);
+}
+
+void TestQtAppStateManager::testStateIsAPrivateFile()
+{
+    auto first = startHelper({QStringLiteral("hold")});
+    QCOMPARE(first->waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    const QString runtime = m_env->processEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR"));
+    QVERIFY(!runtime.isEmpty());
+    const QFileInfo record(runtime + QLatin1Char('/') + QtSystemWideState::nativeKey(m_key) + QStringLiteral(".lock"));
+    QVERIFY2(record.isFile(), qPrintable(record.filePath()));
+    QCOMPARE(record.size(), qint64(8));
+    QCOMPARE(record.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The file outlives its holders, but a holder that was killed holds nothing any more.
+    first->kill();
+    QCOMPARE(probe(), QStringLiteral("none"));
+    auto next = startHelper({QStringLiteral("hold")});
+    QCOMPARE(next->waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    QCOMPARE(probe(), QStringLiteral("state 0"));
 }
 
 QTEST_GUILESS_MAIN(TestQtAppStateManager)

@@ -143,6 +143,8 @@ public:
     virtual WbaServedRequest request(
         int browser, const std::wstring& method, const std::wstring& url, const std::string& body)
         = 0;
+    /** A header that every later request of the browser carries, as its page's engine would send it. */
+    virtual void setRequestHeader(int browser, const std::wstring& name, const std::wstring& value) = 0;
     /** OnResourceRedirect (IO); returns the target the engine would follow. */
     virtual std::wstring resourceRedirect(
         int browser, int frame, const std::wstring& requestUrl, const std::wstring& newUrl)

@@ -774,6 +774,15 @@ WbaServedRequest WbaRecorderEntry::request(
     return served;
 }
 
+void WbaRecorderEntry::setRequestHeader(int browser, const std::wstring& name, const std::wstring& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_browsers.find(browser);
+    if (found != m_browsers.end()) {
+        found->second.requestHeaders[name] = value;
+    }
+}
+
 std::wstring WbaRecorderEntry::resourceRedirect(
     int browser, int frame, const std::wstring& requestUrl, const std::wstring& newUrl)
 {
@@ -921,6 +930,9 @@ std::shared_ptr<WBA::Request> WbaRecorderEntry::makeRequest(
     auto request = makeRecordingRequest(m_log, browser);
     request->SetMethod(method);
     request->SetUrl(url);
+    for (const auto& header : state(browser).requestHeaders) {
+        setRecordingRequestHeader(request, header.first, header.second);
+    }
     if (!body.empty()) {
         auto postData = makeRecordingPostData(m_log, browser);
         postData->SetBytes(body.data(), body.size());

@@ -98,6 +98,7 @@ public:
         const std::vector<WBA::JsValue>& arguments) override;
     WbaServedRequest request(
         int browser, const std::wstring& method, const std::wstring& url, const std::string& body) override;
+    void setRequestHeader(int browser, const std::wstring& name, const std::wstring& value) override;
     std::wstring resourceRedirect(
         int browser, int frame, const std::wstring& requestUrl, const std::wstring& newUrl) override;
 
@@ -125,6 +126,7 @@ private:
         bool closed = false;
         std::map<int, std::wstring> frameUrls;
         std::shared_ptr<WBA::JsObject> pageGlobal;
+        std::map<std::wstring, std::wstring> requestHeaders;
     };
 
     WbaEngineThread& thread(Thread thread);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -394,7 +396,28 @@ public:
         return m_body;
     }
 
+    std::wstring GetHeader(const std::wstring& name) override
+    {
+        m_log->record("Request::GetHeader", {name}, m_browser);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_headers.find(lowered(name));
+        return found == m_headers.end() ? std::wstring() : found->second;
+    }
+
+    void setHeader(const std::wstring& name, const std::wstring& value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_headers[lowered(name)] = value;
+    }
+
 private:
+    static std::wstring lowered(std::wstring name)
+    {
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+        return name;
+    }
+
+    std::map<std::wstring, std::wstring> m_headers;
     WbaCallLogPtr m_log;
     int m_browser = 0;
     std::mutex m_mutex;
@@ -658,6 +681,14 @@ std::shared_ptr<WBA::Url> makeRecordingUrl(const WbaCallLogPtr& log, const std::
 std::shared_ptr<WBA::Request> makeRecordingRequest(const WbaCallLogPtr& log, int browser)
 {
     return std::make_shared<RecordingRequest>(log, browser);
+}
+
+void setRecordingRequestHeader(
+    const std::shared_ptr<WBA::Request>& request, const std::wstring& name, const std::wstring& value)
+{
+    if (auto* recording = dynamic_cast<RecordingRequest*>(request.get())) {
+        recording->setHeader(name, value);
+    }
 }
 
 std::shared_ptr<WBA::PostData> makeRecordingPostData(const WbaCallLogPtr& log, int browser)

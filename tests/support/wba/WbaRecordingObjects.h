@@ -44,6 +44,9 @@ std::shared_ptr<WBA::WindowInfo> makeRecordingWindowInfo(const WbaCallLogPtr& lo
 /** Null for a non-empty text that does not parse; an invalid, empty URL for an empty text. */
 std::shared_ptr<WBA::Url> makeRecordingUrl(const WbaCallLogPtr& log, const std::wstring& text);
 std::shared_ptr<WBA::Request> makeRecordingRequest(const WbaCallLogPtr& log, int browser);
+/** Gives a request made here a header, as the page's engine would have sent it. */
+void setRecordingRequestHeader(
+    const std::shared_ptr<WBA::Request>& request, const std::wstring& name, const std::wstring& value);
 std::shared_ptr<WBA::PostData> makeRecordingPostData(const WbaCallLogPtr& log, int browser);
 std::shared_ptr<WBA::Response> makeRecordingResponse(const WbaCallLogPtr& log, int browser);
 /** What the host set on a response made here. */

@@ -1,0 +1,87 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "kescl/launch/QtExeFileLauncher.h"
+
+#include <algorithm>
+
+#include "kescl/launch/AdminTasksExeFileLauncher.h"
+#include "kescl/launch/JoinCommandLineArguments.h"
+
+QtExeFileLauncher::QtExeFileLauncher(
+    const QString& serverName, const QString& program, const QStringList& arguments, QObject* parent)
+    : QObject(parent)
+    , m_serverName(serverName)
+    , m_program(program)
+    , m_arguments(arguments)
+{
+}
+
+QtExeFileLauncher::~QtExeFileLauncher()
+{
+    // A process still running is killed with its QProcess; its end is no news for anyone.
+    for (QProcess* process : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+    }
+}
+
+void QtExeFileLauncher::setTaskResultTimeout(int msecs)
+{
+    m_taskResultTimeoutMs = msecs;
+}
+
+void QtExeFileLauncher::launch()
+{
+    // The joined text has no escaping: the task service would split an item holding a double
+    // quote into other items, and hand a privileged program arguments nobody gave.
+    const bool quoted = std::any_of(
+        m_arguments.cbegin(), m_arguments.cend(), [](const QString& item) { return item.contains(QLatin1Char('"')); });
+    if (m_serverName.isEmpty() || quoted) {
+        launchViaQProcess();
+        return;
+    }
+    auto* tasks = new AdminTasksExeFileLauncher(
+        m_serverName, m_program, joinCommandLineArguments(m_arguments), m_taskResultTimeoutMs, this);
+    connect(tasks, &AdminTasksExeFileLauncher::finished, this, &QtExeFileLauncher::onAdminTasksLauncherFinished);
+    tasks->launch();
+}
+
+void QtExeFileLauncher::launchViaQProcess()
+{
+    auto* process = new QProcess(this);
+    // Nobody reads the program's output: left in a pipe it would stall the program once the pipe
+    // is full, and a program reading its input would wait forever.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+        &QtExeFileLauncher::onProcessFinished);
+    connect(process, &QProcess::errorOccurred, this, &QtExeFileLauncher::onProcessError);
+    process->start(m_program, m_arguments, QIODevice::ReadWrite);
+}
+
+void QtExeFileLauncher::onAdminTasksLauncherFinished(bool ok)
+{
+    if (ok) {
+        emit finished(true);
+        return;
+    }
+    launchViaQProcess();
+}
+
+void QtExeFileLauncher::onProcessFinished(int exitCode, QProcess::ExitStatus /*exitStatus*/)
+{
+    finishProcess(exitCode == 0);
+}
+
+void QtExeFileLauncher::onProcessError(QProcess::ProcessError /*err*/)
+{
+    finishProcess(false);
+}
+
+void QtExeFileLauncher::finishProcess(bool ok)
+{
+    // A crash reports an error and then the end: the first of them is the outcome of this start.
+    if (QObject* process = sender()) {
+        process->disconnect(this);
+    }
+    emit finished(ok);
+}
