@@ -6,12 +6,14 @@
 // "app/version" through tavdesk's own call stack (the web UI module's factories, the handler
 // manager, dispatch on the root object and the JSON reply); and in a bare QtWebKit page whose
 // network access manager answers "/echo" itself. Prints the median rates and the ratios of both
-// cefview browsers to the bare page.
+// cefview browsers to the bare page, and the processor time of the whole program (user and system,
+// all threads) per measured round trip of each, so that a rate bought with a busy core shows.
 // Usage: cefview_roundtrips [round trips]   (default 3000)
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -84,8 +86,10 @@ function loop(left, then) {
     post('%3', %4, function () { loop(left - 1, then); });
 }
 loop(%1, function () {
-    var started = Date.now();
-    loop(%2, function () { post('https://api/result', String(Date.now() - started), function () {}); });
+    post('https://api/start', '', function () {
+        var started = Date.now();
+        loop(%2, function () { post('https://api/result', String(Date.now() - started), function () {}); });
+    });
 });
 </script></body></html>)")
         .arg(kWarmUpRoundTrips)
@@ -94,12 +98,20 @@ loop(%1, function () {
         .toUtf8();
 }
 
-/** What both hosts answer: the page, the echo of each body, and the end of the run. */
+/** Processor time of the whole process so far, user and system of all its threads, in microseconds. */
+double processCpuMicroseconds()
+{
+    return static_cast<double>(std::clock()) * 1e6 / CLOCKS_PER_SEC;
+}
+
+/** What both hosts answer: the page, the echo of each body, and the start and end of the run. */
 struct Answers
 {
     QByteArray page;
     std::mutex mutex;
     QByteArray result;
+    double cpuAtStart = 0;
+    double cpuAtEnd = 0;
     std::atomic<bool> done {false};
 
     /** Ready for the next run of page. */
@@ -108,13 +120,16 @@ struct Answers
         std::lock_guard<std::mutex> lock(mutex);
         page = newPage;
         result.clear();
+        cpuAtStart = 0;
+        cpuAtEnd = 0;
         done = false;
     }
 
     /** Whether path is one of the answers here. */
     static bool knows(const QString& path)
     {
-        return path == QLatin1String("/echo") || path == QLatin1String("/bench") || path == QLatin1String("/result");
+        return path == QLatin1String("/echo") || path == QLatin1String("/bench") || path == QLatin1String("/start")
+            || path == QLatin1String("/result");
     }
 
     /** The body for path; 200 for all but unknown paths. */
@@ -131,8 +146,15 @@ struct Answers
             mimeType = "text/html";
             return 200;
         }
+        if (path == QLatin1String("/start")) {
+            std::lock_guard<std::mutex> lock(mutex);
+            cpuAtStart = processCpuMicroseconds();
+            out.clear();
+            return 200;
+        }
         if (path == QLatin1String("/result")) {
             std::lock_guard<std::mutex> lock(mutex);
+            cpuAtEnd = processCpuMicroseconds();
             result = body;
             done = true;
             out.clear();
@@ -292,6 +314,30 @@ double rate(Answers& answers, int roundTrips)
     return ok && ms > 0 ? roundTrips * 1000.0 / ms : 0;
 }
 
+/** Microseconds of processor time per round trip of the run that just ended. */
+double cpuPerRoundTrip(Answers& answers, int roundTrips)
+{
+    std::lock_guard<std::mutex> lock(answers.mutex);
+    return (answers.cpuAtEnd - answers.cpuAtStart) / roundTrips;
+}
+
+/** One contender's measured runs. */
+struct Runs
+{
+    std::vector<double> rates;
+    std::vector<double> cpu;
+
+    void add(Answers& answers, int roundTrips)
+    {
+        rates.push_back(rate(answers, roundTrips));
+        cpu.push_back(cpuPerRoundTrip(answers, roundTrips));
+    }
+    bool allAnswered() const
+    {
+        return std::find(rates.begin(), rates.end(), 0.0) == rates.end();
+    }
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -308,16 +354,16 @@ bool waitForResult(Answers& answers)
     return answers.done;
 }
 
-/** Runs page in a new cefview browser and adds its rate to rates; false when it did not finish. */
+/** Runs page in a new cefview browser and adds its rate and processor time to runs; false when it did not finish. */
 bool runInCefview(WBA::Entry& entry, const std::shared_ptr<WBA::WindowInfo>& info, Answers& answers,
-    const QByteArray& page, std::vector<double>& rates, int roundTrips)
+    const QByteArray& page, Runs& runs, int roundTrips)
 {
     answers.reset(page);
     if (!entry.CreateBrowser(info, std::make_shared<NullClient>(), L"https://api/bench", entry.CreateBrowserSettings())
         || !waitForResult(answers)) {
         return false;
     }
-    rates.push_back(rate(answers, roundTrips));
+    runs.add(answers, roundTrips);
     return true;
 }
 
@@ -359,12 +405,12 @@ int main(int argc, char** argv)
     page.setNetworkAccessManager(&network);
 
     // Turns of both, so that a busy moment of the machine does not fall on one side only.
-    std::vector<double> cefviewRates;
-    std::vector<double> rpcRates;
-    std::vector<double> bareRates;
+    Runs cefviewRuns;
+    Runs rpcRuns;
+    Runs bareRuns;
     for (int turn = 0; turn < kTurns; ++turn) {
-        if (!runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kEcho), cefviewRates, roundTrips)
-            || !runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kVersion), rpcRates, roundTrips)) {
+        if (!runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kEcho), cefviewRuns, roundTrips)
+            || !runInCefview(*entry, info, viaCefview, benchPage(roundTrips, kVersion), rpcRuns, roundTrips)) {
             std::fprintf(stderr, "the cefview page did not finish\n");
             return 4;
         }
@@ -374,26 +420,34 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the bare page did not finish\n");
             return 5;
         }
-        bareRates.push_back(rate(direct, roundTrips));
+        bareRuns.add(direct, roundTrips);
     }
     entry->Shutdown();
-    if (std::find(cefviewRates.begin(), cefviewRates.end(), 0.0) != cefviewRates.end()
-        || std::find(rpcRates.begin(), rpcRates.end(), 0.0) != rpcRates.end()
-        || std::find(bareRates.begin(), bareRates.end(), 0.0) != bareRates.end()) {
+    if (!cefviewRuns.allAnswered() || !rpcRuns.allAnswered() || !bareRuns.allAnswered()) {
         std::fprintf(stderr, "a page's calls were not answered\n");
         return 6;
     }
-    const double cefviewRate = median(cefviewRates);
-    const double rpcRate = median(rpcRates);
-    const double bareRate = median(bareRates);
+    const double cefviewRate = median(cefviewRuns.rates);
+    const double rpcRate = median(rpcRuns.rates);
+    const double bareRate = median(bareRuns.rates);
+    const double cefviewCpu = median(cefviewRuns.cpu);
+    const double rpcCpu = median(rpcRuns.cpu);
+    const double bareCpu = median(bareRuns.cpu);
 
     std::printf("round trips     %d after %d to warm up, median of %d turns\n", roundTrips, kWarmUpRoundTrips, kTurns);
-    std::printf("cefview         %.0f round trips/s (/echo)\n", cefviewRate);
-    std::printf("cefview + RPC   %.0f round trips/s (app/version through tavdesk's calls)\n", rpcRate);
-    std::printf("bare QtWebKit   %.0f round trips/s (/echo)\n", bareRate);
+    std::printf("cefview         %.0f round trips/s, %.1f us CPU each (/echo)\n", cefviewRate, cefviewCpu);
+    std::printf("cefview + RPC   %.0f round trips/s, %.1f us CPU each (app/version through tavdesk's calls)\n", rpcRate,
+        rpcCpu);
+    std::printf("bare QtWebKit   %.0f round trips/s, %.1f us CPU each (/echo)\n", bareRate, bareCpu);
     const double ratio = bareRate > 0 ? cefviewRate / bareRate : 0;
-    std::printf("ratio cefview   %.3f (target at least 0.7): %s\n", ratio, ratio >= 0.7 ? "met" : "missed");
+    std::printf("ratio cefview   %.3f (target at least 0.8): %s\n", ratio, ratio >= 0.8 ? "met" : "missed");
     const double rpcRatio = bareRate > 0 ? rpcRate / bareRate : 0;
-    std::printf("ratio RPC       %.3f (target at least 0.6): %s\n", rpcRatio, rpcRatio >= 0.6 ? "met" : "missed");
+    std::printf("ratio RPC       %.3f (target at least 0.7): %s\n", rpcRatio, rpcRatio >= 0.7 ? "met" : "missed");
+    const double cpuRatio = bareCpu > 0 ? cefviewCpu / bareCpu : 0;
+    std::printf("CPU cefview     %.2f of the bare page's per round trip (target at most 1.5): %s\n", cpuRatio,
+        cpuRatio > 0 && cpuRatio <= 1.5 ? "met" : "missed");
+    const double rpcCpuRatio = bareCpu > 0 ? rpcCpu / bareCpu : 0;
+    std::printf("CPU RPC         %.2f of the bare page's per round trip (target at most 1.5): %s\n", rpcCpuRatio,
+        rpcCpuRatio > 0 && rpcCpuRatio <= 1.5 ? "met" : "missed");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -172,6 +173,11 @@ public:
             return std::make_shared<ServingHandler>(
                 WBA::ResourceResult::Handled, 200, L"text/plain", "continued later", Pace::FromAnotherThread);
         }
+        if (path == QLatin1String("/slow")) {
+            // Longer than the page's side looks for the answer before it sleeps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return std::make_shared<ServingHandler>(WBA::ResourceResult::Handled, 200, L"text/plain", "slow answer");
+        }
         if (path == QLatin1String("/hang")) {
             return std::make_shared<ServingHandler>(
                 WBA::ResourceResult::Handled, 200, L"text/plain", "never", Pace::Never);
@@ -213,6 +219,7 @@ private slots:
     void testDefaultAnswerFailsRequest();
     void testCustomSchemePageAndLoadRequest();
     void testContinueFromAnotherThread();
+    void testSlowFactoryAnswers();
     void testAbandonedRequestCancelsHandler();
 
 private:
@@ -378,6 +385,13 @@ void TestSchemeHandlerFactoryImpl::testContinueFromAnotherThread()
     const QJsonObject result = call(QStringLiteral("GET"), QStringLiteral("https://api/later"));
     QCOMPARE(result.value("status").toInt(), 200);
     QCOMPARE(result.value("body").toString(), QStringLiteral("continued later"));
+}
+
+void TestSchemeHandlerFactoryImpl::testSlowFactoryAnswers()
+{
+    const QJsonObject result = call(QStringLiteral("GET"), QStringLiteral("https://api/slow"));
+    QCOMPARE(result.value("status").toInt(), 200);
+    QCOMPARE(result.value("body").toString(), QStringLiteral("slow answer"));
 }
 
 void TestSchemeHandlerFactoryImpl::testAbandonedRequestCancelsHandler()

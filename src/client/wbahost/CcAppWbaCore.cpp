@@ -19,6 +19,7 @@
 #include "client/settings/AppInfo.h"
 #include "client/settings/CcAppFolders.h"
 #include "client/settings/RunInfo.h"
+#include "client/updates/LocalUiCleanup.h"
 #include "client/wbahost/CcAppWbaApp.h"
 #include "client/wbahost/CcAppWbaRpcRoot.h"
 #include "client/wbahost/QtWbaNativeEventsFilter.h"
@@ -170,6 +171,10 @@ bool CcAppWbaCore::setUpLocalUi()
             &CcAppWbaCore::onDebugLog);
     }
     const CcAppFolders folders;
+    // A per-user copy no newer than the one the new version ships would hide the shipped files.
+    if (m_runInfo && m_runInfo->isNewVersionRun()) {
+        removeOutdatedLocalUi(folders.onlineUiDir(), folders.appOnlineUiDir());
+    }
     const auto files = std::make_shared<WbaFsRequestsHandlersFactory>();
     files->setWebUiOrigin(WbaWebUiOrigin(webUiUrl));
     files->add(QStringLiteral("local_ui"), QDir(folders.onlineUiDir()));

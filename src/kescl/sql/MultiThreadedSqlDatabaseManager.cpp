@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
 #include "kescl/sql/SqlDatabaseManager.h"
@@ -17,7 +16,7 @@ MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
 
 MultiThreadedSqlDatabaseManager::~MultiThreadedSqlDatabaseManager()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     for (const auto& entry : m_managers) {
         disconnect(entry.second.finishedConnection);
     }
@@ -57,7 +56,7 @@ QSqlDatabase& MultiThreadedSqlDatabaseManager::database()
 SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool openIfClosed)
 {
     QThread* const thread = QThread::currentThread();
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     const auto found = m_managers.find(thread);
     if (found != m_managers.end()) {
         SqlDatabaseManager& manager = *found->second.manager;
@@ -92,7 +91,7 @@ void MultiThreadedSqlDatabaseManager::onThreadFinished(QThread* thread)
 {
     std::unique_ptr<SqlDatabaseManager> finished;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         const auto found = m_managers.find(thread);
         if (found == m_managers.end()) {
             return;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -54,6 +54,7 @@ private:
 
     const QString m_filePath;
     const QString m_connectionBaseName;
-    QMutex m_mutex;
+    // A standard mutex, which thread checkers see.
+    std::mutex m_mutex;
     std::unordered_map<QThread*, ThreadEntry> m_managers;
 };
