@@ -1,8 +1,9 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 // A notification area for tests on a display without a desktop: owns the system tray selection
-// of the screen of DISPLAY, announces itself as the tray specification says, prints "tray ready"
-// and embeds the icons that ask to dock until it is ended (the selection goes with it).
+// of the screen of DISPLAY, announces itself with a MANAGER client message so docking programs
+// find it, prints "tray ready" and embeds the icons that ask to dock until it is ended (the
+// selection goes with it).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
