@@ -22,3 +22,10 @@ enum class ModuleUpdateState : qint32
     failed = 2,
     succeeded = 3
 };
+
+/** The integer a manager reports for a stage or a state. */
+template <typename StageOrState>
+constexpr qint32 valueOf(StageOrState stageOrState)
+{
+    return static_cast<qint32>(stageOrState);
+}

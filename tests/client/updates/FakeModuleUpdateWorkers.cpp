@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "client/updates/ModuleUpdateInfo.h"
+
 namespace
 {
 // "main" or "worker": which thread ran a blocking call.
@@ -87,8 +89,12 @@ bool FakeUpdateChecker::check()
     runDuring(m_plan);
     m_checked = true;
     if (m_plan.result && !m_plan.version.empty()) {
-        m_info = std::make_unique<BaseModuleUpdateInfo>();
-        m_info->setVersion(m_plan.version);
+        // A whole reply, as the service gives one, so that the program's serializer can keep it.
+        auto info = std::make_unique<ModuleUpdateInfo>();
+        info->setVersion(m_plan.version);
+        info->setDownloadURL("https://updates.example.test/setup.bin");
+        info->setInstallParameters("--silent");
+        m_info = std::move(info);
     }
     return m_plan.result;
 }
@@ -150,6 +156,30 @@ std::shared_ptr<DataProvider> FakeUpdateRetriever::dataProvider() const
 FakeUpdateProgress& FakeUpdateRetriever::fakeProgress()
 {
     return m_progress;
+}
+
+FakeFileUpdateRetriever::FakeFileUpdateRetriever(
+    WorkerPlan plan, std::shared_ptr<UpdateJournal> journal, const QString& path)
+    : QtAppModuleUpdateDataRetriever({}, QUrl(), QString(), QString())
+    , m_plan(std::move(plan))
+    , m_journal(std::move(journal))
+    , m_path(path)
+{
+}
+
+FakeFileUpdateRetriever::~FakeFileUpdateRetriever()
+{
+    m_journal->add(QStringLiteral("retriever gone"));
+}
+
+bool FakeFileUpdateRetriever::retrieve()
+{
+    m_journal->add(QStringLiteral("retrieve on ") + threadName());
+    runDuring(m_plan);
+    if (m_plan.result) {
+        setFile(m_path);
+    }
+    return m_plan.result;
 }
 
 FakeUpdateDataChecker::FakeUpdateDataChecker(WorkerPlan plan, std::shared_ptr<UpdateJournal> journal)

@@ -16,6 +16,7 @@
 #include "client/updates/ModuleUpdateDataInstaller.h"
 #include "client/updates/ModuleUpdateDataRetriever.h"
 #include "client/updates/ModuleUpdateInstallPrerequisitesChecker.h"
+#include "client/updates/QtAppModuleUpdateDataRetriever.h"
 
 /** What the fakes did, in order, from whatever thread they ran on; shared by the fakes and the test. */
 class UpdateJournal
@@ -96,6 +97,24 @@ private:
     WorkerPlan m_plan;
     std::shared_ptr<UpdateJournal> m_journal;
     FakeUpdateProgress m_progress;
+};
+
+/**
+ * A retriever whose download puts the installer at a known path, so that the program's serializer
+ * can store the pipeline and bring it back; the file is the test's to make.
+ */
+class FakeFileUpdateRetriever : public QtAppModuleUpdateDataRetriever
+{
+public:
+    FakeFileUpdateRetriever(WorkerPlan plan, std::shared_ptr<UpdateJournal> journal, const QString& path);
+    ~FakeFileUpdateRetriever() override;
+
+    bool retrieve() override;
+
+private:
+    WorkerPlan m_plan;
+    std::shared_ptr<UpdateJournal> m_journal;
+    QString m_path;
 };
 
 class FakeUpdateDataChecker : public ModuleUpdateDataChecker

@@ -6,12 +6,6 @@
 
 #include "client/updates/ModuleUpdateStage.h"
 
-// Stages and states as columns of data-driven tests, and as the integers the managers report.
+// Stages and states as columns of data-driven tests.
 Q_DECLARE_METATYPE(ModuleUpdateStage)
 Q_DECLARE_METATYPE(ModuleUpdateState)
-
-template <typename StageOrState>
-constexpr qint32 valueOf(StageOrState stageOrState)
-{
-    return static_cast<qint32>(stageOrState);
-}

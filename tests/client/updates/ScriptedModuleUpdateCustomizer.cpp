@@ -10,17 +10,22 @@ QString versionOf(const BaseModuleUpdateInfo* info)
 }
 } // namespace
 
-template <typename Fake>
-std::unique_ptr<Fake> ScriptedModuleUpdateCustomizer::make(std::deque<WorkerPlan> Script::*kind)
+WorkerPlan ScriptedModuleUpdateCustomizer::takePlan(std::deque<WorkerPlan> Script::*kind)
 {
-    std::unique_lock<std::mutex> lock(m_script->mutex);
+    std::lock_guard<std::mutex> lock(m_script->mutex);
     std::deque<WorkerPlan>& plans = (*m_script).*kind;
     WorkerPlan plan;
     if (!plans.empty()) {
         plan = std::move(plans.front());
         plans.pop_front();
     }
-    lock.unlock();
+    return plan;
+}
+
+template <typename Fake>
+std::unique_ptr<Fake> ScriptedModuleUpdateCustomizer::make(std::deque<WorkerPlan> Script::*kind)
+{
+    WorkerPlan plan = takePlan(kind);
     if (!plan.made) {
         return nullptr;
     }
@@ -54,7 +59,14 @@ std::unique_ptr<ModuleUpdateDataRetriever> ScriptedModuleUpdateCustomizer::creat
     const BaseModuleUpdateInfo* info)
 {
     m_script->journal->add(QStringLiteral("createRetriever ") + versionOf(info));
-    return make<FakeUpdateRetriever>(&Script::retrievers);
+    if (m_script->installerFile.isEmpty()) {
+        return make<FakeUpdateRetriever>(&Script::retrievers);
+    }
+    WorkerPlan plan = takePlan(&Script::retrievers);
+    if (!plan.made) {
+        return nullptr;
+    }
+    return std::make_unique<FakeFileUpdateRetriever>(std::move(plan), m_script->journal, m_script->installerFile);
 }
 
 std::unique_ptr<ModuleUpdateDataChecker> ScriptedModuleUpdateCustomizer::createDataChecker(

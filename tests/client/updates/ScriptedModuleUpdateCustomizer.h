@@ -25,6 +25,8 @@ public:
         std::deque<WorkerPlan> prerequisites;
         std::deque<WorkerPlan> installers;
         std::shared_ptr<UpdateJournal> journal = std::make_shared<UpdateJournal>();
+        /** When set, retrievers "download" to this file and pipelines can be stored and restored. */
+        QString installerFile;
 
         void push(std::deque<WorkerPlan> Script::*kind, WorkerPlan plan);
     };
@@ -45,6 +47,8 @@ private:
     /** A fake made from the next plan of kind (a succeeding one when none is queued), or none. */
     template <typename Fake>
     std::unique_ptr<Fake> make(std::deque<WorkerPlan> Script::*kind);
+    /** The next plan of kind (a succeeding one when none is queued). */
+    WorkerPlan takePlan(std::deque<WorkerPlan> Script::*kind);
 
     std::shared_ptr<Script> m_script;
 };
