@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "client/updates/ModuleUpdateInfo.h"
+#include "kescl/data/qt/DataProvider.h"
 
 namespace
 {
@@ -165,6 +166,11 @@ FakeFileUpdateRetriever::FakeFileUpdateRetriever(
     , m_journal(std::move(journal))
     , m_path(path)
 {
+    // Without a download factory the provider stays on the thread that made it, here the update
+    // worker, which has no event loop to delete it: it goes to the main thread as a real one does.
+    if (auto* provider = dynamic_cast<QObject*>(dataProvider().get())) {
+        provider->moveToThread(QCoreApplication::instance()->thread());
+    }
 }
 
 FakeFileUpdateRetriever::~FakeFileUpdateRetriever()
