@@ -3,8 +3,10 @@
 #include <future>
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TaskProbeFixture.h"
@@ -57,6 +59,8 @@ private:
     std::unique_ptr<TestChildProcess> startFakeService(const QStringList& mode);
 
     std::unique_ptr<TaskProbeFixture> m_probe;
+    // Socket paths have a short length limit: this test's own temporary folders are named too long.
+    QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tav-XXXXXX")};
     QString m_socketDir;
     QString m_log;
     int m_runs = 0;
@@ -66,11 +70,12 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::initTestCase()
 {
     m_probe = std::make_unique<TaskProbeFixture>();
     QVERIFY(m_probe->isValid());
+    QVERIFY(m_sockets.isValid());
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::init()
 {
-    m_socketDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    m_socketDir = m_sockets.filePath(QStringLiteral("run-%1").arg(++m_runs));
     qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(m_socketDir));
     m_log = m_probe->dir() + QStringLiteral("/service-%1.log").arg(m_runs);
 }
