@@ -10,6 +10,7 @@
 #include "client/CcAppCore.h"
 #include "client/CcAppMainWindow.h"
 #include "client/CcAppMainWindowManager.h"
+#include "client/CcAppModuleUpdater.h"
 #include "client/CcAppRunStats.h"
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
@@ -26,6 +27,7 @@
 #include "client/notifications/CcAppNotificationsModule.h"
 #include "client/notifications/WidgetActiveStateTracker.h"
 #include "client/settings/AppInfo.h"
+#include "client/updates/LocalUiModuleManager.h"
 #include "client/wbahost/AbstractCcAppWbaCore.h"
 #include "client/wbahost/AbstractCcAppWbaModuleChecker.h"
 #include "client/wbahost/CcAppWbaCore.h"
@@ -93,9 +95,15 @@ QSharedPointer<AbstractCcAppCore> CcAppServices::createCore()
     return QSharedPointer<CcAppCore>::create();
 }
 
-QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(const QSharedPointer<AbstractCcAppCore>&)
+QSharedPointer<AbstractCcAppModuleUpdater> CcAppServices::createModuleUpdater(
+    const QSharedPointer<AbstractCcAppCore>& core)
 {
-    return {};
+    const QSharedPointer<CcAppCore> appCore = core.objectCast<CcAppCore>();
+    if (!appCore) {
+        return {};
+    }
+    const auto localUiModule = std::make_shared<LocalUiModuleManager>(appCore->folders());
+    return QSharedPointer<CcAppModuleUpdater>::create(appCore, appCore->programModule(), localUiModule);
 }
 
 QSharedPointer<AbstractCcAppRunStats> CcAppServices::createRunStats(const QSharedPointer<AbstractCcAppCore>& core)

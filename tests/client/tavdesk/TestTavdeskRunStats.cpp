@@ -13,6 +13,7 @@
 #include "support/TestDownloadServer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
+#include "support/TestServiceSettings.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
@@ -117,10 +118,8 @@ void TestTavdeskRunStats::init()
 
     m_settings = std::make_unique<QSettings>(
         m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    m_settings->setValue(QStringLiteral("testVersion"), true);
+    setTestService(*m_settings, m_service->serverPort(), m_certificates->caFile());
     m_settings->setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
-    m_settings->setValue(QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
-    m_settings->setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
     m_settings->sync();
 }
 

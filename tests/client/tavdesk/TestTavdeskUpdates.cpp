@@ -1,0 +1,371 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "support/TestChildProcess.h"
+#include "support/TestDownloadServer.h"
+#include "support/TestEnvironment.h"
+#include "support/TestHttpServer.h"
+#include "support/TestServiceSettings.h"
+#include "support/TestSigningCa.h"
+#include "support/TestTlsCertificates.h"
+
+namespace
+{
+const QString kCheckPath = QStringLiteral("/desktop_init/up");
+const QString kInstallerPath = QStringLiteral("/downloads/tavora-setup-0.1.0.30.run");
+const QString kReplacedFile = QStringLiteral("replaced.txt");
+const QString kUpdatesFolder = QStringLiteral("526B319D-117D-48CD-96F0-CDC9479C66CD");
+const QString kStageFourFailure = QStringLiteral("Update of Tavora failed at stage 4");
+// The first scheduled check comes a minute after the start; the download, the install and the
+// restart follow it.
+constexpr int kUpdateWaitMs = 180000;
+constexpr int kWaitMs = 30000;
+// The exit status taskwarden ends with when it asks for its restart, as under a service manager.
+constexpr int kTaskwardenRestartStatus = 75;
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to)) {
+        return false;
+    }
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target)) {
+                return false;
+            }
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool processExists(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+} // namespace
+
+/**
+ * Self-update of the real programs on an X server of the test's own: tavdesk in a scratch profile,
+ * run from a copy of the program folder, checks a loopback HTTPS update service, downloads the
+ * installer the project's tool signed, and has a running taskwarden install it, then starts again.
+ */
+class TestTavdeskUpdates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testScheduledUpdateInstallsAndRestarts();
+    void testChangedInstallerIsRefusedAndRetriedOnce();
+
+private:
+    std::unique_ptr<TestChildProcess> startTavdesk();
+    std::unique_ptr<TestChildProcess> startTaskwarden();
+    /** Signs the test installer and has the service offer it, to be started with parameters. */
+    void offerInstaller(const QStringList& parameters);
+    /** The folder tavdesk downloads its installers into. */
+    QString downloadsDir() const;
+    /** Ends tavdesk as the system would at log-off, and expects a clean exit. */
+    void stopTavdesk(TestChildProcess& tavdesk);
+    /** The copies of tavdesk started from the program folder other than the one the test started. */
+    QList<qint64> restartedTavdesks(qint64 startedPid) const;
+    /** The installer tavdesk downloaded and kept, or an empty path. */
+    QString downloadedInstaller() const;
+    QString signedInstaller() const;
+    quint32 updateFlags() const;
+    QString programDir() const;
+
+    std::unique_ptr<TestTlsCertificates> m_certificates;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestSigningCa> m_ca;
+    TestSigningCa::Signer m_signer;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestHttpServer> m_webUi;
+    std::unique_ptr<TestDownloadServer> m_service;
+    QList<qint64> m_strays;
+};
+
+void TestTavdeskUpdates::initTestCase()
+{
+    m_certificates = std::make_unique<TestTlsCertificates>();
+    QVERIFY(m_certificates->isValid());
+}
+
+void TestTavdeskUpdates::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_ca = std::make_unique<TestSigningCa>(m_dir->filePath(QStringLiteral("ca")));
+    QVERIFY(m_ca->isValid());
+    m_signer = m_ca->issue(QStringLiteral("Brenmark Ltd."), 2);
+    QVERIFY(!m_signer.certificate.isEmpty());
+    QVERIFY(m_ca->writeMachineSettings(m_dir->filePath(QStringLiteral("machine.conf"))));
+    QVERIFY(copyFolder(QStringLiteral(TAV_BIN_DIR), programDir()));
+    QFile replaced(QDir(programDir()).filePath(kReplacedFile));
+    QVERIFY(replaced.open(QIODevice::WriteOnly));
+    replaced.write("old\n");
+    replaced.close();
+
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
+    m_webUi = std::make_unique<TestHttpServer>();
+    QVERIFY(m_webUi->start());
+    m_webUi->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
+    m_service = std::make_unique<TestDownloadServer>();
+    m_service->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
+    QVERIFY(m_service->start());
+
+    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    setTestService(settings, m_service->serverPort(), m_certificates->caFile());
+    settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
+    // Not a first run: no run-state reports to the service.
+    settings.setValue(QStringLiteral("uuid"), QStringLiteral("{5b3b6c9e-3f43-4d5e-9a35-7f0e1c2d4b61}"));
+    settings.sync();
+}
+
+void TestTavdeskUpdates::cleanup()
+{
+    for (const qint64 pid : qAsConst(m_strays)) {
+        if (processExists(pid)) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    m_strays.clear();
+    m_service.reset();
+    m_webUi.reset();
+    m_env.reset();
+    m_ca.reset();
+    m_dir.reset();
+}
+
+QString TestTavdeskUpdates::programDir() const
+{
+    return m_dir->filePath(QStringLiteral("program"));
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTavdesk()
+{
+    QProcessEnvironment env = m_env->processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
+    // Hidden, as after a start at log-on: an update restarts the program without waiting for the user.
+    return std::make_unique<TestChildProcess>(
+        QDir(programDir()).filePath(QStringLiteral("tavdesk")), QStringList {QStringLiteral("--hidden")}, env);
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
+    env.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kTaskwardenRestartStatus));
+    auto taskwarden = std::make_unique<TestChildProcess>(
+        QDir(programDir()).filePath(QStringLiteral("taskwarden")), QStringList(), env);
+    const QString socket = m_dir->filePath(QStringLiteral("run/84C98A92-53D1-4833-9FC9-F683966BB96D"));
+    QDeadlineTimer deadline(kWaitMs);
+    while (!QFileInfo::exists(socket) && !deadline.hasExpired()) {
+        QThread::msleep(20);
+    }
+    return taskwarden;
+}
+
+void TestTavdeskUpdates::offerInstaller(const QStringList& parameters)
+{
+    QVERIFY(m_ca->sign(QStringLiteral(TAV_TEST_UPDATE_INSTALLER), signedInstaller(), {m_signer}));
+    TestDownloadServer::Response check;
+    check.body = QJsonDocument(QJsonObject {{QStringLiteral("version"), QStringLiteral("0.1.0.30")},
+                                   {QStringLiteral("downloadURL"), m_service->url(kInstallerPath).toString()},
+                                   {QStringLiteral("installParameters"), parameters.join(QLatin1Char(' '))}})
+                     .toJson(QJsonDocument::Compact);
+    m_service->setResponse(kCheckPath, check);
+    TestDownloadServer::Response download;
+    download.body = readFile(signedInstaller());
+    m_service->setResponse(kInstallerPath, download);
+}
+
+QString TestTavdeskUpdates::signedInstaller() const
+{
+    return m_dir->filePath(QStringLiteral("setup-signed"));
+}
+
+QString TestTavdeskUpdates::downloadsDir() const
+{
+    return QStringLiteral("%1/tavora-%2/%3/Tavora").arg(m_env->tempDir()).arg(::getuid()).arg(kUpdatesFolder);
+}
+
+void TestTavdeskUpdates::stopTavdesk(TestChildProcess& tavdesk)
+{
+    tavdesk.terminate();
+    QVERIFY2(tavdesk.process().exitStatus() == QProcess::NormalExit && tavdesk.process().exitCode() == 0,
+        qPrintable(tavdesk.errorOutput()));
+}
+
+QList<qint64> TestTavdeskUpdates::restartedTavdesks(qint64 startedPid) const
+{
+    QList<qint64> pids;
+    const QString program = QFileInfo(QDir(programDir()).filePath(QStringLiteral("tavdesk"))).canonicalFilePath();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (isPid && pid != startedPid
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program) {
+            pids << pid;
+        }
+    }
+    return pids;
+}
+
+QString TestTavdeskUpdates::downloadedInstaller() const
+{
+    QDirIterator it(m_env->tempDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(kUpdatesFolder + QStringLiteral("/Tavora/"))) {
+            return path;
+        }
+    }
+    return {};
+}
+
+quint32 TestTavdeskUpdates::updateFlags() const
+{
+    quint32 flags = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("flags"));
+        db.setDatabaseName(m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT Flags FROM Updates WHERE ModuleName = 'Tavora'")) && query.next()) {
+                flags = query.value(0).toUInt();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("flags"));
+    return flags;
+}
+
+void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
+{
+    const QString marker = m_dir->filePath(QStringLiteral("installed"));
+    offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
+        QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--silent")});
+
+    auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden->isRunning());
+    auto tavdesk = startTavdesk();
+
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(marker), qPrintable(tavdesk->errorOutput()), kUpdateWaitMs);
+    QCOMPARE(readFile(marker), QByteArray("installed --silent\n"));
+    QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
+    // The check was the scheduled one, with the common query.
+    bool checked = false;
+    for (const QByteArray& target : m_service->requestTargets()) {
+        checked = checked
+            || (target.startsWith(kCheckPath.toLatin1() + "?os=") && target.endsWith("&initiator=1&initiatorId=0"));
+    }
+    QVERIFY(checked);
+
+    // The task service restarts itself after an update; tavdesk quits and starts again, hidden.
+    QCOMPARE(taskwarden->waitForExit(kWaitMs), kTaskwardenRestartStatus);
+    const qint64 firstPid = tavdesk->process().processId();
+    QCOMPARE(tavdesk->waitForExit(kWaitMs), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
+    m_strays = restartedTavdesks(firstPid);
+    const QByteArray commandLine = readFile(QStringLiteral("/proc/%1/cmdline").arg(m_strays.first()));
+    QVERIFY2(commandLine.split('\0').contains("--hidden"), commandLine.constData());
+    ::kill(static_cast<pid_t>(m_strays.first()), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(m_strays.first()), kWaitMs);
+    // The installer removed itself: the new start had nothing to install again.
+    QCOMPARE(readFile(marker), QByteArray("installed --silent\n"));
+}
+
+void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
+{
+    // First run: the signed installer is downloaded, but fails; the install is marked for a retry.
+    const QString marker = m_dir->filePath(QStringLiteral("installed"));
+    const QString failFile = m_dir->filePath(QStringLiteral("fail"));
+    QFile fail(failFile);
+    QVERIFY(fail.open(QIODevice::WriteOnly));
+    fail.close();
+    offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
+        QStringLiteral("--fail-if"), failFile, QStringLiteral("--silent")});
+
+    auto taskwarden = startTaskwarden();
+    auto first = startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        first->errorOutput().contains(kStageFourFailure), qPrintable(first->errorOutput()), kUpdateWaitMs);
+    stopTavdesk(*first);
+    QCOMPARE(updateFlags(), 1u);
+    taskwarden->terminate();
+
+    // Between the runs one byte of the kept installer changes.
+    const QString kept = downloadedInstaller();
+    QVERIFY2(!kept.isEmpty(), qPrintable(m_env->tempDir()));
+    QByteArray changed = readFile(kept);
+    QCOMPARE(changed, readFile(signedInstaller()));
+    const int at = changed.size() / 2;
+    changed[at] = static_cast<char>(changed.at(at) ^ 0x01);
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    keptFile.write(changed);
+    keptFile.close();
+    QVERIFY(QFile::remove(failFile));
+
+    // Second run: the install is retried once at the start, without the task service, and refused.
+    auto second = startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        second->errorOutput().contains(kStageFourFailure + QStringLiteral(": Signature check failure.")),
+        qPrintable(second->errorOutput()), kWaitMs);
+    // The start goes on after the retry, up to the page.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_webUi->requests().isEmpty(), kWaitMs);
+    stopTavdesk(*second);
+    QCOMPARE(second->errorOutput().count(kStageFourFailure), 1);
+    QVERIFY(!QFileInfo::exists(marker));
+    QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("old\n"));
+    QCOMPARE(updateFlags(), 0u);
+
+    // Third run: nothing is retried any more.
+    const int pageLoads = m_webUi->requests().size();
+    auto third = startTavdesk();
+    QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() > pageLoads, kWaitMs);
+    stopTavdesk(*third);
+    QVERIFY2(!third->errorOutput().contains(kStageFourFailure), qPrintable(third->errorOutput()));
+    QVERIFY(!QFileInfo::exists(marker));
+}
+
+QTEST_GUILESS_MAIN(TestTavdeskUpdates)
+#include "TestTavdeskUpdates.moc"
