@@ -75,6 +75,7 @@ private slots:
     void cleanupTestCase();
     void testDownloadFolders();
     void testRetrieverMakesPrivateFolder();
+    void testRetrieverWithoutFolderFails();
     void testAppDirWritable_data();
     void testAppDirWritable();
     void testServiceRequired_data();
@@ -195,6 +196,16 @@ void TestQtAppModuleUpdateManagerCustomizer::testRetrieverMakesPrivateFolder()
     QVERIFY(folder.isDir());
     QCOMPARE(folder.permissions() & 0x0077, QFileDevice::Permissions());
     QCOMPARE(QFileInfo(folder.absolutePath()).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+void TestQtAppModuleUpdateManagerCustomizer::testRetrieverWithoutFolderFails()
+{
+    // No private folder could be had: nothing is downloaded into the working folder instead.
+    QtAppModuleUpdateDataRetriever retriever(
+        {}, QUrl(QStringLiteral("https://127.0.0.1/setup.sh")), QString(), QString());
+    QVERIFY(!retriever.retrieve());
+    QVERIFY(
+        QString::fromStdString(retriever.errorText()).startsWith(QStringLiteral("Cannot make the download folder")));
 }
 
 void TestQtAppModuleUpdateManagerCustomizer::testAppDirWritable_data()
