@@ -282,7 +282,7 @@ void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
     QCOMPARE(wmState(id), QStringLiteral("Normal"));
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
@@ -308,7 +308,7 @@ void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
     QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
@@ -326,7 +326,7 @@ void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
     // It answers again: the offline page's retry brings the page.
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, 4 * kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
     // Each failed load is told once.
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
         qPrintable(m_tavdesk->errorOutput()));
@@ -339,7 +339,7 @@ void TestTavdeskDesktop::testBlockedPortShowsOfflinePage()
     QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
         qPrintable(m_tavdesk->errorOutput()));
 }
@@ -373,7 +373,7 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
     m_tavdesk->logPageCalls();
     QVERIFY(m_tavdesk->start());
     QVERIFY(m_tavdesk->waitForCall(QStringLiteral("https://api/settings/setValue")));
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 
     const QFileInfo info(QDir(profile().root()).filePath(path));
     QVERIFY2(info.exists(), qPrintable(path));
@@ -451,7 +451,7 @@ void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
     QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_MAIN(TestTavdeskDesktop)

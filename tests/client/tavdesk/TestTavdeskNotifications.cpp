@@ -194,7 +194,7 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
     QCOMPARE(m_tavdesk->callLog().count(eventPush(0)), 1);
     QCOMPARE(m_tavdesk->callLog().count(eventPush(1)), 1);
 
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskNotifications)

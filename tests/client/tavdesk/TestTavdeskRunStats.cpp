@@ -137,7 +137,7 @@ void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
     for (const auto& headers : m_service->requestHeaders()) {
         QVERIFY2(headers.value("user-agent").startsWith("Tavora/0.1.0."), headers.value("user-agent").constData());
     }
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 
     // The installation has run once: a second run says nothing.
     const int reports = m_service->requestTargets().size();
@@ -146,7 +146,7 @@ void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
     QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() >= pageLoads + 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().last().target == "/loaded", kWaitMs);
     QTest::qWait(1000);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
     QCOMPARE(m_service->requestTargets().size(), reports);
 }
 
@@ -177,7 +177,7 @@ void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
     QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isUiReady(), kWaitMs);
     // Well within the reports' transfer time-out of 60 s.
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
     QVERIFY(m_service->requestTargets().isEmpty());
 }
 

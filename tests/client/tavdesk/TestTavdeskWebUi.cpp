@@ -204,7 +204,7 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isSplashShown(), kWaitMs);
     QVERIFY(!isMainWindowShown());
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 
     // Now the service answers with the web UI.
     m_server = std::make_unique<TestHttpServer>();
@@ -226,7 +226,7 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-main-window.png");
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(window, QPoint(20, 300), shot), QColor(0x22, 0xaa, 0x77), kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
@@ -237,7 +237,7 @@ void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
     // The offline page counts as the page: the window shows, with the offline page in it.
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindow(), QPoint(20, 100)), QColor(0xff, 0xfa, 0xf0), kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
@@ -251,7 +251,7 @@ void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
     QVERIFY(late.listen(QHostAddress::LocalHost, port));
     QTRY_VERIFY_WITH_TIMEOUT(!late.targets.isEmpty(), kWaitMs);
     QCOMPARE(late.targets.first(), "/desktop_init/?uuid=" + QUrl::toPercentEncoding(uuid()));
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
@@ -313,7 +313,7 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
         shown += window.viewable ? 1 : 0;
     }
     QCOMPARE(shown, 1);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
@@ -331,12 +331,12 @@ void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), id, QString::number(placed.width()), QString::number(placed.height())});
     QTRY_COMPARE_WITH_TIMEOUT(mainWindow().geometry, placed, kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 
     QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QCOMPARE(mainWindow().geometry, placed);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
@@ -354,7 +354,7 @@ void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
     QVERIFY(!isSplashShown());
     QVERIFY(TavdeskProcessFixture::broadcastShowMainWindow());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testShippedPageTalksToProgram()
@@ -410,7 +410,7 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
     };
     QTRY_VERIFY_WITH_TIMEOUT(pushedWhileUserActs(), kWaitMs);
     QCOMPARE(callLog(log).count(push), 1);
-    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(m_tavdesk->shutDown());
 
     // What the page stored is in the program's database, as any SQLite tool reads it.
     const QString database = m_tavdesk->profile().dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
