@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/updates/workers/QtAppModuleUpdateManagerCustomizer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "client/updates/ModuleUpdateInfo.h"
@@ -12,15 +14,31 @@
 #include "client/updates/workers/QtAppModuleUpdateDataChecker.h"
 #include "client/updates/workers/UpdateFolders.h"
 #include "kescl/QtOwnThreadDeleter.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "kescl/data/qt/DataFileProvider.h"
 #include "kescl/data/qt/DownloadDataIstreamByUrlProvider.h"
+
+namespace
+{
+/**
+ * The socket of the task service named: a bare name is looked for in the service's own folder,
+ * never in the shared temporary folder, where any user could listen under it.
+ */
+QString adminSocketPath(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/'))) {
+        return name;
+    }
+    return QFileInfo(adminTasksSocketPath()).dir().filePath(name);
+}
+} // namespace
 
 QtAppModuleUpdateManagerCustomizer::QtAppModuleUpdateManagerCustomizer(
     const QSharedPointer<AbstractDownloadFactory>& factory, const QString& adminServerName,
     const std::shared_ptr<ModuleManager>& moduleManager, const QString& checkUrl, bool requireModuleState,
     bool allowInstallWhileQuitting, bool allowWithoutService, const QString& downloadFolder)
     : m_factory(factory)
-    , m_adminServerName(adminServerName)
+    , m_adminServerName(adminSocketPath(adminServerName))
     , m_moduleManager(moduleManager)
     , m_checkUrl(checkUrl)
     , m_requireModuleState(requireModuleState)

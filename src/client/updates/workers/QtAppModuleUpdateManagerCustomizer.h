@@ -26,8 +26,8 @@ public:
     static constexpr qint32 kInitiatorWithoutService = 2;
 
     /**
-     * adminServerName is the task service's socket; an empty downloadFolder means the user's
-     * private temporary folder.
+     * adminServerName is the task service's socket path, or its bare name, then taken in the
+     * service's socket folder; an empty downloadFolder means the user's private temporary folder.
      */
     QtAppModuleUpdateManagerCustomizer(const QSharedPointer<AbstractDownloadFactory>& factory,
         const QString& adminServerName, const std::shared_ptr<ModuleManager>& moduleManager, const QString& checkUrl,

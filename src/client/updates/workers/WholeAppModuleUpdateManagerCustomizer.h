@@ -17,7 +17,8 @@ public:
     static constexpr const char* kUpdateCheckPath = "/desktop_init/up";
 
     /**
-     * adminServerName is the task service's socket (adminTasksSocketPath()); appDirWritable is
+     * adminServerName is the task service's socket (adminTasksSocketPath(), or its bare name
+     * kAdminTasksSocketName); appDirWritable is
      * isAppDirWritable of the program folder, probed once per run.
      */
     WholeAppModuleUpdateManagerCustomizer(const QSharedPointer<AbstractDownloadFactory>& factory,

@@ -2,20 +2,17 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 
-#include <QSettings>
 #include <QTest>
 
-#include "client/network/CcAppNetworkAccessChief.h"
 #include "client/settings/AppInfo.h"
 #include "client/updates/FakeModuleManager.h"
 #include "client/updates/ModuleUpdateInfo.h"
 #include "client/updates/workers/ModuleUpdateChecker.h"
+#include "client/updates/workers/UpdateServiceFixture.h"
 #include "client/updates/workers/WholeAppModuleUpdateManagerCustomizer.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "kescl/data/qt/ProviderTestFactories.h"
-#include "support/TestClientProfile.h"
 #include "support/TestDownloadServer.h"
-#include "support/TestTlsCertificates.h"
 
 namespace
 {
@@ -42,39 +39,22 @@ private slots:
 private:
     std::unique_ptr<BaseModuleUpdateChecker> newChecker(const QSharedPointer<AbstractDownloadFactory>& factory);
 
-    std::unique_ptr<TestClientProfile> m_profile;
-    std::unique_ptr<TestTlsCertificates> m_certificates;
-    std::unique_ptr<TestDownloadServer> m_service;
-    std::unique_ptr<FetchcoreTestFactory> m_fetchcore;
+    std::unique_ptr<UpdateServiceFixture> m_fixture;
+    TestDownloadServer* m_service = nullptr;
     std::shared_ptr<FakeModuleManager> m_module;
 };
 
 void TestModuleUpdateChecker::initTestCase()
 {
-    m_profile = std::make_unique<TestClientProfile>();
-    QVERIFY(m_profile->isValid());
-    m_certificates = std::make_unique<TestTlsCertificates>();
-    QVERIFY(m_certificates->isValid());
-    m_service = std::make_unique<TestDownloadServer>();
-    m_service->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
-    QVERIFY(m_service->start());
-
-    QSettings settings;
-    settings.setValue(QStringLiteral("testVersion"), true);
-    settings.setValue(QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
-    settings.setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
-    settings.sync();
-    // The program's own chief: it trusts the test CA only because of the test-mode settings.
-    m_fetchcore = std::make_unique<FetchcoreTestFactory>(true, QSharedPointer<CcAppNetworkAccessChief>::create());
-    QVERIFY(m_fetchcore->hasModule());
+    m_fixture = std::make_unique<UpdateServiceFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_service = &m_fixture->service();
     m_module = std::make_shared<FakeModuleManager>();
 }
 
 void TestModuleUpdateChecker::cleanupTestCase()
 {
-    m_fetchcore.reset();
-    m_service.reset();
-    m_profile.reset();
+    m_fixture.reset();
 }
 
 std::unique_ptr<BaseModuleUpdateChecker> TestModuleUpdateChecker::newChecker(
@@ -166,7 +146,7 @@ void TestModuleUpdateChecker::testReply()
     TestDownloadServer::Response response;
     response.body = body;
     m_service->setResponse(kCheckPath, response);
-    std::unique_ptr<BaseModuleUpdateChecker> checker = newChecker(m_fetchcore->factory());
+    std::unique_ptr<BaseModuleUpdateChecker> checker = newChecker(m_fixture->factory());
     QVERIFY(!checker->isUpdateAvailable());
 
     QCOMPARE(checker->check(), checked);
@@ -183,7 +163,7 @@ void TestModuleUpdateChecker::testExactCheckUrl()
     TestDownloadServer::Response response;
     response.body = R"({"version":"0.1.0.29","downloadURL":"u","installParameters":""})";
     m_service->setResponse(kCheckPath, response);
-    WholeAppModuleUpdateManagerCustomizer customizer(m_fetchcore->factory(), adminTasksSocketPath(), m_module, false);
+    WholeAppModuleUpdateManagerCustomizer customizer(m_fixture->factory(), adminTasksSocketPath(), m_module, false);
     const QString query = QStringLiteral("?") + serverGetParameters() + QStringLiteral("&initiator=1&initiatorId=0");
     QCOMPARE(customizer.updateCheckUrl(1, 0),
         QStringLiteral("https://127.0.0.1:%1/desktop_init/up").arg(m_service->serverPort()) + query);
@@ -212,7 +192,7 @@ void TestModuleUpdateChecker::testServiceFailure()
     response.status = 503;
     response.body = R"({"version":"0.1.0.30","downloadURL":"u","installParameters":""})";
     m_service->setResponse(kCheckPath, response);
-    std::unique_ptr<BaseModuleUpdateChecker> checker = newChecker(m_fetchcore->factory());
+    std::unique_ptr<BaseModuleUpdateChecker> checker = newChecker(m_fixture->factory());
     QVERIFY(!checker->check());
     QVERIFY(!checker->isUpdateAvailable());
     QVERIFY(!checker->errorText().empty());

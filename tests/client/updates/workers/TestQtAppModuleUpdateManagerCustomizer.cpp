@@ -1,11 +1,14 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <future>
 #include <memory>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +23,13 @@
 #include "client/updates/workers/UpdateFolders.h"
 #include "client/updates/workers/WholeAppModuleUpdateManagerCustomizer.h"
 #include "kescl/QtOwnThreadDeleter.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
+#include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
+#include "kescl/data/qt/DataFileProvider.h"
 #include "kescl/data/qt/DownloadDataIstreamByUrlProvider.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 #include "support/TestClientProfile.h"
 #include "support/TestSigningCa.h"
 
@@ -66,11 +75,13 @@ private slots:
     void cleanupTestCase();
     void testDownloadFolders();
     void testRetrieverMakesPrivateFolder();
+    void testRetrieverWithoutFolderFails();
     void testAppDirWritable_data();
     void testAppDirWritable();
     void testServiceRequired_data();
     void testServiceRequired();
     void testNoInstallerWithoutFile();
+    void testBareServiceNameIsServiceFolder();
     void testPrerequisites_data();
     void testPrerequisites();
     void testDataChecker_data();
@@ -187,6 +198,16 @@ void TestQtAppModuleUpdateManagerCustomizer::testRetrieverMakesPrivateFolder()
     QCOMPARE(QFileInfo(folder.absolutePath()).permissions() & 0x0077, QFileDevice::Permissions());
 }
 
+void TestQtAppModuleUpdateManagerCustomizer::testRetrieverWithoutFolderFails()
+{
+    // No private folder could be had: nothing is downloaded into the working folder instead.
+    QtAppModuleUpdateDataRetriever retriever(
+        {}, QUrl(QStringLiteral("https://127.0.0.1/setup.sh")), QString(), QString());
+    QVERIFY(!retriever.retrieve());
+    QVERIFY(
+        QString::fromStdString(retriever.errorText()).startsWith(QStringLiteral("Cannot make the download folder")));
+}
+
 void TestQtAppModuleUpdateManagerCustomizer::testAppDirWritable_data()
 {
     QTest::addColumn<QString>("folder");
@@ -253,6 +274,58 @@ void TestQtAppModuleUpdateManagerCustomizer::testNoInstallerWithoutFile()
     QVERIFY(!made->createInstaller(&info, std::make_shared<StreamRetriever>()));
     QVERIFY(!made->createDataChecker(&info, nullptr));
     QVERIFY(!made->createRetriever(nullptr));
+}
+
+void TestQtAppModuleUpdateManagerCustomizer::testBareServiceNameIsServiceFolder()
+{
+    // Socket paths are short: this test's own temporary folders are named too long.
+    QTemporaryDir sockets(QStringLiteral("/tmp/tav-XXXXXX"));
+    QVERIFY(sockets.isValid());
+    qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(sockets.path()));
+    QLocalServer server;
+    const bool listening = server.listen(adminTasksSocketPath());
+    QtAppModuleUpdateManagerCustomizer made({}, QString::fromLatin1(kAdminTasksSocketName), m_module, QString(), false,
+        true, false, m_dir.filePath(QStringLiteral("downloads")));
+    qunsetenv("TAV_ADMIN_SOCKET_DIR");
+    QVERIFY(listening);
+    ModuleUpdateInfo info;
+    info.setInstallParameters("/S --dir \"a b\"");
+    std::shared_ptr<ModuleUpdateDataRetriever> retriever = retrieverOf(made, m_signed, info);
+    QVERIFY(retriever);
+    std::shared_ptr<ModuleUpdateDataInstaller> installer = made.createInstaller(&info, retriever);
+    QVERIFY(installer);
+    std::future<bool> installed = std::async(std::launch::async, [installer] { return installer->install(); });
+
+    // The service's side: one "update_app" task, answered with a refusal.
+    QVERIFY(server.waitForNewConnection(30000));
+    QLocalSocket* socket = server.nextPendingConnection();
+    QVERIFY(socket);
+    TasksProcessorLocalServerConnection connection(socket);
+    QString message;
+    connect(&connection, &TasksProcessorLocalServerConnection::messageReceived, this,
+        [&message](const QString& received) { message = received; });
+    QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 30000);
+    AdminTask task;
+    QVERIFY(deserializeFromJsonText(task, message.toStdString(), 0));
+    QCOMPARE(task.type, AdminTaskType::UpdateApp);
+    QCOMPARE(QString::fromStdString(task.createProcess.exe),
+        QString::fromStdString(retriever->dataProvider()
+                ? std::dynamic_pointer_cast<DataFileProvider>(retriever->dataProvider())->filePath()
+                : std::string()));
+    QCOMPARE(task.createProcess.args, std::string("/S --dir \"a b\""));
+    QVERIFY(task.createProcess.wait);
+    QVERIFY(!task.createProcess.asClientUser);
+    QVERIFY(!task.updateApp.createProcessAfterUpdate);
+    QVERIFY(task.updateApp.restartServerAfterUpdate);
+    AdminTaskResult result;
+    result.type = task.type;
+    result.error = AdminTaskResult::kErrorNotAvailable;
+    QVERIFY(connection.sendMessage(QString::fromStdString(serializeToJsonText(result, 0))));
+    socket->flush();
+
+    QCOMPARE(installed.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    QVERIFY(!installed.get());
+    QCOMPARE(QString::fromStdString(installer->errorText()), QStringLiteral("not_available"));
 }
 
 void TestQtAppModuleUpdateManagerCustomizer::testPrerequisites_data()

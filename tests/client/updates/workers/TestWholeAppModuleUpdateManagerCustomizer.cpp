@@ -6,21 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TaskProbeFixture.h"
-#include "client/network/CcAppNetworkAccessChief.h"
 #include "client/updates/FakeModuleManager.h"
 #include "client/updates/ModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateManagerSerializer.h"
 #include "client/updates/ModuleUpdateStage.h"
+#include "client/updates/workers/UpdateServiceFixture.h"
 #include "client/updates/workers/WholeAppModuleUpdateManagerCustomizer.h"
-#include "kescl/data/qt/ProviderTestFactories.h"
-#include "support/TestClientProfile.h"
 #include "support/TestDownloadServer.h"
-#include "support/TestTlsCertificates.h"
 
 namespace
 {
@@ -63,10 +59,8 @@ private:
     QString offer(const QString& file, const QString& name);
     std::unique_ptr<ModuleUpdateManager> newManager(bool appDirWritable);
 
-    std::unique_ptr<TestClientProfile> m_profile;
-    std::unique_ptr<TestTlsCertificates> m_certificates;
-    std::unique_ptr<TestDownloadServer> m_service;
-    std::unique_ptr<FetchcoreTestFactory> m_fetchcore;
+    std::unique_ptr<UpdateServiceFixture> m_fixture;
+    TestDownloadServer* m_service = nullptr;
     std::unique_ptr<TaskProbeFixture> m_probe;
     QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tav-XXXXXX")};
     std::shared_ptr<FakeModuleManager> m_module;
@@ -74,21 +68,10 @@ private:
 
 void TestWholeAppModuleUpdateManagerCustomizer::initTestCase()
 {
-    m_profile = std::make_unique<TestClientProfile>();
-    QVERIFY(m_profile->isValid());
+    m_fixture = std::make_unique<UpdateServiceFixture>();
+    QVERIFY(m_fixture->isValid());
     QVERIFY(m_sockets.isValid());
-    m_certificates = std::make_unique<TestTlsCertificates>();
-    QVERIFY(m_certificates->isValid());
-    m_service = std::make_unique<TestDownloadServer>();
-    m_service->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
-    QVERIFY(m_service->start());
-    QSettings settings;
-    settings.setValue(QStringLiteral("testVersion"), true);
-    settings.setValue(QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
-    settings.setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
-    settings.sync();
-    m_fetchcore = std::make_unique<FetchcoreTestFactory>(true, QSharedPointer<CcAppNetworkAccessChief>::create());
-    QVERIFY(m_fetchcore->hasModule());
+    m_service = &m_fixture->service();
     m_probe = std::make_unique<TaskProbeFixture>();
     QVERIFY(m_probe->isValid());
     m_module = std::make_shared<FakeModuleManager>();
@@ -97,9 +80,7 @@ void TestWholeAppModuleUpdateManagerCustomizer::initTestCase()
 void TestWholeAppModuleUpdateManagerCustomizer::cleanupTestCase()
 {
     m_probe.reset();
-    m_fetchcore.reset();
-    m_service.reset();
-    m_profile.reset();
+    m_fixture.reset();
 }
 
 QString TestWholeAppModuleUpdateManagerCustomizer::offer(const QString& file, const QString& name)
@@ -120,7 +101,7 @@ std::unique_ptr<ModuleUpdateManager> TestWholeAppModuleUpdateManagerCustomizer::
 {
     // No task service listens on this socket.
     auto customizer = std::make_unique<WholeAppModuleUpdateManagerCustomizer>(
-        m_fetchcore->factory(), m_sockets.filePath(QStringLiteral("no-service")), m_module, appDirWritable);
+        m_fixture->factory(), m_sockets.filePath(QStringLiteral("no-service")), m_module, appDirWritable);
     auto manager = std::make_unique<ModuleUpdateManager>(std::move(customizer), nullptr);
     manager->setInitiator(1, 0);
     return manager;
