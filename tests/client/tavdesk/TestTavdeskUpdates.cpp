@@ -19,9 +19,9 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
-#include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TestServiceSettings.h"
 #include "support/TestSigningCa.h"
@@ -90,14 +90,15 @@ private slots:
     void testChangedInstallerIsRefusedAndRetriedOnce();
 
 private:
-    std::unique_ptr<TestChildProcess> startTavdesk();
+    /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
+    void startTavdesk();
     std::unique_ptr<TestChildProcess> startTaskwarden();
     /** Signs the test installer and has the service offer it, to be started with parameters. */
     void offerInstaller(const QStringList& parameters);
     /** The folder tavdesk downloads its installers into. */
     QString downloadsDir() const;
     /** Ends tavdesk as the system would at log-off, and expects a clean exit. */
-    void stopTavdesk(TestChildProcess& tavdesk);
+    void stopTavdesk();
     /** The copies of tavdesk started from the program folder other than the one the test started. */
     QList<qint64> restartedTavdesks(qint64 startedPid) const;
     /** The installer tavdesk downloaded and kept, or an empty path. */
@@ -110,7 +111,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestSigningCa> m_ca;
     TestSigningCa::Signer m_signer;
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_webUi;
     std::unique_ptr<TestDownloadServer> m_service;
     QList<qint64> m_strays;
@@ -137,8 +138,12 @@ void TestTavdeskUpdates::init()
     replaced.write("old\n");
     replaced.close();
 
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
+    m_tavdesk->setProgram(QDir(programDir()).filePath(QStringLiteral("tavdesk")));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
+    m_tavdesk->setEnvironmentValue(
+        QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
     m_webUi = std::make_unique<TestHttpServer>();
     QVERIFY(m_webUi->start());
     m_webUi->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
@@ -146,12 +151,11 @@ void TestTavdeskUpdates::init()
     m_service->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
     QVERIFY(m_service->start());
 
-    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    QSettings& settings = m_tavdesk->settings();
     setTestService(settings, m_service->serverPort(), m_certificates->caFile());
     settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
     // Not a first run: no run-state reports to the service.
     settings.setValue(QStringLiteral("uuid"), QStringLiteral("{5b3b6c9e-3f43-4d5e-9a35-7f0e1c2d4b61}"));
-    settings.sync();
 }
 
 void TestTavdeskUpdates::cleanup()
@@ -164,7 +168,7 @@ void TestTavdeskUpdates::cleanup()
     m_strays.clear();
     m_service.reset();
     m_webUi.reset();
-    m_env.reset();
+    m_tavdesk.reset();
     m_ca.reset();
     m_dir.reset();
 }
@@ -174,16 +178,9 @@ QString TestTavdeskUpdates::programDir() const
     return m_dir->filePath(QStringLiteral("program"));
 }
 
-std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTavdesk()
+void TestTavdeskUpdates::startTavdesk()
 {
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
-    env.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
-    // Hidden, as after a start at log-on: an update restarts the program without waiting for the user.
-    return std::make_unique<TestChildProcess>(
-        QDir(programDir()).filePath(QStringLiteral("tavdesk")), QStringList {QStringLiteral("--hidden")}, env);
+    QVERIFY(m_tavdesk->start({QStringLiteral("--hidden")}));
 }
 
 std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
@@ -223,14 +220,19 @@ QString TestTavdeskUpdates::signedInstaller() const
 
 QString TestTavdeskUpdates::downloadsDir() const
 {
-    return QStringLiteral("%1/tavora-%2/%3/Tavora").arg(m_env->tempDir()).arg(::getuid()).arg(kUpdatesFolder);
+    return QStringLiteral("%1/tavora-%2/%3/Tavora")
+        .arg(m_tavdesk->profile().tempDir())
+        .arg(::getuid())
+        .arg(kUpdatesFolder);
 }
 
-void TestTavdeskUpdates::stopTavdesk(TestChildProcess& tavdesk)
+void TestTavdeskUpdates::stopTavdesk()
 {
+    QProcess& tavdesk = m_tavdesk->process();
     tavdesk.terminate();
-    QVERIFY2(tavdesk.process().exitStatus() == QProcess::NormalExit && tavdesk.process().exitCode() == 0,
-        qPrintable(tavdesk.errorOutput()));
+    QVERIFY(tavdesk.waitForFinished(kWaitMs));
+    QVERIFY2(
+        tavdesk.exitStatus() == QProcess::NormalExit && tavdesk.exitCode() == 0, qPrintable(m_tavdesk->errorOutput()));
 }
 
 QList<qint64> TestTavdeskUpdates::restartedTavdesks(qint64 startedPid) const
@@ -251,7 +253,7 @@ QList<qint64> TestTavdeskUpdates::restartedTavdesks(qint64 startedPid) const
 
 QString TestTavdeskUpdates::downloadedInstaller() const
 {
-    QDirIterator it(m_env->tempDir(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(m_tavdesk->profile().tempDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(kUpdatesFolder + QStringLiteral("/Tavora/"))) {
@@ -266,7 +268,7 @@ quint32 TestTavdeskUpdates::updateFlags() const
     quint32 flags = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("flags"));
-        db.setDatabaseName(m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite"));
+        db.setDatabaseName(m_tavdesk->profile().dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(QStringLiteral("SELECT Flags FROM Updates WHERE ModuleName = 'Tavora'")) && query.next()) {
@@ -286,9 +288,9 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
 
     auto taskwarden = startTaskwarden();
     QVERIFY(taskwarden->isRunning());
-    auto tavdesk = startTavdesk();
+    startTavdesk();
 
-    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(marker), qPrintable(tavdesk->errorOutput()), kUpdateWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(marker), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
     QCOMPARE(readFile(marker), QByteArray("installed --silent\n"));
     QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
     // The check was the scheduled one, with the common query.
@@ -301,8 +303,9 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
 
     // The task service restarts itself after an update; tavdesk quits and starts again, hidden.
     QCOMPARE(taskwarden->waitForExit(kWaitMs), kTaskwardenRestartStatus);
-    const qint64 firstPid = tavdesk->process().processId();
-    QCOMPARE(tavdesk->waitForExit(kWaitMs), 0);
+    const qint64 firstPid = m_tavdesk->process().processId();
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
     m_strays = restartedTavdesks(firstPid);
     const QByteArray commandLine = readFile(QStringLiteral("/proc/%1/cmdline").arg(m_strays.first()));
@@ -325,16 +328,16 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
         QStringLiteral("--fail-if"), failFile, QStringLiteral("--silent")});
 
     auto taskwarden = startTaskwarden();
-    auto first = startTavdesk();
+    startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
-        first->errorOutput().contains(kStageFourFailure), qPrintable(first->errorOutput()), kUpdateWaitMs);
-    stopTavdesk(*first);
+        m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+    stopTavdesk();
     QCOMPARE(updateFlags(), 1u);
     taskwarden->terminate();
 
     // Between the runs one byte of the kept installer changes.
     const QString kept = downloadedInstaller();
-    QVERIFY2(!kept.isEmpty(), qPrintable(m_env->tempDir()));
+    QVERIFY2(!kept.isEmpty(), qPrintable(m_tavdesk->profile().tempDir()));
     QByteArray changed = readFile(kept);
     QCOMPARE(changed, readFile(signedInstaller()));
     const int at = changed.size() / 2;
@@ -346,24 +349,24 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
     QVERIFY(QFile::remove(failFile));
 
     // Second run: the install is retried once at the start, without the task service, and refused.
-    auto second = startTavdesk();
+    startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
-        second->errorOutput().contains(kStageFourFailure + QStringLiteral(": Signature check failure.")),
-        qPrintable(second->errorOutput()), kWaitMs);
+        m_tavdesk->errorOutput().contains(kStageFourFailure + QStringLiteral(": Signature check failure.")),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     // The start goes on after the retry, up to the page.
     QTRY_VERIFY_WITH_TIMEOUT(!m_webUi->requests().isEmpty(), kWaitMs);
-    stopTavdesk(*second);
-    QCOMPARE(second->errorOutput().count(kStageFourFailure), 1);
+    stopTavdesk();
+    QCOMPARE(m_tavdesk->errorOutput().count(kStageFourFailure), 1);
     QVERIFY(!QFileInfo::exists(marker));
     QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("old\n"));
     QCOMPARE(updateFlags(), 0u);
 
     // Third run: nothing is retried any more.
     const int pageLoads = m_webUi->requests().size();
-    auto third = startTavdesk();
+    startTavdesk();
     QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() > pageLoads, kWaitMs);
-    stopTavdesk(*third);
-    QVERIFY2(!third->errorOutput().contains(kStageFourFailure), qPrintable(third->errorOutput()));
+    stopTavdesk();
+    QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(!QFileInfo::exists(marker));
 }
 
