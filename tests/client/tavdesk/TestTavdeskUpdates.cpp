@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <csignal>
 #include <memory>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
