@@ -34,6 +34,10 @@ QStringList reportedStates(const TestDownloadServer& service)
     const QList<QByteArray> targets = service.requestTargets();
     for (const QByteArray& target : targets) {
         const QString text = QString::fromLatin1(target);
+        // The engine installer may come from the same server.
+        if (!text.startsWith(kReportPath)) {
+            continue;
+        }
         const int state = text.lastIndexOf(QStringLiteral("&state="));
         states << (state < 0 ? text : text.mid(state + 7));
     }
@@ -147,6 +151,8 @@ void TestTavdeskRunStats::start(const QString& program)
     QProcessEnvironment env = m_env->processEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    // No task service: an installer is started directly.
+    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_env->root() + QStringLiteral("/no-service"));
     m_tavdesk->setProcessEnvironment(env);
     m_tavdesk->start(program.isEmpty() ? m_program : program, {});
     QVERIFY(m_tavdesk->waitForStarted());
@@ -233,7 +239,7 @@ void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
 
 void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
 {
-    // A program folder without the browser adapter: the engine check fails.
+    // A program folder without the browser engine, whose installer fails: the engine check fails.
     const QString folder = m_env->root() + QStringLiteral("/program");
     QVERIFY(QDir().mkpath(folder));
     for (const QString& file :
@@ -244,6 +250,10 @@ void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
     slow.body = "ok";
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
+    TestDownloadServer::Response installer;
+    installer.body = "#!/bin/sh\nexit 3\n";
+    m_service->setResponse(QStringLiteral("/cef/cef_3.2704.1434.gec3e9ed_x64.exe"), installer);
+    m_settings->setValue(QStringLiteral("downloadHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
     start(folder + QStringLiteral("/tavdesk"));
     // Both reports go out at once, on connections of their own: either may arrive first.
     QTRY_COMPARE_WITH_TIMEOUT(distinctStates(*m_service),

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "client/crash/CrashDumpFolder.h"
+#include "platform/PrivateFiles.h"
 
 namespace
 {
@@ -16,8 +16,9 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 } // namespace
 
-/** The user's private folder for crash dumps inside a temporary folder that others may share. */
-class TestCrashDumpFolder : public QObject
+/** The user's private folder for crash dumps and downloaded installers inside a temporary folder that others may share.
+ */
+class TestUserTempFolder : public QObject
 {
     Q_OBJECT
 
@@ -28,29 +29,29 @@ private slots:
     void testRefused();
 };
 
-void TestCrashDumpFolder::testMadeWhenMissing()
+void TestUserTempFolder::testMadeWhenMissing()
 {
     QTemporaryDir temp;
-    const QString folder = privateDumpFolder(temp.path());
+    const QString folder = PrivateFiles::userTempFolder(temp.path());
     QCOMPARE(folder, temp.path() + QStringLiteral("/tavora-%1").arg(getuid()));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
     // Asked again, the same folder.
-    QCOMPARE(privateDumpFolder(temp.path()), folder);
-    QCOMPARE(privateDumpFolder(QString()), QString());
+    QCOMPARE(PrivateFiles::userTempFolder(temp.path()), folder);
+    QCOMPARE(PrivateFiles::userTempFolder(QString()), QString());
 }
 
-void TestCrashDumpFolder::testOpenFolderClosed()
+void TestUserTempFolder::testOpenFolderClosed()
 {
     QTemporaryDir temp;
     const QString folder = temp.path() + QStringLiteral("/tavora-%1").arg(getuid());
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QCOMPARE(privateDumpFolder(temp.path()), folder);
+    QCOMPARE(PrivateFiles::userTempFolder(temp.path()), folder);
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
 }
 
-void TestCrashDumpFolder::testRefused_data()
+void TestUserTempFolder::testRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addRow("a symbolic link to a folder") << "link";
@@ -59,7 +60,7 @@ void TestCrashDumpFolder::testRefused_data()
     QTest::addRow("no temporary folder") << "missing parent";
 }
 
-void TestCrashDumpFolder::testRefused()
+void TestUserTempFolder::testRefused()
 {
     QFETCH(QString, kind);
     QTemporaryDir temp;
@@ -80,8 +81,8 @@ void TestCrashDumpFolder::testRefused()
     } else {
         parent = temp.filePath(QStringLiteral("gone"));
     }
-    QCOMPARE(privateDumpFolder(parent), QString());
+    QCOMPARE(PrivateFiles::userTempFolder(parent), QString());
 }
 
-QTEST_APPLESS_MAIN(TestCrashDumpFolder)
-#include "TestCrashDumpFolder.moc"
+QTEST_APPLESS_MAIN(TestUserTempFolder)
+#include "TestUserTempFolder.moc"
