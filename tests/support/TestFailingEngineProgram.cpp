@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QSettings>
 
 #include "support/TestChildProcess.h"
 
@@ -35,7 +36,7 @@ TestFailingEngineProgram::TestFailingEngineProgram(const QString& binDir)
     }
     script.close();
     m_server = std::make_unique<TestChildProcess>(QStringLiteral(TAV_TEST_DOWNLOAD_SERVER),
-        QStringList {m_folder.filePath(QStringLiteral("ca.pem")), kInstallerPath + QLatin1Char('=') + installer},
+        QStringList {caFile(), kInstallerPath + QLatin1Char('=') + installer},
         QProcessEnvironment::systemEnvironment());
     const QString port = m_server->waitForLine(QStringLiteral("port "));
     m_port = port.mid(5).toUShort();
@@ -49,6 +50,11 @@ bool TestFailingEngineProgram::isValid() const
     return m_valid;
 }
 
+QString TestFailingEngineProgram::caFile() const
+{
+    return m_folder.filePath(QStringLiteral("ca.pem"));
+}
+
 QString TestFailingEngineProgram::program() const
 {
     return m_folder.filePath(QStringLiteral("tavdesk"));
@@ -57,12 +63,13 @@ QString TestFailingEngineProgram::program() const
 QByteArray TestFailingEngineProgram::settingsText() const
 {
     return "[General]\ntestVersion=true\ndownloadHost=127.0.0.1:" + QByteArray::number(m_port)
-        + "\ntestCaCertificates=" + QFile::encodeName(m_folder.filePath(QStringLiteral("ca.pem"))) + "\n";
+        + "\ntestCaCertificates=" + QFile::encodeName(caFile()) + "\n";
 }
 
-bool TestFailingEngineProgram::writeSettings(const QString& configHome) const
+void TestFailingEngineProgram::applyTo(QSettings& settings) const
 {
-    const QString folder = configHome + QStringLiteral("/Brenmark");
-    QFile file(folder + QStringLiteral("/Tavora.conf"));
-    return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(settingsText()) >= 0;
+    settings.setValue(QStringLiteral("testVersion"), true);
+    settings.setValue(QStringLiteral("downloadHost"), QStringLiteral("127.0.0.1:%1").arg(m_port));
+    settings.setValue(QStringLiteral("testCaCertificates"), caFile());
+    settings.sync();
 }

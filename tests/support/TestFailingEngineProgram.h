@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QSettings;
 class TestChildProcess;
 
 /**
@@ -29,10 +30,12 @@ public:
     QString program() const;
     /** The settings file's text: test mode, the download host and the CA to trust. */
     QByteArray settingsText() const;
-    /** Writes settingsText() to the settings file of a profile whose config home is configHome. */
-    bool writeSettings(const QString& configHome) const;
+    /** Puts the same settings into a profile's settings, and saves them. */
+    void applyTo(QSettings& settings) const;
 
 private:
+    QString caFile() const;
+
     QTemporaryDir m_folder;
     std::unique_ptr<TestChildProcess> m_server;
     quint16 m_port = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,17 +11,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestDownloadServer.h"
-#include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
 const QString kInstallerPath = QStringLiteral("/cef/cef_3.2704.1434.gec3e9ed_x64.exe");
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 2 * TavdeskProcessFixture::kWaitMs;
 
 /** The program's files of the build, without the engine library and its data files. */
 const QStringList kProgramFiles {QStringLiteral("tavdesk"), QStringLiteral("libcefview.so"),
@@ -82,15 +81,14 @@ private slots:
     void testDownloadFailureCancelledEndsQuietly();
 
 private:
-    void start();
     QString programFolder() const;
+    /** Waits for the program's end while this thread's servers answer it. */
+    bool waitForEnd();
 
     std::unique_ptr<TestTlsCertificates> m_certificates;
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_webUi;
     std::unique_ptr<TestDownloadServer> m_downloads;
-    QByteArray m_errors;
 };
 
 void TestTavdeskEngineInstall::initTestCase()
@@ -101,12 +99,13 @@ void TestTavdeskEngineInstall::initTestCase()
 
 void TestTavdeskEngineInstall::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
     QVERIFY(QDir().mkpath(programFolder()));
     for (const QString& file : kProgramFiles) {
         QVERIFY(QFile::copy(QStringLiteral(TAV_BIN_DIR "/") + file, programFolder() + QLatin1Char('/') + file));
     }
+    m_tavdesk->setProgram(programFolder() + QStringLiteral("/tavdesk"));
     m_webUi = std::make_unique<TestHttpServer>();
     QVERIFY(m_webUi->start());
     m_webUi->setPage(QStringLiteral("/desktop_init/"),
@@ -120,47 +119,34 @@ void TestTavdeskEngineInstall::init()
     m_downloads->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
     QVERIFY(m_downloads->start());
 
-    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("testVersion"), true);
+    QSettings& settings = m_tavdesk->settings();
     settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
     const QString loopback = QStringLiteral("127.0.0.1:%1").arg(m_downloads->serverPort());
     settings.setValue(QStringLiteral("downloadHost"), loopback);
     settings.setValue(QStringLiteral("serviceHost"), loopback);
     settings.setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
-    m_errors.clear();
 }
 
 void TestTavdeskEngineInstall::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
-        m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
-    }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s", (m_errors + m_tavdesk->readAllStandardError()).constData());
-    }
     m_tavdesk.reset();
     m_downloads.reset();
     m_webUi.reset();
-    m_env.reset();
 }
 
 QString TestTavdeskEngineInstall::programFolder() const
 {
-    return m_env->root() + QStringLiteral("/Program Files/Tavora");
+    return m_tavdesk->profile().root() + QStringLiteral("/Program Files/Tavora");
 }
 
-void TestTavdeskEngineInstall::start()
+bool TestTavdeskEngineInstall::waitForEnd()
 {
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    // No task service on this machine: the installer is started directly.
-    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_env->root() + QStringLiteral("/no-service"));
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(programFolder() + QStringLiteral("/tavdesk"), {});
-    QVERIFY(m_tavdesk->waitForStarted());
+    QProcess& process = m_tavdesk->process();
+    const QDeadlineTimer deadline(kWaitMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
 }
 
 void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
@@ -171,7 +157,7 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     // Held until the dialog was seen, so that it stays long enough to be looked at.
     installer.hold = true;
     m_downloads->setResponse(kInstallerPath, installer);
-    start();
+    QVERIFY(m_tavdesk->start());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
@@ -192,17 +178,14 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QTRY_VERIFY2_WITH_TIMEOUT(
         requestTargets(*m_webUi).contains("/loaded"), requestTargets(*m_webUi).join(' ').constData(), kWaitMs);
     // The downloaded installer went with the end of the installation.
-    const QDir privateTemp(m_env->tempDir() + QStringLiteral("/tavora-%1").arg(getuid()));
+    const QDir privateTemp(m_tavdesk->profile().tempDir() + QStringLiteral("/tavora-%1").arg(getuid()));
     QVERIFY(privateTemp.exists());
     QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
 
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    QVERIFY(messages && messages->broadcast(kShutdownMessage));
-    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
-    m_errors = m_tavdesk->readAllStandardError();
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 0);
-    QVERIFY(!m_errors.contains("TAVDESK_MESSAGE_BOX"));
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(waitForEnd());
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
+    QVERIFY(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")));
 }
 
 void TestTavdeskEngineInstall::testDownloadFailureCancelledEndsQuietly()
@@ -211,18 +194,17 @@ void TestTavdeskEngineInstall::testDownloadFailureCancelledEndsQuietly()
     missing.status = 404;
     missing.body = "not here";
     m_downloads->setResponse(kInstallerPath, missing);
-    start();
+    QVERIFY(m_tavdesk->start());
     // The test's message boxes close as a user's Cancel does. The run-state reports go to this
     // thread's server too, so its event loop runs while the program ends.
-    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
-    m_errors = m_tavdesk->readAllStandardError();
-    QVERIFY2(m_errors.contains("TAVDESK_MESSAGE_BOX\tConnection error\t3\t"
-                               "Please check your internet connection and try again.\n"),
-        m_errors.constData());
-    QVERIFY2(!m_errors.contains("App has failed to initialize"), m_errors.constData());
-    QCOMPARE(m_errors.count("TAVDESK_MESSAGE_BOX"), 1);
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 1);
+    QVERIFY(waitForEnd());
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QLatin1String("TAVDESK_MESSAGE_BOX\tConnection error\t3\t"
+                                           "Please check your internet connection and try again.\n")),
+        qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("App has failed to initialize")), qPrintable(errors));
+    QCOMPARE(errors.count(QLatin1String("TAVDESK_MESSAGE_BOX")), 1);
+    QCOMPARE(m_tavdesk->process().exitCode(), 1);
     QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
     QVERIFY(m_webUi->requests().isEmpty());
 }
