@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "corelink/AbstractDownload.h"
@@ -88,6 +89,7 @@ void CcAppWbaModuleInstaller::performDownload()
     // Never the shared temporary folder: another user could put a program of their own in the
     // installer's place between the download and the start.
     const QString folder = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    m_downloadFolder = QDir::cleanPath(folder);
     DataProviderSupport::release(m_download, this);
     if (m_downloadFactory && !folder.isEmpty()) {
         m_download = DataProviderSupport::createDownload(*m_downloadFactory);
@@ -104,7 +106,7 @@ void CcAppWbaModuleInstaller::performDownload()
     }
     connect(m_download.data(), &AbstractDownload::running, this, &CcAppWbaModuleInstaller::onDownloadRunning);
     connect(m_download.data(), &AbstractDownload::progressChanged, this, &CcAppWbaModuleInstaller::progressChanged);
-    DataProviderSupport::describeFolderDownload(*m_download, m_url, folder);
+    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_downloadFolder);
     m_download->doCommand(AbstractDownloadCommand::Start);
 }
 
@@ -180,9 +182,16 @@ void CcAppWbaModuleInstaller::failDownload(const AbstractError& error)
 void CcAppWbaModuleInstaller::noteInstallerPath()
 {
     const AbstractDownloadPersistentInfo& info = m_download->info();
-    if (!info.files.isEmpty()) {
-        m_installerPath = info.filePath(0, false);
+    if (info.files.isEmpty()) {
+        return;
     }
+    // The file is run and deleted: a name that leads out of the private folder is neither.
+    const QString path = QDir::cleanPath(info.filePath(0, false));
+    if (QFileInfo(path).absolutePath() != m_downloadFolder) {
+        qWarning("The browser engine installer's download names a file outside its folder");
+        return;
+    }
+    m_installerPath = path;
 }
 
 void CcAppWbaModuleInstaller::stop()

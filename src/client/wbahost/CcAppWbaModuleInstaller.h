@@ -69,6 +69,7 @@ private:
     QSharedPointer<AbstractDownloadFactory> m_downloadFactory;
     QSharedPointer<AbstractDownload> m_download;
     QString m_installerPath;
+    QString m_downloadFolder;
     Result m_result;
     bool m_running = false;
     Stage m_stage = Stage::Idle;

@@ -66,6 +66,7 @@ private slots:
     void testDownloadErrorEndsWithoutRun();
     void testSecondDownloadEndIgnored();
     void testFailedInstallerReported();
+    void testFileOutsideFolderNeitherRunNorDeleted();
     void testWithoutDownloadsEndsWithError();
     void testCancelQuestionNoThenYes();
     void testCancelWhileInstallerRuns();
@@ -240,6 +241,30 @@ void TestCcAppWbaModuleInstaller::testFailedInstallerReported()
     QVERIFY(!QFile::exists(installer));
     // The task service was not there, and the direct start ran it once.
     QCOMPARE(lines(m_record).filter(QStringLiteral("started")).size(), 1);
+}
+
+void TestCcAppWbaModuleInstaller::testFileOutsideFolderNeitherRunNorDeleted()
+{
+    FakeDownload* download = start();
+    QVERIFY(download);
+    // A program one level up, as a download naming "../" would reach it.
+    const QString outside = QFileInfo(download->info().destinationFolder).absolutePath() + QStringLiteral("/outside");
+    QFile program(outside);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho started >> '" + QFile::encodeName(m_record) + "'\n");
+    program.close();
+    AbstractDownloadPersistentInfo info = download->info();
+    DownloadFileInfo file;
+    file.name = QStringLiteral("../outside");
+    info.files = {file};
+    download->setInfo(info);
+    download->setRunning(true);
+    download->setRunning(false);
+    QTRY_COMPARE(m_running->count(), 2);
+    QVERIFY(m_installer->isLaunchFailed());
+    QVERIFY(QFile::exists(outside));
+    QVERIFY(lines(m_record).isEmpty());
+    QFile::remove(outside);
 }
 
 void TestCcAppWbaModuleInstaller::testWithoutDownloadsEndsWithError()
