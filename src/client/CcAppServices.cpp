@@ -14,6 +14,7 @@
 #include "client/CcAppTrayIcon.h"
 #include "client/ComInitializer.h"
 #include "client/UniversalAppFeaturesLibrary.h"
+#include "client/crash/CrashDumpFolder.h"
 #include "client/crash/Handler.h"
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"
@@ -33,7 +34,6 @@
 #include "kescl/instance/QtAppStateManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
-#include "platform/PrivateFiles.h"
 
 namespace
 {
@@ -51,8 +51,7 @@ QString crashReportUrl()
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
-    const QString dumpFolder
-        = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString dumpFolder = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
     if (dumpFolder.isEmpty()) {
         qWarning("No private folder for crash dumps: crashes will not be reported");
     }

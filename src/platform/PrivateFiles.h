@@ -16,9 +16,8 @@ public:
     /** Makes the file (empty) and its missing folders, or restricts an existing file; false on failure. */
     static bool makeFile(const QString& path);
     /**
-     * The user's own folder inside the temporary folder parent, which other users may share:
-     * made when missing, closed to others (0700), and never one that someone else owns or a
-     * link; empty when no such folder can be had. Crash dumps and downloaded installers go there.
+     * The user's own folder inside parent, a temporary folder every user may share: made private
+     * when missing, refused (empty) when someone else owns it or it cannot be made private.
      */
     static QString userTempFolder(const QString& parent);
 };

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/PrivateFiles.h"
+#include "client/crash/CrashDumpFolder.h"
 
 namespace
 {
@@ -16,9 +16,8 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 } // namespace
 
-/** The user's private folder for crash dumps and downloaded installers inside a temporary folder that others may share.
- */
-class TestUserTempFolder : public QObject
+/** The user's private folder for crash dumps inside a temporary folder that others may share. */
+class TestCrashDumpFolder : public QObject
 {
     Q_OBJECT
 
@@ -29,29 +28,29 @@ private slots:
     void testRefused();
 };
 
-void TestUserTempFolder::testMadeWhenMissing()
+void TestCrashDumpFolder::testMadeWhenMissing()
 {
     QTemporaryDir temp;
-    const QString folder = PrivateFiles::userTempFolder(temp.path());
+    const QString folder = privateDumpFolder(temp.path());
     QCOMPARE(folder, temp.path() + QStringLiteral("/tavora-%1").arg(getuid()));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
     // Asked again, the same folder.
-    QCOMPARE(PrivateFiles::userTempFolder(temp.path()), folder);
-    QCOMPARE(PrivateFiles::userTempFolder(QString()), QString());
+    QCOMPARE(privateDumpFolder(temp.path()), folder);
+    QCOMPARE(privateDumpFolder(QString()), QString());
 }
 
-void TestUserTempFolder::testOpenFolderClosed()
+void TestCrashDumpFolder::testOpenFolderClosed()
 {
     QTemporaryDir temp;
     const QString folder = temp.path() + QStringLiteral("/tavora-%1").arg(getuid());
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QCOMPARE(PrivateFiles::userTempFolder(temp.path()), folder);
+    QCOMPARE(privateDumpFolder(temp.path()), folder);
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
 }
 
-void TestUserTempFolder::testRefused_data()
+void TestCrashDumpFolder::testRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addRow("a symbolic link to a folder") << "link";
@@ -60,7 +59,7 @@ void TestUserTempFolder::testRefused_data()
     QTest::addRow("no temporary folder") << "missing parent";
 }
 
-void TestUserTempFolder::testRefused()
+void TestCrashDumpFolder::testRefused()
 {
     QFETCH(QString, kind);
     QTemporaryDir temp;
@@ -81,8 +80,8 @@ void TestUserTempFolder::testRefused()
     } else {
         parent = temp.filePath(QStringLiteral("gone"));
     }
-    QCOMPARE(PrivateFiles::userTempFolder(parent), QString());
+    QCOMPARE(privateDumpFolder(parent), QString());
 }
 
-QTEST_APPLESS_MAIN(TestUserTempFolder)
-#include "TestUserTempFolder.moc"
+QTEST_APPLESS_MAIN(TestCrashDumpFolder)
+#include "TestCrashDumpFolder.moc"
