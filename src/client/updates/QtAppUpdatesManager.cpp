@@ -176,6 +176,9 @@ void QtAppUpdatesManager::installPendingUpdates(QStringList& modules)
     waitAllIdle();
     for (const QString& name : qAsConst(retried)) {
         const std::shared_ptr<ModuleEntry> entry = m_modules.value(name);
+        if (!entry) {
+            continue;
+        }
         AsyncModuleUpdateManager* manager = entry->core->manager();
         entry->retryOutcomeKnown = true;
         entry->retryOutcomeStage = manager->stage();
@@ -190,8 +193,9 @@ void QtAppUpdatesManager::installPendingUpdates(QStringList& modules)
 
 void QtAppUpdatesManager::waitAllIdle()
 {
-    for (const std::shared_ptr<ModuleEntry>& entry : qAsConst(m_modules)) {
-        // Copied: a reaction served while waiting may replace the module's entry.
+    // Copied: a reaction served while waiting may register or replace modules.
+    const QMap<QString, std::shared_ptr<ModuleEntry>> modules = m_modules;
+    for (const std::shared_ptr<ModuleEntry>& entry : modules) {
         const std::shared_ptr<ModuleUpdaterCore> core = entry->core;
         while (!core->manager()->isIdle()) {
             // The checks and downloads the worker waits for are carried out by this thread's loop.
