@@ -16,9 +16,10 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// The longest the thread looks for more work before it sleeps: about what waking a sleeping
-// thread costs here, so that looking never costs much more than the wake-up it may save.
-constexpr auto kLongestLook = std::chrono::microseconds(50);
+// The longest the thread looks for more work before it sleeps: about what a hand-off to a
+// sleeping thread costs on a virtual machine, the waiting caller's time included, so that looking
+// never costs much more than the wake-up it may save. Only gaps up to this long are looked through.
+constexpr auto kLongestLook = std::chrono::microseconds(150);
 // How long a caller waiting for its work looks before it sleeps: the work of a request and the
 // wake-up of the thread fit in it; a slow handler is waited for asleep.
 constexpr auto kCallerLook = std::chrono::microseconds(200);
@@ -208,9 +209,10 @@ bool EngineIoThread::workArrivesSoon() const
 
 void EngineIoThread::learnGap(Clock::duration gap)
 {
-    // A running mean of the last few gaps: one long pause does not end the looks of a busy page,
-    // and a page that has gone quiet stops them after a few requests.
-    m_typicalGap = (m_typicalGap * 3 + gap) / 4;
+    // A running mean of the last few gaps, each counted as no longer than twice the longest look:
+    // one long pause does not end the looks of a busy page, two do, and a few quick requests bring
+    // them back.
+    m_typicalGap = (m_typicalGap * 3 + std::min<Clock::duration>(gap, kLongestLook * 2)) / 4;
     // Looking a little longer than the typical gap catches most next pieces; gaps longer than a
     // wake-up are slept through at once.
     const Clock::duration look = m_typicalGap + m_typicalGap / 4;
