@@ -3,11 +3,11 @@
 #include "engine/EngineIoThread.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QMutexLocker>
 
 #include "engine/linux/EngineWaitWord.h"
 
@@ -87,7 +87,7 @@ EngineIoThread::~EngineIoThread()
 bool EngineIoThread::post(std::function<void()> work)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopped) {
             return false;
         }
@@ -104,8 +104,10 @@ bool EngineIoThread::post(std::function<void()> work)
 
 void EngineIoThread::wake()
 {
-    if (QAbstractEventDispatcher* dispatcher = m_dispatcher.load()) {
-        dispatcher->wakeUp();
+    // Held while waking: the thread's dispatcher goes away with the thread, which may be ending.
+    std::lock_guard<std::mutex> lock(m_dispatcherMutex);
+    if (m_dispatcher) {
+        m_dispatcher->wakeUp();
     }
 }
 
@@ -141,20 +143,27 @@ bool EngineIoThread::runAndWait(const std::function<void()>& work)
 void EngineIoThread::stop()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = true;
     }
     requestInterruption();
     wake();
     wait();
-    QMutexLocker lock(&m_mutex);
+    {
+        // Taken after the thread let go of it: everything the thread did comes before what follows.
+        std::lock_guard<std::mutex> lock(m_dispatcherMutex);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.clear();
     m_queued = 0;
 }
 
 void EngineIoThread::run()
 {
-    m_dispatcher = eventDispatcher();
+    {
+        std::lock_guard<std::mutex> lock(m_dispatcherMutex);
+        m_dispatcher = eventDispatcher();
+    }
     QEventLoop loop;
     bool idle = false;
     Clock::time_point idleSince;
@@ -183,6 +192,7 @@ void EngineIoThread::run()
         }
         m_sleeping = false;
     }
+    std::lock_guard<std::mutex> lock(m_dispatcherMutex);
     m_dispatcher = nullptr;
 }
 
@@ -190,7 +200,7 @@ bool EngineIoThread::runQueued()
 {
     std::function<void()> work;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (m_queue.empty() || m_stopped) {
             return false;
         }

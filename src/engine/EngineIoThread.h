@@ -6,8 +6,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
 
-#include <QMutex>
 #include <QThread>
 
 class QAbstractEventDispatcher;
@@ -44,12 +44,15 @@ private:
     /** Takes in how long the thread was idle before work came, and sets the next look from it. */
     void learnGap(std::chrono::steady_clock::duration gap);
 
-    QMutex m_mutex;
+    // A standard mutex, which thread checkers see.
+    std::mutex m_mutex;
     std::deque<std::function<void()>> m_queue;
     bool m_stopped = false;
     std::atomic<int> m_queued {0};
     std::atomic<bool> m_sleeping {false};
-    std::atomic<QAbstractEventDispatcher*> m_dispatcher {nullptr};
+    std::mutex m_dispatcherMutex;
+    /** The thread's event dispatcher while it runs; null before and after. */
+    QAbstractEventDispatcher* m_dispatcher = nullptr;
     /** When work was last posted, as ticks of the steady clock. */
     std::atomic<std::chrono::steady_clock::rep> m_lastPost {0};
     // Only the thread itself reads and writes these.
