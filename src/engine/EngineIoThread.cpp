@@ -146,6 +146,7 @@ void EngineIoThread::stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopped = true;
     }
+    m_stopping = true;
     requestInterruption();
     wake();
     wait();
@@ -214,7 +215,7 @@ bool EngineIoThread::runQueued()
 
 bool EngineIoThread::workArrivesSoon() const
 {
-    return spinFor(m_look, [this]() { return m_queued.load() > 0 || isInterruptionRequested(); });
+    return spinFor(m_look, [this]() { return m_queued.load() > 0 || m_stopping.load(std::memory_order_relaxed); });
 }
 
 void EngineIoThread::learnGap(Clock::duration gap)

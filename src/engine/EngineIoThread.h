@@ -50,6 +50,8 @@ private:
     bool m_stopped = false;
     std::atomic<int> m_queued {0};
     std::atomic<bool> m_sleeping {false};
+    /** Set by stop(): a flag of its own, cheaper to look at on every turn than Qt's. */
+    std::atomic<bool> m_stopping {false};
     std::mutex m_dispatcherMutex;
     /** The thread's event dispatcher while it runs; null before and after. */
     QAbstractEventDispatcher* m_dispatcher = nullptr;
