@@ -224,8 +224,9 @@ void EngineIoThread::learnGap(Clock::duration gap)
     // one long pause does not end the looks of a busy page, two do, and a few quick requests bring
     // them back.
     m_typicalGap = (m_typicalGap * 3 + std::min<Clock::duration>(gap, kLongestLook * 2)) / 4;
-    // Looking a little longer than the typical gap catches most next pieces; gaps longer than a
-    // wake-up are slept through at once.
-    const Clock::duration look = m_typicalGap + m_typicalGap / 4;
-    m_look = look <= kLongestLook ? look : Clock::duration::zero();
+    // Gaps longer than a wake-up are slept through at once. Shorter ones vary a lot (a page's
+    // script, a garbage collection), so the look reaches well past the typical gap: it ends as
+    // soon as work comes, and a missed piece costs a whole wake-up.
+    m_look = m_typicalGap <= kLongestLook ? std::min<Clock::duration>(m_typicalGap * 3, kLongestLook * 2)
+                                          : Clock::duration::zero();
 }
