@@ -139,22 +139,13 @@ void TestEngineIoThread::testTimersOfItsObjectsFireWhileIdle()
 
 void TestEngineIoThread::testQueuedCallWakesIt()
 {
-    QObject* owner = nullptr;
+    QPointer<QObject> owner;
     QVERIFY(m_thread->runAndWait([&]() { owner = new QObject(); }));
     // Long enough for the thread to have gone to sleep.
     QTest::qWait(100);
-    std::atomic<bool> called {false};
-    std::atomic<bool> onTheThread {false};
-    QVERIFY(QMetaObject::invokeMethod(
-        owner,
-        [&]() {
-            onTheThread = QThread::currentThread() == m_thread;
-            called = true;
-        },
-        Qt::QueuedConnection));
-    QTRY_VERIFY(called.load());
-    QVERIFY(onTheThread.load());
-    QVERIFY(m_thread->runAndWait([&]() { delete owner; }));
+    // A queued call by name: what runs on the thread is Qt's own deletion of its object.
+    QVERIFY(QMetaObject::invokeMethod(owner.data(), "deleteLater", Qt::QueuedConnection));
+    QTRY_VERIFY(owner.isNull());
 }
 
 void TestEngineIoThread::testStoppedThreadTakesNoWork()
