@@ -1,8 +1,9 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-// Benchmark child: shows the page given as its one argument through cefview, bound by absolute
-// path from the program folder as tavdesk binds it, prints "loaded <status>" at the first load end and stays
-// until it is ended, so that the driver can read its memory at that moment.
+// Benchmark child: shows the page given as its second argument through the browser adapter named by
+// its first ("cefview" or "ieview"), bound by absolute path from the program folder as tavdesk binds
+// it and started with tavdesk's application object; prints "loaded <status>" at the first load end
+// and stays until it is ended, so that the driver can read its memory at that moment.
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 #include "benchmarks/BenchmarkHost.h"
 #include "benchmarks/NullClient.h"
+#include "client/wbahost/CcAppWbaApp.h"
 #include "wba/Browser.h"
 #include "wba/Client.h"
 #include "wba/Entry.h"
@@ -57,17 +59,18 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    WBA::Entry* entry = BenchmarkHost::bindCefview();
+    WBA::Entry* entry = BenchmarkHost::bindAdapter(app.arguments().value(1));
     if (!entry) {
         return 2;
     }
     const auto args = entry->CreateMainArgs(nullptr);
-    if (entry->ExecuteProcess(args, nullptr) != -1 || !entry->Initialize(args, entry->CreateSettings(), nullptr)) {
+    const auto hostApp = std::make_shared<CcAppWbaApp>();
+    if (entry->ExecuteProcess(args, hostApp) != -1 || !entry->Initialize(args, entry->CreateSettings(), hostApp)) {
         return 3;
     }
     QWidget window;
     const auto info = BenchmarkHost::fill(*entry, window, 800, 600);
-    if (!entry->CreateBrowser(info, std::make_shared<FirstLoadClient>(), app.arguments().value(1).toStdWString(),
+    if (!entry->CreateBrowser(info, std::make_shared<FirstLoadClient>(), app.arguments().value(2).toStdWString(),
             entry->CreateBrowserSettings())) {
         return 4;
     }

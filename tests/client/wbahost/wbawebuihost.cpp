@@ -1,0 +1,107 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+// Test host: shows the shipped web UI through the browser adapter library named by its first
+// argument, bound and driven as tavdesk does, in test mode with the JavaScript call log written to
+// its second argument. It reports each step by line on its standard output, pushes one message to
+// the page, saves a screenshot to its third argument and ends with 0 once the engine has stopped;
+// a step that fails ends it with that step's number.
+#include "client/wbahost/WbaWebUiHost.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+#include "client/settings/AppInfo.h"
+
+namespace
+{
+constexpr int kStepMs = 30000;
+const QString kWebUiUrl = QStringLiteral("https://local_ui/index.html");
+const QString kInstallationId = QStringLiteral("{5f0c2a9e-3b1d-4c7e-9a42-6d8e1f0b7c31}");
+// What the page calls while it loads: the installation's four facts, the previous visit and the new one.
+constexpr int kLoadCalls = 6;
+
+void report(const QString& line)
+{
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+int answeredCalls(const QString& logFileName)
+{
+    QFile log(logFileName);
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count("<== [RESPONSE] ") : 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
+    QCoreApplication::setApplicationName(productName());
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 4) {
+        std::fprintf(stderr, "usage: wbawebuihost ADAPTER CALL-LOG SCREENSHOT\n");
+        return 1;
+    }
+    const QString logFileName = arguments.at(2);
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("testVersion"), true);
+        settings.setValue(QStringLiteral("webUiUrl"), kWebUiUrl);
+        settings.setValue(QStringLiteral("jsCallsLogFileName"), logFileName);
+        settings.setValue(QStringLiteral("uuid"), kInstallationId);
+    }
+
+    WbaWebUiHost host(arguments.at(1));
+    if (!host.bind()) {
+        return 2;
+    }
+    report(QStringLiteral("bound"));
+    if (!host.startEngine()) {
+        return 3;
+    }
+    report(QStringLiteral("engine"));
+    if (!host.createBrowser()) {
+        return 4;
+    }
+    report(QStringLiteral("browser"));
+    if (!host.waitForReady(kStepMs)) {
+        return 5;
+    }
+    report(QStringLiteral("ready"));
+    if (!QTest::qWaitFor([&logFileName]() { return answeredCalls(logFileName) >= kLoadCalls; }, kStepMs)) {
+        return 6;
+    }
+    report(QStringLiteral("calls %1").arg(answeredCalls(logFileName)));
+    report(QStringLiteral("title %1").arg(host.evaluate(QStringLiteral("document.title"), kStepMs)));
+    for (const QString& id : {QStringLiteral("uuid"), QStringLiteral("version"), QStringLiteral("lastVisit")}) {
+        report(
+            QStringLiteral("shows %1 %2")
+                .arg(id, host.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(id), kStepMs)));
+    }
+    // The readiness message the notifications module sends when the user can be shown one.
+    if (!host.push(
+            {{QStringLiteral("id"), QStringLiteral("notifications.onReadyToShow")}, {QStringLiteral("ready"), true}})) {
+        return 7;
+    }
+    report(QStringLiteral("pushed"));
+    const QString readyExpression = QStringLiteral("document.getElementById('ready').textContent");
+    const bool received = QTest::qWaitFor(
+        [&host, &readyExpression]() { return host.evaluate(readyExpression, kStepMs) == QLatin1String("yes"); },
+        kStepMs);
+    report(
+        QStringLiteral("received %1").arg(received ? QStringLiteral("yes") : host.evaluate(readyExpression, kStepMs)));
+    if (!host.screenshot().save(arguments.at(3))) {
+        return 8;
+    }
+    report(QStringLiteral("screenshot"));
+    if (!host.close(kStepMs)) {
+        return 9;
+    }
+    report(QStringLiteral("closed"));
+    return 0;
+}
