@@ -12,7 +12,6 @@
 #include "ieview/protocol/kesWbaPostDataImpl.h"
 #include "ieview/protocol/kesWbaRequestImpl.h"
 #include "ieview/protocol/kesWbaUrlImpl.h"
-#include "ieview/setup/WindowHandleImpl.h"
 #include "ieview/setup/WindowRectImpl.h"
 #include "ieview/setup/kesWbaBrowserSettingsImpl.h"
 #include "ieview/setup/kesWbaMainArgsImpl.h"
@@ -23,6 +22,7 @@
 #include "wba/EngineInfo.h"
 #include "wba/ProxySettings.h"
 #include "wba/SchemeInfo.h"
+#include "wba/WindowHandleImpl.h"
 #include "webcontrol/AxHostWindow.h"
 #include "webcontrol/ThreadMessages.h"
 #include "webcontrol/UrlMonSession.h"
@@ -105,7 +105,7 @@ void kesWbaEntryImpl::Shutdown()
 
 std::shared_ptr<WBA::WindowHandle> kesWbaEntryImpl::CreateWindowHandle()
 {
-    return std::make_shared<WindowHandleImpl>();
+    return std::make_shared<WBA::WindowHandleImpl>();
 }
 
 std::shared_ptr<WBA::WindowRect> kesWbaEntryImpl::CreateWindowRect()

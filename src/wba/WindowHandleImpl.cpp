@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "cefview/WindowHandleImpl.h"
+#include "wba/WindowHandleImpl.h"
 
 namespace WBA
 {

@@ -7,7 +7,7 @@
 namespace WBA
 {
 
-/** One native window handle (an X11 window id), null at creation. */
+/** One native window handle (an X11 window id), null at creation: the window handle of both browser adapters. */
 class WindowHandleImpl : public WindowHandle
 {
 public:
