@@ -82,7 +82,7 @@ HostRun TestWbaWebUiHost::runHost(const QString& adapter)
     QProcess host;
     host.setProcessEnvironment(profile.processEnvironment());
     host.start(QStringLiteral(TAV_WEBUI_HOST),
-        {QStringLiteral(TAV_BIN_DIR "/lib%1.so").arg(adapter), logFileName, screenshot});
+        {QStringLiteral(TAV_BIN_DIR "/lib%1.so").arg(adapter), logFileName, screenshot, kInstallationId});
     if (!host.waitForFinished(120000)) {
         host.kill();
         host.waitForFinished();

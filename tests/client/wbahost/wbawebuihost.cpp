@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 // Test host: shows the shipped web UI through the browser adapter library named by its first
 // argument, bound and driven as tavdesk does, in test mode with the JavaScript call log written to
-// its second argument. It reports each step by line on its standard output, pushes one message to
-// the page, saves a screenshot to its third argument and ends with 0 once the engine has stopped;
+// its second argument and the installation id of its fourth. It reports each step by line on its standard output,
+// pushes one message to the page, saves a screenshot to its third argument and ends with 0 once the engine has stopped;
 // a step that fails ends it with that step's number.
 #include "client/wbahost/WbaWebUiHost.h"
 
@@ -20,7 +20,6 @@ namespace
 {
 constexpr int kStepMs = 30000;
 const QString kWebUiUrl = QStringLiteral("https://local_ui/index.html");
-const QString kInstallationId = QStringLiteral("{5f0c2a9e-3b1d-4c7e-9a42-6d8e1f0b7c31}");
 // What the page calls while it loads: the installation's four facts, the previous visit and the new one.
 constexpr int kLoadCalls = 6;
 
@@ -43,8 +42,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
     QCoreApplication::setApplicationName(productName());
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 4) {
-        std::fprintf(stderr, "usage: wbawebuihost ADAPTER CALL-LOG SCREENSHOT\n");
+    if (arguments.size() != 5) {
+        std::fprintf(stderr, "usage: wbawebuihost ADAPTER CALL-LOG SCREENSHOT INSTALLATION-ID\n");
         return 1;
     }
     const QString logFileName = arguments.at(2);
@@ -53,7 +52,7 @@ int main(int argc, char** argv)
         settings.setValue(QStringLiteral("testVersion"), true);
         settings.setValue(QStringLiteral("webUiUrl"), kWebUiUrl);
         settings.setValue(QStringLiteral("jsCallsLogFileName"), logFileName);
-        settings.setValue(QStringLiteral("uuid"), kInstallationId);
+        settings.setValue(QStringLiteral("uuid"), arguments.at(4));
     }
 
     WbaWebUiHost host(arguments.at(1));
