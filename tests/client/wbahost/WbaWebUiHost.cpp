@@ -7,8 +7,6 @@
 #include <vector>
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -136,10 +134,11 @@ QString WbaWebUiHost::evaluate(const QString& expression, int timeoutMs)
     return result->text();
 }
 
-QImage WbaWebUiHost::screenshot() const
+QImage WbaWebUiHost::screenshot()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(m_window.winId()).toImage() : QImage();
+    // Painted by the widgets rather than read from the screen: other tests' windows may share the
+    // display and lie over this one.
+    return m_window.grab().toImage();
 }
 
 bool WbaWebUiHost::close(int timeoutMs)

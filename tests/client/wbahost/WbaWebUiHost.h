@@ -41,8 +41,8 @@ public:
     bool push(const QJsonObject& message);
     /** The value of a script expression in the page, read through the adapter's script bridge. */
     QString evaluate(const QString& expression, int timeoutMs);
-    /** What the window shows, as the X server has it. */
-    QImage screenshot() const;
+    /** What the window shows, the browser's window inside it included. */
+    QImage screenshot();
     /** Closes the page browser and stops the engine; false when the browsers did not report closing in time. */
     bool close(int timeoutMs);
 
