@@ -1,11 +1,14 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "client/settings/AppInfo.h"
@@ -23,6 +26,8 @@ struct HostRun
     QString errors;
     QStringList calls;
     QImage screenshot;
+    /** The page's "lastVisit" as the program stored it in the profile's database. */
+    QString storedLastVisit;
 };
 
 /**
@@ -95,6 +100,17 @@ HostRun TestWbaWebUiHost::runHost(const QString& adapter)
         run.calls = normalisedCalls(QString::fromUtf8(log.readAll()));
     }
     run.screenshot.load(screenshot);
+    {
+        auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("profile"));
+        database.setDatabaseName(profile.dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite"));
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")) && query.next()) {
+                run.storedLastVisit = query.value(0).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("profile"));
     return run;
 }
 
@@ -154,6 +170,9 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
     QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] ")).size(), requests.size());
     QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    \"") + kInstallationId + QStringLiteral("\"\n]")));
     QCOMPARE(run.calls.filter(QStringLiteral("notifications.onReadyToShow")).size(), 1);
+    // The visit the page stored is in the profile's database, as the page's own time text.
+    QVERIFY2(
+        QDateTime::fromString(run.storedLastVisit, Qt::ISODateWithMs).isValid(), qUtf8Printable(run.storedLastVisit));
 
     // The other adapter's page asked and was answered to the letter as through cefview.
     const QString reference = QStringLiteral("cefview");
