@@ -362,7 +362,8 @@ void TestProtocolNetworkAccessManager::testPreflightAnsweredAtOnce()
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QCOMPARE(reply->rawHeader("Access-Control-Allow-Methods"), QByteArray("POST"));
     QCOMPARE(reply->rawHeader("Access-Control-Allow-Headers"), QByteArray("content-type"));
-    QCOMPARE(reply->rawHeader("Access-Control-Allow-Origin"), QByteArray("tav-test://local_ui"));
+    // No page asked: no origin may read the answer across origins.
+    QVERIFY(!reply->hasRawHeader("Access-Control-Allow-Origin"));
     QVERIFY(m_script.url.isEmpty());
 }
 
