@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "ieview/host/kesWbaBrowserHostImpl.h"
 #include "ieview/messages/kesWindowsMessagePreProcessManager.h"
 #include "ieview/protocol/kesUlrMonWbaSchemeHandlerFactory.h"
 #include "ieview/protocol/kesWbaPostDataImpl.h"
@@ -123,12 +124,17 @@ std::shared_ptr<WBA::BrowserSettings> kesWbaEntryImpl::CreateBrowserSettings()
     return std::make_shared<kesWbaBrowserSettingsImpl>();
 }
 
-bool kesWbaEntryImpl::CreateBrowser(std::shared_ptr<WBA::WindowInfo> /*windowInfo*/,
-    std::shared_ptr<WBA::Client> /*client*/, const std::wstring& /*url*/,
-    std::shared_ptr<WBA::BrowserSettings> /*settings*/)
+bool kesWbaEntryImpl::CreateBrowser(std::shared_ptr<WBA::WindowInfo> windowInfo, std::shared_ptr<WBA::Client> client,
+    const std::wstring& url, std::shared_ptr<WBA::BrowserSettings> /*settings*/)
 {
-    // TODO(issue 27): the browser host window with its control.
-    return false;
+    const auto info = std::dynamic_pointer_cast<kesWbaWindowInfoImpl>(windowInfo);
+    if (!info) {
+        return false;
+    }
+    // Kept by the browser object the client receives; dropped again when creation fails.
+    const auto host = std::make_shared<kesWbaBrowserHostImpl>(m_app, std::move(client), m_preProcessors);
+    const RECT rect {info->left(), info->top(), info->right(), info->bottom()};
+    return host->create(info->parent(), rect, url);
 }
 
 void kesWbaEntryImpl::AddCustomScheme(const WBA::SchemeInfo& scheme)

@@ -7,6 +7,9 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSecurityOrigin>
 
 #include "webcontrol/IClassFactory.h"
 #include "webcontrol/ProtocolSink.h"
@@ -26,6 +29,33 @@ QNetworkReply::NetworkError errorFor(HRESULT result)
     }
     return QNetworkReply::ProtocolFailure;
 }
+
+/** The origin of the page that the asking frame belongs to, as a page's "Origin" header names it. */
+QByteArray pageOriginOf(const QNetworkRequest& request)
+{
+    const auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
+    const QWebPage* page = frame ? frame->page() : nullptr;
+    if (!page || !page->mainFrame()) {
+        return QByteArray();
+    }
+    const QWebSecurityOrigin origin = page->mainFrame()->securityOrigin();
+    const QString scheme = origin.scheme().toLower();
+    // A page of an opaque origin (sandboxed, data:) names itself "null", which matches nobody.
+    if (scheme.isEmpty() || origin.host().isEmpty()) {
+        return QByteArray();
+    }
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(origin.host());
+    if (origin.port() > 0) {
+        url.setPort(origin.port());
+    }
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    if (url.port() == defaultPort) {
+        url.setPort(-1);
+    }
+    return url.toString(QUrl::FullyEncoded).toLatin1();
+}
 } // namespace
 
 ProtocolReply::ProtocolReply(
@@ -36,6 +66,7 @@ ProtocolReply::ProtocolReply(
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly);
+    m_pageOrigin = pageOriginOf(request);
 }
 
 ProtocolReply::~ProtocolReply()
@@ -69,6 +100,8 @@ void ProtocolReply::answerPreflight()
     if (request().hasRawHeader("Access-Control-Request-Headers")) {
         setRawHeader("Access-Control-Allow-Headers", request().rawHeader("Access-Control-Request-Headers"));
     }
+    setRawHeader("Access-Control-Max-Age", "600");
+    allowPageOrigin();
     m_headKnown = true;
     finishWith(S_OK);
 }
@@ -217,11 +250,7 @@ void ProtocolReply::deliver()
         if (!attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             setAttribute(QNetworkRequest::HttpStatusCodeAttribute, kDefaultStatus);
         }
-        // Like every answer of the application's own schemes, readable by pages of any origin.
-        const QByteArray origin = request().rawHeader("Origin");
-        if (!hasRawHeader("Access-Control-Allow-Origin")) {
-            setRawHeader("Access-Control-Allow-Origin", origin.isEmpty() ? QByteArray("*") : origin);
-        }
+        allowPageOrigin();
         m_headSignalled = true;
         emit metaDataChanged();
     }
@@ -235,6 +264,17 @@ void ProtocolReply::deliver()
             emit errorOccurred(error());
         }
         emit finished();
+    }
+}
+
+void ProtocolReply::allowPageOrigin()
+{
+    // Across origins, only the page the browser shows may read what the application's schemes
+    // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
+    const QByteArray origin = request().rawHeader("Origin");
+    if (!hasRawHeader("Access-Control-Allow-Origin") && !origin.isEmpty() && origin == m_pageOrigin) {
+        setRawHeader("Access-Control-Allow-Origin", origin);
+        setRawHeader("Access-Control-Allow-Credentials", "true");
     }
 }
 

@@ -13,10 +13,13 @@
 #include "benchmarks/BenchmarkHost.h"
 #include "benchmarks/NullClient.h"
 #include "client/wbahost/CcAppWbaApp.h"
+#include "client/wbahost/QtWbaNativeEventsFilter.h"
 #include "wba/Browser.h"
 #include "wba/Client.h"
+#include "wba/EngineInfo.h"
 #include "wba/Entry.h"
 #include "wba/Frame.h"
+#include "wba/LifeSpanHandler.h"
 #include "wba/LoadHandler.h"
 #include "wba/Settings.h"
 #include "wba/WindowInfo.h"
@@ -24,12 +27,41 @@
 namespace
 {
 
-class FirstLoadClient : public NullClient, public WBA::LoadHandler
+class FirstLoadClient : public NullClient, public WBA::LoadHandler, public WBA::LifeSpanHandler
 {
 public:
+    /** A client that asks the created browser for urlAfterCreation, unless that is empty. */
+    explicit FirstLoadClient(const std::wstring& urlAfterCreation)
+        : m_urlAfterCreation(urlAfterCreation)
+    {
+    }
     WBA::LoadHandler* GetLoadHandler() override
     {
         return this;
+    }
+    WBA::LifeSpanHandler* GetLifeSpanHandler() override
+    {
+        return this;
+    }
+    void OnAfterCreated(std::shared_ptr<WBA::Browser> browser) override
+    {
+        // The host keeps its browsers, as tavdesk's client does; an adapter may keep none itself.
+        m_browser = browser;
+        if (!m_urlAfterCreation.empty()) {
+            browser->GetMainFrame()->LoadUrl(m_urlAfterCreation);
+        }
+    }
+    bool DoClose(std::shared_ptr<WBA::Browser>) override
+    {
+        return false;
+    }
+    void OnBeforeClose(std::shared_ptr<WBA::Browser>) override
+    {
+    }
+    bool OnBeforePopup(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>, const std::wstring&,
+        const std::wstring&, WBA::WindowInfo&, std::shared_ptr<WBA::Client>&, WBA::BrowserSettings&) override
+    {
+        return true;
     }
     void OnLoadStart(std::shared_ptr<WBA::Browser>, std::shared_ptr<WBA::Frame>) override
     {
@@ -51,6 +83,8 @@ public:
     }
 
 private:
+    const std::wstring m_urlAfterCreation;
+    std::shared_ptr<WBA::Browser> m_browser;
     bool m_reported = false;
 };
 
@@ -63,6 +97,9 @@ int main(int argc, char** argv)
     if (!entry) {
         return 2;
     }
+    // Every native message passes the adapter first, as in tavdesk.
+    QtWbaNativeEventsFilter nativeEvents(entry);
+    app.installNativeEventFilter(&nativeEvents);
     const auto args = entry->CreateMainArgs(nullptr);
     const auto hostApp = std::make_shared<CcAppWbaApp>();
     if (entry->ExecuteProcess(args, hostApp) != -1 || !entry->Initialize(args, entry->CreateSettings(), hostApp)) {
@@ -70,8 +107,13 @@ int main(int argc, char** argv)
     }
     QWidget window;
     const auto info = BenchmarkHost::fill(*entry, window, 800, 600);
-    if (!entry->CreateBrowser(info, std::make_shared<FirstLoadClient>(), app.arguments().value(2).toStdWString(),
-            entry->CreateBrowserSettings())) {
+    // As tavdesk's web view does: Internet Explorer gets its address once the browser exists.
+    WBA::EngineInfo engine;
+    entry->GetEngineInfo(engine);
+    const std::wstring url = app.arguments().value(2).toStdWString();
+    const bool urlAfterCreation = engine.shortName == L"IE";
+    if (!entry->CreateBrowser(info, std::make_shared<FirstLoadClient>(urlAfterCreation ? url : std::wstring()),
+            urlAfterCreation ? std::wstring() : url, entry->CreateBrowserSettings())) {
         return 4;
     }
     return app.exec();

@@ -40,6 +40,17 @@ void kesWbaIDocHostUIHandlerDispatchImpl::setBrowser(const std::weak_ptr<WBA::Br
     browser = newBrowser;
 }
 
+void kesWbaIDocHostUIHandlerDispatchImpl::setExternal(IDispatch* newExternal)
+{
+    if (newExternal) {
+        newExternal->AddRef();
+    }
+    if (external) {
+        external->Release();
+    }
+    external = newExternal;
+}
+
 HRESULT kesWbaIDocHostUIHandlerDispatchImpl::ShowContextMenu(
     DWORD menuId, DWORD /*x*/, DWORD /*y*/, IUnknown* /*commandTarget*/, IDispatch* element, HRESULT* result)
 {

@@ -28,6 +28,8 @@ public:
     IUnknown* interfaceFor(REFIID riid);
     /** The browser handed to the context-menu handler, once it is made. */
     void setBrowser(const std::weak_ptr<WBA::Browser>& newBrowser);
+    /** Replaces the page's external object (null: none); keeps a reference to the new one. */
+    void setExternal(IDispatch* newExternal);
 
     HRESULT ShowContextMenu(
         DWORD menuId, DWORD x, DWORD y, IUnknown* commandTarget, IDispatch* element, HRESULT* result) override;

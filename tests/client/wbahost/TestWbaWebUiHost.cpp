@@ -130,7 +130,6 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
         qWarning("the host reported:\n%s\nand wrote:\n%s", qUtf8Printable(run.lines.join(QLatin1Char('\n'))),
             qUtf8Printable(run.errors));
     }
-    QEXPECT_FAIL("ieview", "ieview's CreateBrowser and the WebBrowser control under it are not built yet", Abort);
     QCOMPARE(run.exitCode, 0);
 
     // The page showed what its calls answered, and the push reached DesktopAPI.onMessage.
