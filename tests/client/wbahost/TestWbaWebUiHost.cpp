@@ -138,11 +138,19 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
         QStringLiteral("shows uuid ") + kInstallationId,
         QStringLiteral("shows version ") + appVersionString(),
         QStringLiteral("shows lastVisit this is the first"),
-        QStringLiteral("received yes"),
+        QStringLiteral("received ready yes"),
+        QStringLiteral("received notifyResult closed"),
     };
     for (const QString& line : expectedLines) {
         QVERIFY2(run.lines.contains(line), qUtf8Printable(line));
     }
+    // The page lists each push as its JSON text on one line.
+    const QStringList lastPush = run.lines.filter(QStringLiteral("last push "));
+    QCOMPARE(lastPush.size(), 1);
+    QVERIFY2(lastPush.front().trimmed().endsWith(
+                 QStringLiteral("{ \"event\": 1, \"id\": \"notifications.onNotificationEvent\", \"text\": \"Caf\u00e9 "
+                                "\u00abZ\u00fcrich\u00bb \U0001F35D\" }")),
+        qUtf8Printable(lastPush.front()));
 
     // The window shows the page, not an empty area.
     QVERIFY(!run.screenshot.isNull());
@@ -169,6 +177,7 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
     QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] ")).size(), requests.size());
     QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    \"") + kInstallationId + QStringLiteral("\"\n]")));
     QCOMPARE(run.calls.filter(QStringLiteral("notifications.onReadyToShow")).size(), 1);
+    QCOMPARE(run.calls.filter(QStringLiteral("notifications.onNotificationEvent")).size(), 1);
     // The visit the page stored is in the profile's database, as the page's own time text.
     QVERIFY2(
         QDateTime::fromString(run.storedLastVisit, Qt::ISODateWithMs).isValid(), qUtf8Printable(run.storedLastVisit));

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonObject>
+#include <QPair>
 #include <QSettings>
 #include <QTest>
+#include <QVector>
 
 #include "client/settings/AppInfo.h"
 
@@ -82,18 +85,28 @@ int main(int argc, char** argv)
             QStringLiteral("shows %1 %2")
                 .arg(id, host.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(id), kStepMs)));
     }
-    // The readiness message the notifications module sends when the user can be shown one.
-    if (!host.push(
-            {{QStringLiteral("id"), QStringLiteral("notifications.onReadyToShow")}, {QStringLiteral("ready"), true}})) {
-        return 7;
+    // The readiness message the notifications module sends when the user can be shown one, then
+    // a notification's end with a text beyond the basic plane, which must cross both ways unchanged.
+    const QVector<QPair<QJsonObject, QPair<QString, QString>>> pushes = {
+        {{{QStringLiteral("id"), QStringLiteral("notifications.onReadyToShow")}, {QStringLiteral("ready"), true}},
+            {QStringLiteral("ready"), QStringLiteral("yes")}},
+        {{{QStringLiteral("id"), QStringLiteral("notifications.onNotificationEvent")}, {QStringLiteral("event"), 1},
+             {QStringLiteral("text"), QStringLiteral("Caf\u00e9 \u00abZ\u00fcrich\u00bb \U0001F35D")}},
+            {QStringLiteral("notifyResult"), QStringLiteral("closed")}},
+    };
+    for (const auto& push : pushes) {
+        if (!host.push(push.first)) {
+            return 7;
+        }
+        const QString expression = QStringLiteral("document.getElementById('%1').textContent").arg(push.second.first);
+        const QString expected = push.second.second;
+        const bool shown = QTest::qWaitFor(
+            [&host, &expression, &expected]() { return host.evaluate(expression, kStepMs) == expected; }, kStepMs);
+        report(QStringLiteral("received %1 %2")
+                   .arg(push.second.first, shown ? expected : host.evaluate(expression, kStepMs)));
     }
-    report(QStringLiteral("pushed"));
-    const QString readyExpression = QStringLiteral("document.getElementById('ready').textContent");
-    const bool received = QTest::qWaitFor(
-        [&host, &readyExpression]() { return host.evaluate(readyExpression, kStepMs) == QLatin1String("yes"); },
-        kStepMs);
-    report(
-        QStringLiteral("received %1").arg(received ? QStringLiteral("yes") : host.evaluate(readyExpression, kStepMs)));
+    report(QStringLiteral("last push %1")
+               .arg(host.evaluate(QStringLiteral("document.getElementById('pushes').lastChild.textContent"), kStepMs)));
     if (!host.screenshot().save(arguments.at(3))) {
         return 8;
     }
