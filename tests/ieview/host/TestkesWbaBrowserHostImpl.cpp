@@ -137,6 +137,8 @@ private slots:
     void testPopupLoadedOnce();
     void testPopupCancelled();
     void testFrameUrlAndSilent();
+    void testContextMenuThroughHostsHandler();
+    void testFocusGoesToServerWindow();
     void testExecuteJsFunction_data();
     void testExecuteJsFunction();
     void testExecuteJsFunctionWithoutDocument();
@@ -475,6 +477,49 @@ void TestkesWbaBrowserHostImpl::testFrameUrlAndSilent()
     QVERIFY(ieBrowser);
     ieBrowser->SetSilent(false);
     ieBrowser->SetSilent(true);
+}
+
+void TestkesWbaBrowserHostImpl::testContextMenuThroughHostsHandler()
+{
+    m_server->setPage("/menu",
+        "<html><body style='margin:0'><input style='position:absolute;left:0;top:0;width:200px;height:40px'>"
+        "<p style='position:absolute;left:0;top:100px'>text</p></body></html>");
+    QVERIFY(createBrowser(QString()));
+    QVERIFY(load(m_server->url("/menu").toString()));
+    QWidget* host = QWidget::find(static_cast<WId>(browser()->GetHost()->GetWindowHandle()->GetHandle()));
+    QVERIFY(host);
+    QWidget* server = nullptr;
+    for (QWidget* child : host->findChildren<QWidget*>()) {
+        wchar_t name[100] = {};
+        if (child->internalWinId() && GetClassNameW(static_cast<HWND>(child->internalWinId()), name, 100) > 0
+            && QString::fromWCharArray(name) == QLatin1String("Internet Explorer_Server")) {
+            server = child;
+        }
+    }
+    QVERIFY(server);
+    for (const QPoint& at : {QPoint(10, 10), QPoint(300, 250)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, server->mapToGlobal(at));
+        QApplication::sendEvent(server, &event);
+    }
+    // The client's handler answered false both times: no menu showed.
+    QCOMPARE(m_client->events.filter(QStringLiteral("menu")), (QStringList {"menu 1", "menu 80000000"}));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestkesWbaBrowserHostImpl::testFocusGoesToServerWindow()
+{
+    QVERIFY(createBrowser(QString()));
+    QWidget* host = QWidget::find(static_cast<WId>(browser()->GetHost()->GetWindowHandle()->GetHandle()));
+    QVERIFY(host);
+    // The host window is told it has the focus (WM_SETFOCUS); its window keeps the focus child
+    // for when it is active.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(host, &focusIn);
+    QWidget* focused = m_parent->focusWidget();
+    QVERIFY(focused);
+    wchar_t name[100] = {};
+    GetClassNameW(static_cast<HWND>(focused->internalWinId()), name, 100);
+    QCOMPARE(QString::fromWCharArray(name), QStringLiteral("Internet Explorer_Server"));
 }
 
 void TestkesWbaBrowserHostImpl::testExecuteJsFunction_data()
