@@ -138,6 +138,8 @@ private slots:
     void testPopupCancelled();
     void testFrameUrlAndSilent();
     void testContextMenuThroughHostsHandler();
+    void testBackAndForwardState();
+    void testNavigateErrorReported();
     void testFocusGoesToServerWindow();
     void testExecuteJsFunction_data();
     void testExecuteJsFunction();
@@ -504,6 +506,33 @@ void TestkesWbaBrowserHostImpl::testContextMenuThroughHostsHandler()
     // The client's handler answered false both times: no menu showed.
     QCOMPARE(m_client->events.filter(QStringLiteral("menu")), (QStringList {"menu 1", "menu 80000000"}));
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestkesWbaBrowserHostImpl::testBackAndForwardState()
+{
+    m_server->setPage("/one", "<html><body>one</body></html>");
+    m_server->setPage("/two", "<html><body>two</body></html>");
+    QVERIFY(createBrowser(QString()));
+    QVERIFY(load(m_server->url("/one").toString()));
+    QVERIFY(!browser()->CanGoBack());
+    QVERIFY(load(m_server->url("/two").toString()));
+    QVERIFY(browser()->CanGoBack());
+    QVERIFY(!browser()->CanGoForward());
+    // Back through the page's history: the sink keeps the states the control reports.
+    QVERIFY(browser()->GetMainFrame()->GetJScript()->ExecuteJsFunction(L"history", L"back", nullptr, nullptr, nullptr));
+    QVERIFY(waitForEnd(*m_client, 3));
+    QVERIFY(!browser()->CanGoBack());
+    QVERIFY(browser()->CanGoForward());
+}
+
+void TestkesWbaBrowserHostImpl::testNavigateErrorReported()
+{
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone").arg(TestHttpServer::unusedPort());
+    QVERIFY(createBrowser(QString()));
+    browser()->GetMainFrame()->LoadUrl(refused.toStdWString());
+    const QString expected = QStringLiteral("error %1 %2").arg(qint32(0x800C0004u)).arg(refused);
+    QVERIFY(m_client->waitFor(expected));
+    QVERIFY(!m_client->events.contains(QStringLiteral("end 200")));
 }
 
 void TestkesWbaBrowserHostImpl::testFocusGoesToServerWindow()
