@@ -7,10 +7,8 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSecurityOrigin>
 
+#include "engine/origin/PageOrigin.h"
 #include "webcontrol/IClassFactory.h"
 #include "webcontrol/ProtocolSink.h"
 
@@ -30,32 +28,6 @@ QNetworkReply::NetworkError errorFor(HRESULT result)
     return QNetworkReply::ProtocolFailure;
 }
 
-/** The origin of the page that the asking frame belongs to, as a page's "Origin" header names it. */
-QByteArray pageOriginOf(const QNetworkRequest& request)
-{
-    const auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
-    const QWebPage* page = frame ? frame->page() : nullptr;
-    if (!page || !page->mainFrame()) {
-        return QByteArray();
-    }
-    const QWebSecurityOrigin origin = page->mainFrame()->securityOrigin();
-    const QString scheme = origin.scheme().toLower();
-    // A page of an opaque origin (sandboxed, data:) names itself "null", which matches nobody.
-    if (scheme.isEmpty() || origin.host().isEmpty()) {
-        return QByteArray();
-    }
-    QUrl url;
-    url.setScheme(scheme);
-    url.setHost(origin.host());
-    if (origin.port() > 0) {
-        url.setPort(origin.port());
-    }
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-    if (url.port() == defaultPort) {
-        url.setPort(-1);
-    }
-    return url.toString(QUrl::FullyEncoded).toLatin1();
-}
 } // namespace
 
 ProtocolReply::ProtocolReply(
@@ -66,7 +38,7 @@ ProtocolReply::ProtocolReply(
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly);
-    m_pageOrigin = pageOriginOf(request);
+    m_pageOrigin = PageOrigin::of(request);
 }
 
 ProtocolReply::~ProtocolReply()

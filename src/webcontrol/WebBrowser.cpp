@@ -825,37 +825,37 @@ void WebBrowser::hookPage(WebBrowserPage* page)
     m_page = page;
     page->setControl(this);
     hookFrame(page->mainFrame());
-    QObject::connect(page, &QWebPage::frameCreated, page, [this, page](QWebFrame* created) {
+    page->keep(QObject::connect(page, &QWebPage::frameCreated, page, [this, page](QWebFrame* created) {
         if (page->control() == this) {
             hookFrame(created);
         }
-    });
-    QObject::connect(page->mainFrame(), &QWebFrame::titleChanged, page, [this, page](const QString& title) {
+    }));
+    page->keep(QObject::connect(page->mainFrame(), &QWebFrame::titleChanged, page, [this, page](const QString& title) {
         if (page->control() == this) {
             titleChanged(title);
         }
-    });
+    }));
 }
 
 void WebBrowser::hookFrame(QWebFrame* target)
 {
     WebBrowserPage* page = m_page;
-    QObject::connect(target, &QWebFrame::loadStarted, page, [this, page, target]() {
+    page->keep(QObject::connect(target, &QWebFrame::loadStarted, page, [this, page, target]() {
         if (page->control() == this) {
             frameLoadStarted(target);
         }
-    });
-    QObject::connect(target, &QWebFrame::javaScriptWindowObjectCleared, page, [this, page, target]() {
+    }));
+    page->keep(QObject::connect(target, &QWebFrame::javaScriptWindowObjectCleared, page, [this, page, target]() {
         if (page->control() == this) {
             frameCommitted(target);
         }
-    });
-    QObject::connect(target, &QWebFrame::loadFinished, page, [this, page, target](bool ok) {
+    }));
+    page->keep(QObject::connect(target, &QWebFrame::loadFinished, page, [this, page, target](bool ok) {
         if (page->control() == this) {
             frameLoadFinished(target, ok);
         }
-    });
-    QObject::connect(target, &QObject::destroyed, page, [this, page, target]() {
+    }));
+    page->keep(QObject::connect(target, &QObject::destroyed, page, [this, page, target]() {
         if (page->control() != this) {
             return;
         }
@@ -866,7 +866,7 @@ void WebBrowser::hookFrame(QWebFrame* target)
             m_frames.erase(known);
             browser->Release();
         }
-    });
+    }));
 }
 
 void WebBrowser::adoptPage(WebBrowserPage* page)
@@ -878,6 +878,13 @@ void WebBrowser::adoptPage(WebBrowserPage* page)
     QPointer<WebBrowserPage> previous = m_page;
     if (previous) {
         previous->setControl(nullptr);
+    }
+    // The frames of the page that goes are no frames of this control any more.
+    const std::map<QWebFrame*, WebBrowser*> frames = std::move(m_frames);
+    m_frames.clear();
+    m_frameStates.clear();
+    for (const auto& frame : frames) {
+        frame.second->Release();
     }
     page->setParent(m_view);
     hookPage(page);

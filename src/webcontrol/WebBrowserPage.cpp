@@ -81,6 +81,9 @@ WebBrowserPage::WebBrowserPage(QObject* parent)
 WebBrowserPage::~WebBrowserPage()
 {
     m_control = nullptr;
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections)) {
+        disconnect(connection);
+    }
     if (m_opener) {
         m_opener->Release();
     }
@@ -94,6 +97,11 @@ void WebBrowserPage::setControl(WebBrowser* control)
 WebBrowser* WebBrowserPage::control() const
 {
     return m_control;
+}
+
+void WebBrowserPage::keep(const QMetaObject::Connection& connection)
+{
+    m_connections << connection;
 }
 
 QString WebBrowserPage::userAgentForUrl(const QUrl& url) const

@@ -24,6 +24,8 @@ public:
     /** The control the page reports to; null once it closed. */
     void setControl(WebBrowser* control);
     WebBrowser* control() const;
+    /** Keeps a connection made for the control, cut when the page goes. */
+    void keep(const QMetaObject::Connection& connection);
 
 protected:
     QString userAgentForUrl(const QUrl& url) const override;
@@ -36,4 +38,6 @@ private:
     WebBrowser* m_control = nullptr;
     // Set while this page waits for the first navigation of a new window.
     WebBrowser* m_opener = nullptr;
+    // Cut in the destructor: the frames still signal while the web page's base part goes down.
+    QList<QMetaObject::Connection> m_connections;
 };

@@ -315,6 +315,16 @@ struct HostedControl
         container->Release();
         return found && SUCCEEDED(point->Advise(sink, &cookie));
     }
+    bool setUiHandler(IDocHostUIHandlerDispatch* handler)
+    {
+        IAxWinHostWindow* host = nullptr;
+        if (FAILED(window.queryHost(IID_IAxWinHostWindow, reinterpret_cast<void**>(&host)))) {
+            return false;
+        }
+        host->SetExternalUIHandler(handler);
+        host->Release();
+        return true;
+    }
     void navigate(const QString& url, const QByteArray& body = {}, const QString& headers = {})
     {
         VARIANT address;
@@ -674,10 +684,7 @@ void TestWebBrowser::testWindowClosingClosesHostWindow()
 void TestWebBrowser::testContextMenuAsksUiHandler()
 {
     RecordingUiHandler* handler = RecordingUiHandler::create(nullptr);
-    IAxWinHostWindow* host = nullptr;
-    QCOMPARE(m_control->window.queryHost(IID_IAxWinHostWindow, reinterpret_cast<void**>(&host)), S_OK);
-    host->SetExternalUIHandler(handler);
-    host->Release();
+    QVERIFY(m_control->setUiHandler(handler));
     m_server->setPage("/menu",
         "<html><body style='margin:0'><input id=i style='position:absolute;left:0;top:0;width:200px;height:40px'>"
         "<p style='position:absolute;left:0;top:100px'>text</p></body></html>");
@@ -703,10 +710,7 @@ void TestWebBrowser::testContextMenuAsksUiHandler()
 void TestWebBrowser::testScriptErrorAsksUiHandler()
 {
     RecordingUiHandler* handler = RecordingUiHandler::create(nullptr);
-    IAxWinHostWindow* host = nullptr;
-    QCOMPARE(m_control->window.queryHost(IID_IAxWinHostWindow, reinterpret_cast<void**>(&host)), S_OK);
-    host->SetExternalUIHandler(handler);
-    host->Release();
+    QVERIFY(m_control->setUiHandler(handler));
     m_server->setPage("/error",
         "<html><head><title>before</title></head><body><script>undefinedFunction();</script>"
         "<script>document.title = 'after';</script></body></html>");

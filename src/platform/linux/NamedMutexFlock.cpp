@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QStandardPaths>
+
+#include "platform/UserRuntimeFolder.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ QString NamedMutexFlock::globalLockFolder()
 
 QString NamedMutexFlock::sessionLockFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return UserRuntimeFolder::path();
 }
 
 bool NamedMutexFlock::isOwner() const

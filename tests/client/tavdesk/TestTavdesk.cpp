@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "support/TestEnvironment.h"
+#include "support/TavdeskProcessFixture.h"
 
 namespace
 {
@@ -43,26 +43,31 @@ private:
     QString entryPath() const;
     QString settingsPath() const;
 
-    std::unique_ptr<TestEnvironment> m_env;
+    const TestEnvironment& profile() const;
+
+    std::unique_ptr<TavdeskProcessFixture> m_fixture;
     const QString m_tavdesk = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
 
 void TestTavdesk::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(m_tavdesk));
+    m_fixture = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_fixture->isValid());
 }
 
 void TestTavdesk::cleanup()
 {
-    m_env.reset();
+    m_fixture.reset();
+}
+
+const TestEnvironment& TestTavdesk::profile() const
+{
+    return m_fixture->profile();
 }
 
 Result TestTavdesk::run(const QString& program, const QStringList& arguments, bool display)
 {
-    QProcess process;
-    QProcessEnvironment env = m_env->processEnvironment();
+    QProcessEnvironment env = m_fixture->environment();
     if (display) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -71,34 +76,27 @@ Result TestTavdesk::run(const QString& program, const QStringList& arguments, bo
             env.remove(name);
         }
     }
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
+    m_fixture->setProgram(program);
     Result result;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
-        result.exitCode = process.exitCode();
-    } else {
-        process.kill();
-        process.waitForFinished();
-    }
-    result.errorOutput = QString::fromUtf8(process.readAllStandardError());
+    result.exitCode = m_fixture->run(arguments, env);
+    result.errorOutput = m_fixture->errorOutput();
     return result;
 }
 
 QString TestTavdesk::entryPath() const
 {
-    return m_env->configHome() + QStringLiteral("/autostart/Tavora.desktop");
+    return profile().configHome() + QStringLiteral("/autostart/Tavora.desktop");
 }
 
 QString TestTavdesk::settingsPath() const
 {
-    return m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf");
+    return profile().configHome() + QStringLiteral("/Brenmark/Tavora.conf");
 }
 
 void TestTavdesk::testInstallRegistersAutostartThatRunsTheProgram()
 {
     // The program lives in a folder whose name needs quoting.
-    const QString folder = m_env->root() + QStringLiteral("/Program Files/Tavora \"beta\" $1");
+    const QString folder = profile().root() + QStringLiteral("/Program Files/Tavora \"beta\" $1");
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + QStringLiteral("/tavdesk");
     QVERIFY(QFile::copy(m_tavdesk, program));
@@ -113,14 +111,14 @@ void TestTavdesk::testInstallRegistersAutostartThatRunsTheProgram()
 
     if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
         // Put a recorder where the program was and let the desktop's launcher start the entry.
-        const QString record = m_env->root() + QStringLiteral("/record");
+        const QString record = profile().root() + QStringLiteral("/record");
         QVERIFY(QFile::remove(program));
         QFile recorder(program);
         QVERIFY(recorder.open(QIODevice::WriteOnly));
         recorder.write("#!/bin/sh\nprintf '%s\\0' \"$0\" \"$@\" > '" + record.toUtf8() + "'\n");
         recorder.close();
         QVERIFY(recorder.setPermissions(recorder.permissions() | QFileDevice::ExeOwner));
-        QProcessEnvironment env = m_env->processEnvironment();
+        QProcessEnvironment env = profile().processEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         QProcess gio;
         gio.setProcessEnvironment(env);
@@ -186,7 +184,7 @@ void TestTavdesk::testInstallSwitchSequence()
 void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
 {
     // A program folder without the browser adapter.
-    const QString folder = m_env->root() + QStringLiteral("/program");
+    const QString folder = profile().root() + QStringLiteral("/program");
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + QStringLiteral("/tavdesk");
     QVERIFY(QFile::copy(m_tavdesk, program));

@@ -16,14 +16,12 @@
 #include <QTest>
 
 #include "faultcourier/FaultCourier.h"
-#include "platform/AbstractRegisteredWindowMessages.h"
-#include "support/TestEnvironment.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = 2 * TavdeskProcessFixture::kWaitMs;
 
 /** What a command printed, or empty when it failed. */
 QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr, const QByteArray& input = {})
@@ -100,36 +98,36 @@ private:
     QString dumpFolder() const;
     QStringList reportFiles() const;
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<QProcess> m_tavdesk;
     qint64 m_restartedPid = 0;
 };
 
 void TestTavdeskCrashReport::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/tavdesk")));
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
     QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/faultcourier")));
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->start());
     m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
     m_server->setPage(QStringLiteral("/dump.php"), "received");
 
-    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("testVersion"), true);
-    settings.setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    m_tavdesk->settings().setValue(
+        QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    m_tavdesk->setEnvironmentValue(
+        QStringLiteral("TAV_CRASH_REPORT_URL"), m_server->url(QStringLiteral("/dump.php")).toString());
+    // The sanitizers' own crash reports would stand in the handler's way.
+    m_tavdesk->setEnvironmentValue(
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:handle_abort=0:handle_sigbus=0:detect_leaks=0"));
+    // Boxes show as windows here, as the user would see them beside the reporter's dialog.
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"));
 }
 
 void TestTavdeskCrashReport::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
+    if (m_tavdesk) {
         m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
-    }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s", m_tavdesk->readAllStandardError().constData());
     }
     // The restarted copy is no child of ours; whatever still runs of it goes now.
     if (m_restartedPid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid))) {
@@ -140,12 +138,11 @@ void TestTavdeskCrashReport::cleanup()
     }
     m_tavdesk.reset();
     m_server.reset();
-    m_env.reset();
 }
 
 QString TestTavdeskCrashReport::dumpFolder() const
 {
-    return m_env->tempDir() + QStringLiteral("/tavora-%1").arg(getuid());
+    return m_tavdesk->profile().tempDir() + QStringLiteral("/tavora-%1").arg(getuid());
 }
 
 QStringList TestTavdeskCrashReport::reportFiles() const
@@ -155,23 +152,15 @@ QStringList TestTavdeskCrashReport::reportFiles() const
 
 void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
 {
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment environment = m_env->processEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("TAV_CRASH_REPORT_URL"), m_server->url(QStringLiteral("/dump.php")).toString());
-    // The sanitizers' own crash reports would stand in the handler's way.
-    environment.insert(
-        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:handle_abort=0:handle_sigbus=0:detect_leaks=0"));
-    m_tavdesk->setProcessEnvironment(environment);
-    m_tavdesk->start(QStringLiteral(TAV_BIN_DIR "/tavdesk"), QStringList());
-    QVERIFY(m_tavdesk->waitForStarted());
+    QVERIFY(m_tavdesk->start());
     QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_server, "/desktop_init/"), 1, kWaitMs);
 
     // A crash from outside: the program ends with 1 and the reporter shows its dialog.
-    ::kill(static_cast<pid_t>(m_tavdesk->processId()), SIGSEGV);
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 1);
+    QProcess& tavdesk = m_tavdesk->process();
+    ::kill(static_cast<pid_t>(tavdesk.processId()), SIGSEGV);
+    QVERIFY(tavdesk.waitForFinished(kWaitMs));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavdesk.exitCode(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
     const QString dialog = productWindows().first();
     const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
@@ -248,8 +237,7 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
 
     // The restarted program shuts down as usual.
     QTRY_VERIFY_WITH_TIMEOUT((m_restartedPid = tavdeskWindowPid()) > 0, kWaitMs);
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    QVERIFY(messages && messages->broadcast(kShutdownMessage));
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid)), kWaitMs);
 }
 

@@ -14,16 +14,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
-#include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
 const QString kInstanceKey = QStringLiteral("E7030016-D916-4E99-94BB-883FBF6929B1");
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = TavdeskProcessFixture::kWaitMs;
 // The engine's time-out for a server that accepts and never answers, shortened for the tests.
 constexpr int kStallTimeoutMs = 3000;
 const QColor kOfflinePageColour(0xff, 0xfa, 0xf0);
@@ -125,22 +123,15 @@ private slots:
 
 private:
     QSettings& settings();
-    void start(const QStringList& arguments = {});
+    const TestEnvironment& profile() const;
     void startWindowManager();
     void waitForMainWindow();
-    void shutDown();
-    QString callLog() const;
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<TestChildProcess> m_trayHost;
     std::unique_ptr<TestHttpServer> m_server;
-    QString m_errors;
     QTemporaryDir m_prefix;
-    QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
-    const QString m_builtProgram = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
 
 void TestTavdeskDesktop::initTestCase()
@@ -156,27 +147,21 @@ void TestTavdeskDesktop::initTestCase()
 
 void TestTavdeskDesktop::init()
 {
-    m_program = m_builtProgram;
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(m_program));
-    m_settings = std::make_unique<QSettings>(
-        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ENGINE_STALL_TIMEOUT_MS"), QString::number(kStallTimeoutMs));
+    // No session bus: nothing may be started on the program's behalf that outlives it.
+    m_tavdesk->setEnvironmentValue(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        QStringLiteral("unix:path=%1/no-bus").arg(m_tavdesk->profile().root()));
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->start());
-    m_errors.clear();
 }
 
 void TestTavdeskDesktop::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
+    if (m_tavdesk) {
         m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
     }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s%s", qPrintable(m_errors), m_tavdesk->readAllStandardError().constData());
-    }
-    m_tavdesk.reset();
     m_trayHost.reset();
     if (m_windowManager) {
         m_windowManager->terminate();
@@ -184,36 +169,24 @@ void TestTavdeskDesktop::cleanup()
         m_windowManager.reset();
     }
     m_server.reset();
-    m_settings.reset();
-    m_env.reset();
+    m_tavdesk.reset();
 }
 
 QSettings& TestTavdeskDesktop::settings()
 {
-    return *m_settings;
+    return m_tavdesk->settings();
 }
 
-void TestTavdeskDesktop::start(const QStringList& arguments)
+const TestEnvironment& TestTavdeskDesktop::profile() const
 {
-    settings().setValue(QStringLiteral("testVersion"), true);
-    settings().sync();
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TAV_ENGINE_STALL_TIMEOUT_MS"), QString::number(kStallTimeoutMs));
-    // No session bus: nothing may be started on the program's behalf that outlives it.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(m_env->root()));
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(m_program, arguments);
-    QVERIFY(m_tavdesk->waitForStarted());
+    return m_tavdesk->profile();
 }
 
 void TestTavdeskDesktop::startWindowManager()
 {
     m_windowManager = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(m_env->root()));
+    QProcessEnvironment env = profile().processEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(profile().root()));
     m_windowManager->setProcessEnvironment(env);
     m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(m_windowManager->waitForStarted());
@@ -224,21 +197,6 @@ void TestTavdeskDesktop::startWindowManager()
 void TestTavdeskDesktop::waitForMainWindow()
 {
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(mainWindowId()), kWaitMs);
-}
-
-void TestTavdeskDesktop::shutDown()
-{
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    QVERIFY(messages && messages->broadcast(kShutdownMessage));
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    m_errors += QString::fromUtf8(m_tavdesk->readAllStandardError());
-    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, qPrintable(m_errors));
-}
-
-QString TestTavdeskDesktop::callLog() const
-{
-    QFile file(m_env->root() + QStringLiteral("/js-calls.log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes_data()
@@ -254,26 +212,27 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
 {
     QFETCH(int, signal);
 
-    const QStringList runtimeBefore = entriesBelow(m_env->runtimeDir());
-    const QStringList tempBefore = entriesBelow(m_env->tempDir());
+    const QStringList runtimeBefore = entriesBelow(profile().runtimeDir());
+    const QStringList tempBefore = entriesBelow(profile().tempDir());
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
-    settings().setValue(QStringLiteral("jsCallsLogFileName"), m_env->root() + QStringLiteral("/js-calls.log"));
-    start();
+    m_tavdesk->logPageCalls();
+    QVERIFY(m_tavdesk->start());
     // The shipped page stores the time of this visit as soon as it has loaded.
     static const QRegularExpression stored(
         QStringLiteral("https://api/settings/setValue\n     POST data: \\[\"lastVisit\",\"([^\"]+)\"\\]\n"
                        "<== \\[RESPONSE\\] \\[\n    true\n\\]"));
-    QTRY_VERIFY_WITH_TIMEOUT(stored.match(callLog()).hasMatch(), kWaitMs);
-    const QString lastVisit = stored.match(callLog()).captured(1);
+    QTRY_VERIFY_WITH_TIMEOUT(stored.match(m_tavdesk->callLog()).hasMatch(), kWaitMs);
+    const QString lastVisit = stored.match(m_tavdesk->callLog()).captured(1);
 
-    QCOMPARE(::kill(static_cast<pid_t>(m_tavdesk->processId()), signal), 0);
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    m_errors = QString::fromUtf8(m_tavdesk->readAllStandardError());
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 0);
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), signal), 0);
+    QVERIFY(tavdesk.waitForFinished(kWaitMs));
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavdesk.exitCode(), 0);
 
     // What the page stored is in the database, and the window's place was saved on the way out.
-    const QString database = m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
+    const QString database = profile().dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
     QCOMPARE(runTool(QStringLiteral("sqlite3"),
                  {database, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")}),
         lastVisit + QLatin1Char('\n'));
@@ -287,20 +246,20 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
             // Qt's key files of the instance's shared state, while that is System V.
             || entry.startsWith(QLatin1String("qipc_systemsem_"));
     };
-    for (const QString& entry : entriesBelow(m_env->runtimeDir())) {
+    for (const QString& entry : entriesBelow(profile().runtimeDir())) {
         QVERIFY2(runtimeBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
     // The program's own private folder for crash dumps and downloads may stay, empty, for the next run.
     const QString privateTemp = QStringLiteral("tavora-%1").arg(::getuid());
-    const QFileInfo privateFolder(QDir(m_env->tempDir()).filePath(privateTemp));
+    const QFileInfo privateFolder(QDir(profile().tempDir()).filePath(privateTemp));
     if (privateFolder.exists()) {
         QVERIFY(privateFolder.isDir());
         QVERIFY(!(privateFolder.permissions() & othersAndGroup()));
     }
-    for (const QString& entry : entriesBelow(m_env->tempDir())) {
+    for (const QString& entry : entriesBelow(profile().tempDir())) {
         QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry) || entry == privateTemp, qPrintable(entry));
     }
-    QVERIFY2(!m_errors.contains(QLatin1String("Unhandled client message")), qPrintable(m_errors));
+    QVERIFY2(!errors.contains(QLatin1String("Unhandled client message")), qPrintable(errors));
 }
 
 void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
@@ -308,7 +267,7 @@ void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
     startWindowManager();
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     const QString id = mainWindowId();
     QCOMPARE(wmState(id), QStringLiteral("Normal"));
@@ -317,13 +276,13 @@ void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
     QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
     QVERIFY(!isViewable(id));
-    QCOMPARE(m_tavdesk->state(), QProcess::Running);
+    QCOMPARE(m_tavdesk->process().state(), QProcess::Running);
 
     // And from the task bar it comes back.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
     QCOMPARE(wmState(id), QStringLiteral("Normal"));
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
@@ -334,7 +293,7 @@ void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
     startWindowManager();
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     const QString id = mainWindowId();
 
@@ -342,14 +301,14 @@ void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
     QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(wmState(id) != QLatin1String("Iconic") && wmState(id) != QLatin1String("Normal"), kWaitMs);
-    QCOMPARE(m_tavdesk->state(), QProcess::Running);
+    QCOMPARE(m_tavdesk->process().state(), QProcess::Running);
 
     // The tray goes: the hidden window would be lost, so the task bar gets it.
     m_trayHost->kill();
     QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
@@ -359,7 +318,7 @@ void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
     held.hold = true;
     m_server->setResponse(QStringLiteral("/desktop_init/"), held);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
     waitForMainWindow();
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
@@ -367,20 +326,22 @@ void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
     // It answers again: the offline page's retry brings the page.
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, 4 * kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
     // Each failed load is told once.
-    QVERIFY2(!m_errors.contains(QLatin1String("QNetworkReplyImplPrivate::error")), qPrintable(m_errors));
+    QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
+        qPrintable(m_tavdesk->errorOutput()));
 }
 
 void TestTavdeskDesktop::testBlockedPortShowsOfflinePage()
 {
     // Port 9 (discard) is one a browser never talks to.
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:9/desktop_init/"));
-    start();
+    QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
-    shutDown();
-    QVERIFY2(!m_errors.contains(QLatin1String("QNetworkReplyImplPrivate::error")), qPrintable(m_errors));
+    QVERIFY(m_tavdesk->shutDown());
+    QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
+        qPrintable(m_tavdesk->errorOutput()));
 }
 
 void TestTavdeskDesktop::testUserDataIsPrivate_data()
@@ -403,22 +364,18 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
     QFETCH(int, mode);
 
     // Nothing of the profile exists before the program makes it: first an install, with no display.
-    QProcess install;
-    QProcessEnvironment env = m_env->processEnvironment();
+    QProcessEnvironment env = profile().processEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    install.setProcessEnvironment(env);
-    install.start(m_program, {QStringLiteral("--install")});
-    QVERIFY(install.waitForFinished(kWaitMs));
-    QCOMPARE(install.exitCode(), 0);
+    QCOMPARE(m_tavdesk->run({QStringLiteral("--install")}, env, kWaitMs), 0);
     // Then a run in which the page stores a setting.
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
-    settings().setValue(QStringLiteral("jsCallsLogFileName"), m_env->root() + QStringLiteral("/js-calls.log"));
-    start();
-    QTRY_VERIFY_WITH_TIMEOUT(callLog().contains(QLatin1String("https://api/settings/setValue")), kWaitMs);
-    shutDown();
+    m_tavdesk->logPageCalls();
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->waitForCall(QStringLiteral("https://api/settings/setValue")));
+    QVERIFY(m_tavdesk->shutDown());
 
-    const QFileInfo info(QDir(m_env->root()).filePath(path));
+    const QFileInfo info(QDir(profile().root()).filePath(path));
     QVERIFY2(info.exists(), qPrintable(path));
     QFileDevice::Permissions expected = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (mode & 0100) {
@@ -429,7 +386,7 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
 
     // Whatever else the program made is out of others' reach, itself or through its folder.
     for (const QString& root : {QStringLiteral("config"), QStringLiteral("data")}) {
-        const QString base = QDir(m_env->root()).filePath(root);
+        const QString base = QDir(profile().root()).filePath(root);
         for (const QString& entry : entriesBelow(base)) {
             const QFileInfo made(QDir(base).filePath(entry));
             const bool open = made.permissions() & othersAndGroup();
@@ -488,13 +445,13 @@ void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
     const QFileInfo command(m_prefix.path() + QStringLiteral("/bin/tavdesk"));
     QVERIFY(command.isSymLink());
     QVERIFY(command.isExecutable());
-    m_program = command.filePath();
+    m_tavdesk->setProgram(command.filePath());
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     waitForMainWindow();
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_MAIN(TestTavdeskDesktop)

@@ -10,13 +10,11 @@
 #include <QSettings>
 #include <QTest>
 
-#include "platform/AbstractRegisteredWindowMessages.h"
-#include "support/TestEnvironment.h"
+#include "support/TavdeskProcessFixture.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = TavdeskProcessFixture::kWaitMs;
 // The notify button is the seventh control of the shipped page, after two fields and four buttons.
 constexpr int kTabsToNotifyButton = 7;
 
@@ -61,12 +59,6 @@ QRect viewableWindowOfClass(const QString& windowClass)
     return {};
 }
 
-QString readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 QString eventPush(int event)
 {
     return QStringLiteral("JSON message from the program to the page:\n"
@@ -95,45 +87,40 @@ private:
     /** Presses the page's notify button from the keyboard. */
     void pressNotify(bool fromStart);
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<QProcess> m_server;
-    std::unique_ptr<QProcess> m_tavdesk;
-    QString m_log;
 };
 
 void TestTavdeskNotifications::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
     QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/libuwpbridge.so")));
     QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"), "runs on a session bus of its own");
-    m_log = m_env->root() + QStringLiteral("/js-calls.log");
-    QSettings settings(m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("testVersion"), true);
-    settings.setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
-    settings.setValue(QStringLiteral("jsCallsLogFileName"), m_log);
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    m_tavdesk->logPageCalls();
 }
 
 void TestTavdeskNotifications::cleanup()
 {
-    for (QProcess* process : {m_tavdesk.get(), m_server.get()}) {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-        if (process && QTest::currentTestFailed()) {
-            qWarning("%s", process->readAllStandardError().constData());
-        }
+    if (m_tavdesk) {
+        m_tavdesk->kill();
     }
-    m_tavdesk.reset();
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->kill();
+        m_server->waitForFinished();
+    }
+    if (m_server && QTest::currentTestFailed()) {
+        qWarning("%s", m_server->readAllStandardError().constData());
+    }
     m_server.reset();
-    m_env.reset();
+    m_tavdesk.reset();
 }
 
 void TestTavdeskNotifications::startServer()
 {
     m_server = std::make_unique<QProcess>();
-    m_server->setProcessEnvironment(m_env->processEnvironment());
+    m_server->setProcessEnvironment(m_tavdesk->profile().processEnvironment());
     m_server->start(QStringLiteral("dunst"), {QStringLiteral("-config"), QStringLiteral(TAV_TEST_DATA_DIR "/dunstrc")});
     QVERIFY(m_server->waitForStarted());
     const QStringList hasOwner = {QStringLiteral("--session"), QStringLiteral("--print-reply"),
@@ -145,15 +132,9 @@ void TestTavdeskNotifications::startServer()
 
 void TestTavdeskNotifications::startTavdesk()
 {
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(QStringLiteral(TAV_BIN_DIR "/tavdesk"), {});
-    QVERIFY(m_tavdesk->waitForStarted());
+    QVERIFY(m_tavdesk->start());
     // The page has loaded once it stored its visit.
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(m_log).contains(QLatin1String("https://api/settings/setValue")), kWaitMs);
+    QVERIFY(m_tavdesk->waitForCall(QStringLiteral("https://api/settings/setValue")));
 }
 
 void TestTavdeskNotifications::pressNotify(bool fromStart)
@@ -180,7 +161,7 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
         {QStringLiteral("mousemove"), QString::number(window.x() + 400), QString::number(window.y() + 30),
             QStringLiteral("click"), QStringLiteral("1")});
     pressNotify(true);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(m_log).count(showCall), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->callLog().count(showCall), 1, kWaitMs);
 
     // The server shows it on screen; the picture is kept with the test results.
     QRect toast;
@@ -198,25 +179,22 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(toast.center().x()), QString::number(toast.center().y()),
             QStringLiteral("click"), QStringLiteral("1")});
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(m_log).contains(eventPush(0)), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tavdesk->callLog().contains(eventPush(0)), kWaitMs);
 
     // A second toast that the server closes reaches it as "closed".
     QTRY_VERIFY_WITH_TIMEOUT(viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
     pressNotify(false);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(m_log).count(showCall), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->callLog().count(showCall), 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
-    runTool(QStringLiteral("dunstctl"), {QStringLiteral("close")}, m_env->processEnvironment());
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(m_log).contains(eventPush(1)), kWaitMs);
+    runTool(QStringLiteral("dunstctl"), {QStringLiteral("close")}, m_tavdesk->profile().processEnvironment());
+    QTRY_VERIFY_WITH_TIMEOUT(m_tavdesk->callLog().contains(eventPush(1)), kWaitMs);
 
     // One event for each toast, nothing more.
     QTest::qWait(300);
-    QCOMPARE(readFile(m_log).count(eventPush(0)), 1);
-    QCOMPARE(readFile(m_log).count(eventPush(1)), 1);
+    QCOMPARE(m_tavdesk->callLog().count(eventPush(0)), 1);
+    QCOMPARE(m_tavdesk->callLog().count(eventPush(1)), 1);
 
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    QVERIFY(messages && messages->broadcast(kShutdownMessage));
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    QCOMPARE(m_tavdesk->exitCode(), 0);
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskNotifications)

@@ -2,19 +2,16 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSettings>
 #include <QTest>
 #include <QUrlQuery>
 
-#include "support/TestEnvironment.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
 
 namespace
 {
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = TavdeskProcessFixture::kWaitMs;
 
 // Calls the program and a file of the web UI, and reports what came back to the page's own
 // server as an image beacon, which any page may send: "/report?<name>=<status>:<body>".
@@ -62,78 +59,41 @@ private slots:
     void testPopupsWithoutClickOpenNothing();
 
 private:
-    void start();
     QString uuid();
     /** The values the pages reported to server so far, by name. */
     static QHash<QString, QString> reports(const TestHttpServer& server);
     /** Whether anything server received names the installation id. */
     bool sawInstallationId(const TestHttpServer& server);
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_ui;
     std::unique_ptr<TestHttpServer> m_other;
-    const QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
 
 void TestTavdeskPageOrigins::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(m_program));
-    m_settings = std::make_unique<QSettings>(
-        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    m_settings->setValue(QStringLiteral("testVersion"), true);
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
+    // The desktop's opener is a recorder.
+    QVERIFY(m_tavdesk->recordDesktopOpener());
     m_ui = std::make_unique<TestHttpServer>();
     QVERIFY(m_ui->start());
     // Another port of the same address is another origin, as another site would be.
     m_other = std::make_unique<TestHttpServer>();
     QVERIFY(m_other->start());
-    m_settings->setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
-    m_settings->sync();
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
 }
 
 void TestTavdeskPageOrigins::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
-        m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
-    }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s", m_tavdesk->readAllStandardError().constData());
-    }
     m_tavdesk.reset();
     m_other.reset();
     m_ui.reset();
-    m_settings.reset();
-    m_env.reset();
-}
-
-void TestTavdeskPageOrigins::start()
-{
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    // The desktop's opener is a recorder.
-    const QString bin = m_env->root() + QStringLiteral("/bin");
-    QDir().mkpath(bin);
-    QFile opener(bin + QStringLiteral("/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_env->root().toUtf8() + "/opened'\n");
-    opener.close();
-    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(m_program, {});
-    QVERIFY(m_tavdesk->waitForStarted());
 }
 
 QString TestTavdeskPageOrigins::uuid()
 {
-    m_settings->sync();
-    return m_settings->value(QStringLiteral("uuid")).toString();
+    return m_tavdesk->installationId();
 }
 
 QHash<QString, QString> TestTavdeskPageOrigins::reports(const TestHttpServer& server)
@@ -191,7 +151,7 @@ void TestTavdeskPageOrigins::testOnlyTheWebUiOriginReachesTheProgram()
     m_ui->setPage(QStringLiteral("/same.html"), pageProbing(ui, "same"));
     m_ui->setPage(QStringLiteral("/sandboxed.html"), pageProbing(ui, "sandboxed"));
     m_other->setPage(QStringLiteral("/third.html"), pageProbing(other, "third"));
-    start();
+    QVERIFY(m_tavdesk->start());
 
     const QStringList fromUi {QStringLiteral("owncall"), QStringLiteral("ownread"), QStringLiteral("samecall"),
         QStringLiteral("sameread"), QStringLiteral("sandboxedcall"), QStringLiteral("sandboxedread"),
@@ -241,7 +201,7 @@ void TestTavdeskPageOrigins::testPageNavigatedToCannotCall()
         "<html><body><script>location.href = '" + m_other->url(QStringLiteral("/away.html")).toEncoded()
             + "';</script></body></html>");
     m_other->setPage(QStringLiteral("/away.html"), pageProbing(other, "away"));
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(reports(*m_other).contains(QStringLiteral("awaycall"))
             && reports(*m_other).contains(QStringLiteral("awayread")),
         kWaitMs);
@@ -260,7 +220,7 @@ void TestTavdeskPageOrigins::testPopupsWithoutClickOpenNothing()
         "for (var i = 0; i < 5; ++i) { window.open('http://www.tavora.example/place/' + i); }\n"
         "setTimeout(function () { window.open('mailto:help@tavora.example'); new Image().src = '/tried'; }, 100);\n"
         "</script></body></html>");
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(
         [this]() {
             const QList<TestHttpServer::Request> requests = m_ui->requests();
@@ -274,7 +234,7 @@ void TestTavdeskPageOrigins::testPopupsWithoutClickOpenNothing()
         kWaitMs);
     // The desktop's opener would have been started at once.
     QTest::qWait(1000);
-    QVERIFY(!QFile::exists(m_env->root() + QStringLiteral("/opened")));
+    QVERIFY(!QFile::exists(m_tavdesk->openerRecordFile()));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskPageOrigins)

@@ -4,28 +4,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSettings>
 #include <QTest>
 #include <QUrl>
 
-#include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestDownloadServer.h"
-#include "support/TestEnvironment.h"
 #include "support/TestHttpServer.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
 const QString kReportPath = QStringLiteral("/desktop_init/win_run_states");
-constexpr int kWaitMs = 30000;
-
-bool broadcast(const QString& message)
-{
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    return messages && messages->broadcast(message);
-}
+constexpr int kWaitMs = TavdeskProcessFixture::kWaitMs;
 
 /** The state of each report the service received, in order. */
 QStringList reportedStates(const TestDownloadServer& service)
@@ -71,19 +61,13 @@ private slots:
     void testEngineFailureReportedBeforeTheExit();
 
 private:
-    void start(const QString& program = {});
-    /** Sends the shut-down message and expects a clean exit. */
-    void shutDown();
     /** Whether the main window reported ready: its run stored the version. */
     bool isUiReady();
 
     std::unique_ptr<TestTlsCertificates> m_certificates;
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_webUi;
     std::unique_ptr<TestDownloadServer> m_service;
-    const QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
 
 void TestTavdeskRunStats::initTestCase()
@@ -94,9 +78,8 @@ void TestTavdeskRunStats::initTestCase()
 
 void TestTavdeskRunStats::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(m_program));
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
     QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/libcefview.so")));
     QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/libfetchcore.so")));
     m_webUi = std::make_unique<TestHttpServer>();
@@ -115,67 +98,34 @@ void TestTavdeskRunStats::init()
     answer.body = "ok";
     m_service->setResponse(kReportPath, answer);
 
-    m_settings = std::make_unique<QSettings>(
-        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    m_settings->setValue(QStringLiteral("testVersion"), true);
-    m_settings->setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
-    m_settings->setValue(QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
-    m_settings->setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
-    m_settings->sync();
+    QSettings& settings = m_tavdesk->settings();
+    settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
+    settings.setValue(QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
+    settings.setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
 }
 
 void TestTavdeskRunStats::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
-        m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
-    }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s", m_tavdesk->readAllStandardError().constData());
-    }
     m_tavdesk.reset();
     m_service.reset();
     m_webUi.reset();
-    m_settings.reset();
-    m_env.reset();
-}
-
-void TestTavdeskRunStats::start(const QString& program)
-{
-    m_settings->sync();
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(program.isEmpty() ? m_program : program, {});
-    QVERIFY(m_tavdesk->waitForStarted());
-}
-
-void TestTavdeskRunStats::shutDown()
-{
-    QVERIFY(broadcast(kShutdownMessage));
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    const QByteArray errors = m_tavdesk->readAllStandardError();
-    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, errors.constData());
 }
 
 bool TestTavdeskRunStats::isUiReady()
 {
-    m_settings->sync();
-    return !m_settings->value(QStringLiteral("LastVersionRun")).toString().isEmpty();
+    m_tavdesk->settings().sync();
+    return !m_tavdesk->settings().value(QStringLiteral("LastVersionRun")).toString().isEmpty();
 }
 
 void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
 {
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_COMPARE_WITH_TIMEOUT(
         distinctStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}), kWaitMs);
     // The start is reported before the page could load and the window report ready.
     QCOMPARE(reportedStates(*m_service).first(), QStringLiteral("startingUi"));
     // The common query comes first and names this installation.
-    m_settings->sync();
-    const QString uuid = m_settings->value(QStringLiteral("uuid")).toString();
+    const QString uuid = m_tavdesk->installationId();
     QVERIFY(!uuid.isEmpty());
     for (const QByteArray& target : m_service->requestTargets()) {
         const QUrl url(QString::fromLatin1(target));
@@ -187,16 +137,16 @@ void TestTavdeskRunStats::testFirstRunReportsStartThenReadyAndSecondRunNothing()
     for (const auto& headers : m_service->requestHeaders()) {
         QVERIFY2(headers.value("user-agent").startsWith("Tavora/0.1.0."), headers.value("user-agent").constData());
     }
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 
     // The installation has run once: a second run says nothing.
     const int reports = m_service->requestTargets().size();
     const int pageLoads = m_webUi->requests().size();
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() >= pageLoads + 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().last().target == "/loaded", kWaitMs);
     QTest::qWait(1000);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
     QCOMPARE(m_service->requestTargets().size(), reports);
 }
 
@@ -206,35 +156,35 @@ void TestTavdeskRunStats::testExitWaitsForSlowReport()
     slow.body = "ok";
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_COMPARE_WITH_TIMEOUT(
         distinctStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isUiReady(), kWaitMs);
-    QVERIFY(broadcast(kShutdownMessage));
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
     // The reports are still on their way: the program stays.
-    QVERIFY(!m_tavdesk->waitForFinished(2000));
+    QVERIFY(!m_tavdesk->process().waitForFinished(2000));
     m_service->releaseHeld();
     // The service answers from this thread's event loop, which must run meanwhile.
-    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->process().state(), QProcess::NotRunning, kWaitMs);
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
 }
 
 void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
 {
-    m_settings->setValue(
+    m_tavdesk->settings().setValue(
         QStringLiteral("serviceHost"), QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::unusedPort()));
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isUiReady(), kWaitMs);
     // Well within the reports' transfer time-out of 60 s.
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
     QVERIFY(m_service->requestTargets().isEmpty());
 }
 
 void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
 {
     // A program folder without the browser adapter: the engine check fails.
-    const QString folder = m_env->root() + QStringLiteral("/program");
+    const QString folder = m_tavdesk->profile().root() + QStringLiteral("/program");
     QVERIFY(QDir().mkpath(folder));
     for (const QString& file :
         {QStringLiteral("tavdesk"), QStringLiteral("libcorelink.so"), QStringLiteral("libfetchcore.so")}) {
@@ -244,16 +194,17 @@ void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
     slow.body = "ok";
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
-    start(folder + QStringLiteral("/tavdesk"));
+    m_tavdesk->setProgram(folder + QStringLiteral("/tavdesk"));
+    QVERIFY(m_tavdesk->start());
     // Both reports go out at once, on connections of their own: either may arrive first.
     QTRY_COMPARE_WITH_TIMEOUT(distinctStates(*m_service),
         QStringList({QStringLiteral("initWbaFailed"), QStringLiteral("startingUi")}), kWaitMs);
-    QVERIFY(!m_tavdesk->waitForFinished(2000));
+    QVERIFY(!m_tavdesk->process().waitForFinished(2000));
     m_service->releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->state(), QProcess::NotRunning, kWaitMs);
-    QCOMPARE(m_tavdesk->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_tavdesk->exitCode(), 1);
-    QVERIFY(m_tavdesk->readAllStandardError().contains("App has failed to initialize. Please reinstall."));
+    QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->process().state(), QProcess::NotRunning, kWaitMs);
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_tavdesk->process().exitCode(), 1);
+    QVERIFY(m_tavdesk->errorOutput().contains(QLatin1String("App has failed to initialize. Please reinstall.")));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskRunStats)

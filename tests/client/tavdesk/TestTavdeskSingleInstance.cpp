@@ -1,16 +1,18 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/AbstractProcessToken.h"
 #include "platform/AbstractRegisteredWindowMessages.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
-#include "support/TestEnvironment.h"
 #include "support/TestOtherUser.h"
 #include "support/TestUnwritableTemp.h"
 #include "support/TestXServer.h"
@@ -50,8 +52,12 @@ private slots:
     void testFailedStateSetupEndsWithFailureBox();
     void testEachUserHasTheirOwnInstance();
     void testAnotherUsersOldSharedObjectsCannotLockUsOut();
+    void testWithoutSessionRuntimeFolderInstancesStillMeet();
+    void testUnsoundRuntimeFolderIsRefused();
 
 private:
+    /** The environment of a session without XDG_RUNTIME_DIR, and the folder used instead. */
+    QProcessEnvironment environmentWithoutRuntimeFolder(QString* fallback) const;
     QProcessEnvironment environment(bool reportBoxes = true) const;
     std::unique_ptr<TestChildProcess> startTavdesk(const QStringList& arguments, bool reportBoxes = true);
     std::unique_ptr<TestChildProcess> startHelper(const QStringList& arguments);
@@ -59,7 +65,7 @@ private:
     QString probe();
 
     std::unique_ptr<TestXServer> m_server;
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TavdeskProcessFixture> m_fixture;
     QString m_systemTemp;
     // A copy in a program folder without the browser adapter: a start that gets past the
     // single-instance check fails, as these runs need.
@@ -86,27 +92,33 @@ void TestTavdeskSingleInstance::initTestCase()
 
 void TestTavdeskSingleInstance::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QDir(m_env->root()).mkdir(QStringLiteral("locks")));
+    m_fixture = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_fixture->isValid());
+    const QString root = m_fixture->profile().root();
+    QVERIFY(QDir(root).mkdir(QStringLiteral("locks")));
+    m_fixture->setEnvironmentValue(QStringLiteral("DISPLAY"), m_server->display());
+    m_fixture->setEnvironmentValue(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), root + QStringLiteral("/locks"));
 }
 
 void TestTavdeskSingleInstance::cleanup()
 {
-    m_env.reset();
+    m_fixture.reset();
 }
 
 QProcessEnvironment TestTavdeskSingleInstance::environment(bool reportBoxes) const
 {
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_server->display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), m_env->root() + QStringLiteral("/locks"));
-    if (reportBoxes) {
-        env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    } else {
+    QProcessEnvironment env = m_fixture->environment();
+    if (!reportBoxes) {
         env.remove(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"));
     }
+    return env;
+}
+
+QProcessEnvironment TestTavdeskSingleInstance::environmentWithoutRuntimeFolder(QString* fallback) const
+{
+    QProcessEnvironment env = environment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    *fallback = m_fixture->profile().tempDir() + QStringLiteral("/tavora-runtime-%1").arg(::geteuid());
     return env;
 }
 
@@ -261,7 +273,7 @@ void TestTavdeskSingleInstance::testKilledInstanceLeavesTheWayFree()
 void TestTavdeskSingleInstance::testFailedStateSetupEndsWithFailureBox()
 {
     // A temporary folder the user cannot write to leaves no state to attach to or create.
-    const TestUnwritableTemp temp(m_systemTemp, m_env->root());
+    const TestUnwritableTemp temp(m_systemTemp, m_fixture->profile().root());
     QVERIFY(temp.isValid());
     TestChildProcess tavdesk(
         temp.launcher(m_tavdesk), temp.launcherArguments(m_tavdesk, {}), temp.environment(environment()));
@@ -320,6 +332,48 @@ void TestTavdeskSingleInstance::testAnotherUsersOldSharedObjectsCannotLockUsOut(
     QVERIFY2(output.contains(kFailureBox), qPrintable(output));
     QVERIFY2(!output.contains(kAnotherInstanceBox), qPrintable(output));
     QVERIFY2(!output.contains(QLatin1String("Failed to initialize app state manager")), qPrintable(output));
+}
+
+void TestTavdeskSingleInstance::testWithoutSessionRuntimeFolderInstancesStillMeet()
+{
+    // A session without XDG_RUNTIME_DIR (su, a cron job): the program and its companions agree on
+    // the private folder that stands in for it.
+    QString fallback;
+    const QProcessEnvironment env = environmentWithoutRuntimeFolder(&fallback);
+    TestChildProcess first(m_helper, {QStringLiteral("hold")}, env);
+    QCOMPARE(first.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
+    const QFileInfo folder(fallback);
+    QVERIFY(folder.isDir() && !folder.isSymLink());
+    QCOMPARE(folder.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!QDir(fallback).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
+
+    TestChildProcess second(m_tavdesk, {}, env);
+    QCOMPARE(second.waitForExit(), 0);
+    QVERIFY2(second.errorOutput().contains(kAnotherInstanceBox), qPrintable(second.errorOutput()));
+    QVERIFY(first.isRunning());
+}
+
+void TestTavdeskSingleInstance::testUnsoundRuntimeFolderIsRefused()
+{
+    // Someone made the stand-in folder first, as a link to a folder of their choosing.
+    QString fallback;
+    const QProcessEnvironment env = environmentWithoutRuntimeFolder(&fallback);
+    const QString elsewhere = m_fixture->profile().root() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkdir(elsewhere));
+    QVERIFY(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::link(elsewhere, fallback));
+
+    // The start ends at once, saying which folder it refused, and puts nothing there.
+    TestChildProcess tavdesk(m_tavdesk, {}, env);
+    QCOMPARE(tavdesk.waitForExit(), 1);
+    const QString output = tavdesk.errorOutput();
+    QVERIFY2(
+        output.contains(QStringLiteral("The runtime folder \"%1\" is refused: it is a symbolic link.").arg(fallback)),
+        qPrintable(output));
+    QVERIFY2(output.contains(kFailureBox), qPrintable(output));
+    QVERIFY2(!output.contains(kAnotherInstanceBox), qPrintable(output));
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskSingleInstance)

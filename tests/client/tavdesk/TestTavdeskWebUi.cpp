@@ -14,15 +14,12 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/AbstractRegisteredWindowMessages.h"
-#include "support/TestEnvironment.h"
+#include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
 
 namespace
 {
-const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
-const QString kShowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = TavdeskProcessFixture::kWaitMs;
 
 /** A top-level window of the display as xwininfo sees it. */
 struct XWindow
@@ -115,12 +112,6 @@ QString callLog(const QString& fileName)
     return QString::fromUtf8(file.readAll()).replace(time, QStringLiteral("\\1 [time]"));
 }
 
-bool broadcast(const QString& message)
-{
-    const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    return messages && messages->broadcast(message);
-}
-
 /** A server that appears later on a port that refused connections before: one page for any path. */
 class LatePageServer : public QTcpServer
 {
@@ -169,87 +160,37 @@ private slots:
 
 private:
     QSettings& settings();
-    void start(const QStringList& arguments = {}, const QProcessEnvironment& extra = {});
-    /** Sends the shut-down message and expects a clean exit. */
-    void shutDown();
     QString uuid();
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<QProcess> m_tavdesk;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_server;
-    const QString m_program = QStringLiteral(TAV_BIN_DIR "/tavdesk");
 };
 
 void TestTavdeskWebUi::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_env->isValid());
-    QVERIFY(QFile::exists(m_program));
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
     QVERIFY(QFile::exists(QStringLiteral(TAV_BIN_DIR "/libcefview.so")));
-    m_settings = std::make_unique<QSettings>(
-        m_env->configHome() + QStringLiteral("/Brenmark/Tavora.conf"), QSettings::IniFormat);
-    m_settings->setValue(QStringLiteral("testVersion"), true);
-    m_settings->sync();
+    // The desktop's opener is a recorder.
+    QVERIFY(m_tavdesk->recordDesktopOpener());
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->start());
 }
 
 void TestTavdeskWebUi::cleanup()
 {
-    if (m_tavdesk && m_tavdesk->state() != QProcess::NotRunning) {
-        m_tavdesk->kill();
-        m_tavdesk->waitForFinished();
-    }
-    if (m_tavdesk && QTest::currentTestFailed()) {
-        qWarning("%s", m_tavdesk->readAllStandardError().constData());
-    }
     m_tavdesk.reset();
     m_server.reset();
-    m_settings.reset();
-    m_env.reset();
 }
 
 QSettings& TestTavdeskWebUi::settings()
 {
-    return *m_settings;
-}
-
-void TestTavdeskWebUi::start(const QStringList& arguments, const QProcessEnvironment& extra)
-{
-    settings().sync();
-    m_tavdesk = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_env->processEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
-    // The desktop's opener is a recorder.
-    const QString bin = m_env->root() + QStringLiteral("/bin");
-    QDir().mkpath(bin);
-    QFile opener(bin + QStringLiteral("/xdg-open"));
-    if (!opener.exists() && opener.open(QIODevice::WriteOnly)) {
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_env->root().toUtf8() + "/opened'\n");
-        opener.close();
-        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
-    }
-    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
-    env.insert(extra);
-    m_tavdesk->setProcessEnvironment(env);
-    m_tavdesk->start(m_program, arguments);
-    QVERIFY(m_tavdesk->waitForStarted());
-}
-
-void TestTavdeskWebUi::shutDown()
-{
-    QVERIFY(broadcast(kShutdownMessage));
-    QVERIFY(m_tavdesk->waitForFinished(kWaitMs));
-    const QByteArray errors = m_tavdesk->readAllStandardError();
-    QVERIFY2(m_tavdesk->exitStatus() == QProcess::NormalExit && m_tavdesk->exitCode() == 0, errors.constData());
+    return m_tavdesk->settings();
 }
 
 QString TestTavdeskWebUi::uuid()
 {
-    settings().sync();
-    return settings().value(QStringLiteral("uuid")).toString();
+    return m_tavdesk->installationId();
 }
 
 void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
@@ -259,11 +200,11 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     held.hold = true;
     m_server->setResponse(QStringLiteral("/desktop_init/"), held);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isSplashShown(), kWaitMs);
     QVERIFY(!isMainWindowShown());
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 
     // Now the service answers with the web UI.
     m_server = std::make_unique<TestHttpServer>();
@@ -272,7 +213,7 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
         "<html><head><title>Tavora web UI</title></head><body style=\"margin:0;background:#22aa77\">"
         "<h1>Places to eat</h1></body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/?lang=en")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QVERIFY(!isSplashShown());
     const XWindow window = mainWindow();
@@ -285,32 +226,32 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-main-window.png");
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(window, QPoint(20, 300), shot), QColor(0x22, 0xaa, 0x77), kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
 {
     settings().setValue(QStringLiteral("webUiUrl"),
         QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(TestHttpServer::unusedPort()));
-    start();
+    QVERIFY(m_tavdesk->start());
     // The offline page counts as the page: the window shows, with the offline page in it.
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindow(), QPoint(20, 100)), QColor(0xff, 0xfa, 0xf0), kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
 {
     const quint16 port = TestHttpServer::unusedPort();
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(port));
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     // The offline page goes back to the address it was given once the service is there again.
     LatePageServer late;
     QVERIFY(late.listen(QHostAddress::LocalHost, port));
     QTRY_VERIFY_WITH_TIMEOUT(!late.targets.isEmpty(), kWaitMs);
     QCOMPARE(late.targets.first(), "/desktop_init/?uuid=" + QUrl::toPercentEncoding(uuid()));
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
@@ -333,7 +274,7 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
     m_server->setPage(QStringLiteral("/opened"), "ok");
     m_server->setPage(QStringLiteral("/loaded"), "ok");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     const auto requested = [&](const QByteArray& target) {
         const QList<TestHttpServer::Request> requests = m_server->requests();
         for (const TestHttpServer::Request& request : requests) {
@@ -349,7 +290,7 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
         {QStringLiteral("mousemove"), QString::number(page.center().x()), QString::number(page.center().y()),
             QStringLiteral("click"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(requested("/opened"), kWaitMs);
-    const QString record = m_env->root() + QStringLiteral("/opened");
+    const QString record = m_tavdesk->openerRecordFile();
     const auto openedLines = [&record]() {
         QFile file(record);
         QStringList lines;
@@ -372,14 +313,14 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
         shown += window.viewable ? 1 : 0;
     }
     QCOMPARE(shown, 1);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
 {
     m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body>UI</body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QCOMPARE(mainWindow().geometry.size(), QSize(840, 768));
     // The user moves and resizes the window.
@@ -390,12 +331,12 @@ void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), id, QString::number(placed.width()), QString::number(placed.height())});
     QTRY_COMPARE_WITH_TIMEOUT(mainWindow().geometry, placed, kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 
-    start();
+    QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
     QCOMPARE(mainWindow().geometry, placed);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
@@ -404,31 +345,31 @@ void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
         "<html><body onload=\"var r = new XMLHttpRequest(); r.open('GET', '/loaded'); r.send();\">UI</body></html>");
     m_server->setPage(QStringLiteral("/loaded"), "ok");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    start({QStringLiteral("--hidden")});
+    QVERIFY(m_tavdesk->start({QStringLiteral("--hidden")}));
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requests().size() >= 2, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().id.isEmpty(), kWaitMs);
     // Started hidden, the window stays hidden after the page is ready.
     QTest::qWait(300);
     QVERIFY(!isMainWindowShown());
     QVERIFY(!isSplashShown());
-    QVERIFY(broadcast(kShowMessage));
+    QVERIFY(TavdeskProcessFixture::broadcastShowMainWindow());
     QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskWebUi::testShippedPageTalksToProgram()
 {
-    const QString log = m_env->root() + QStringLiteral("/js-calls.log");
+    const QString log = m_tavdesk->callLogFile();
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
-    settings().setValue(QStringLiteral("jsCallsLogFileName"), log);
+    m_tavdesk->logPageCalls();
     // Notifications become welcome only after ten quiet minutes: the program's wall clock is moved
     // on instead of waiting for them.
-    const QString clock = m_env->root() + QStringLiteral("/clock");
+    const QString clock = m_tavdesk->profile().root() + QStringLiteral("/clock");
     QFile offset(clock);
     QVERIFY(offset.open(QIODevice::WriteOnly));
     offset.write("+0\n");
     offset.close();
-    QProcessEnvironment faked;
+    QProcessEnvironment faked = m_tavdesk->environment();
     faked.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAV_LIBFAKETIME));
     faked.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), clock);
     faked.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
@@ -436,7 +377,7 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
     // A sanitized program checks that its runtime comes first; the clock library goes before it.
     faked.insert(QStringLiteral("ASAN_OPTIONS"),
         qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
-    start({}, faked);
+    QVERIFY(m_tavdesk->start({}, faked));
 
     // The page's calls at load, answered through the "api" host.
     static const QRegularExpression stored(QStringLiteral(
@@ -469,10 +410,10 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
     };
     QTRY_VERIFY_WITH_TIMEOUT(pushedWhileUserActs(), kWaitMs);
     QCOMPARE(callLog(log).count(push), 1);
-    shutDown();
+    QVERIFY(m_tavdesk->shutDown());
 
     // What the page stored is in the program's database, as any SQLite tool reads it.
-    const QString database = m_env->dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
+    const QString database = m_tavdesk->profile().dataHome() + QStringLiteral("/Brenmark/Tavora/db.sqlite");
     QVERIFY(QFile::exists(database));
     QCOMPARE(runTool(QStringLiteral("sqlite3"),
                  {database, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")}),

@@ -137,6 +137,10 @@ private slots:
     void testPopupLoadedOnce();
     void testPopupCancelled();
     void testFrameUrlAndSilent();
+    void testContextMenuThroughHostsHandler();
+    void testBackAndForwardState();
+    void testNavigateErrorReported();
+    void testFocusGoesToServerWindow();
     void testExecuteJsFunction_data();
     void testExecuteJsFunction();
     void testExecuteJsFunctionWithoutDocument();
@@ -475,6 +479,76 @@ void TestkesWbaBrowserHostImpl::testFrameUrlAndSilent()
     QVERIFY(ieBrowser);
     ieBrowser->SetSilent(false);
     ieBrowser->SetSilent(true);
+}
+
+void TestkesWbaBrowserHostImpl::testContextMenuThroughHostsHandler()
+{
+    m_server->setPage("/menu",
+        "<html><body style='margin:0'><input style='position:absolute;left:0;top:0;width:200px;height:40px'>"
+        "<p style='position:absolute;left:0;top:100px'>text</p></body></html>");
+    QVERIFY(createBrowser(QString()));
+    QVERIFY(load(m_server->url("/menu").toString()));
+    QWidget* host = QWidget::find(static_cast<WId>(browser()->GetHost()->GetWindowHandle()->GetHandle()));
+    QVERIFY(host);
+    QWidget* server = nullptr;
+    for (QWidget* child : host->findChildren<QWidget*>()) {
+        wchar_t name[100] = {};
+        if (child->internalWinId() && GetClassNameW(static_cast<HWND>(child->internalWinId()), name, 100) > 0
+            && QString::fromWCharArray(name) == QLatin1String("Internet Explorer_Server")) {
+            server = child;
+        }
+    }
+    QVERIFY(server);
+    for (const QPoint& at : {QPoint(10, 10), QPoint(300, 250)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, server->mapToGlobal(at));
+        QApplication::sendEvent(server, &event);
+    }
+    // The client's handler answered false both times: no menu showed.
+    QCOMPARE(m_client->events.filter(QStringLiteral("menu")), (QStringList {"menu 1", "menu 80000000"}));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestkesWbaBrowserHostImpl::testBackAndForwardState()
+{
+    m_server->setPage("/one", "<html><body>one</body></html>");
+    m_server->setPage("/two", "<html><body>two</body></html>");
+    QVERIFY(createBrowser(QString()));
+    QVERIFY(load(m_server->url("/one").toString()));
+    QVERIFY(!browser()->CanGoBack());
+    QVERIFY(load(m_server->url("/two").toString()));
+    QVERIFY(browser()->CanGoBack());
+    QVERIFY(!browser()->CanGoForward());
+    // Back through the page's history: the sink keeps the states the control reports.
+    QVERIFY(browser()->GetMainFrame()->GetJScript()->ExecuteJsFunction(L"history", L"back", nullptr, nullptr, nullptr));
+    QVERIFY(waitForEnd(*m_client, 3));
+    QVERIFY(!browser()->CanGoBack());
+    QVERIFY(browser()->CanGoForward());
+}
+
+void TestkesWbaBrowserHostImpl::testNavigateErrorReported()
+{
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone").arg(TestHttpServer::unusedPort());
+    QVERIFY(createBrowser(QString()));
+    browser()->GetMainFrame()->LoadUrl(refused.toStdWString());
+    const QString expected = QStringLiteral("error %1 %2").arg(qint32(0x800C0004u)).arg(refused);
+    QVERIFY(m_client->waitFor(expected));
+    QVERIFY(!m_client->events.contains(QStringLiteral("end 200")));
+}
+
+void TestkesWbaBrowserHostImpl::testFocusGoesToServerWindow()
+{
+    QVERIFY(createBrowser(QString()));
+    QWidget* host = QWidget::find(static_cast<WId>(browser()->GetHost()->GetWindowHandle()->GetHandle()));
+    QVERIFY(host);
+    // The host window is told it has the focus (WM_SETFOCUS); its window keeps the focus child
+    // for when it is active.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(host, &focusIn);
+    QWidget* focused = m_parent->focusWidget();
+    QVERIFY(focused);
+    wchar_t name[100] = {};
+    GetClassNameW(static_cast<HWND>(focused->internalWinId()), name, 100);
+    QCOMPARE(QString::fromWCharArray(name), QStringLiteral("Internet Explorer_Server"));
 }
 
 void TestkesWbaBrowserHostImpl::testExecuteJsFunction_data()
