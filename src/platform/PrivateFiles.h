@@ -15,4 +15,9 @@ public:
     static bool makeFolder(const QString& folder);
     /** Makes the file (empty) and its missing folders, or restricts an existing file; false on failure. */
     static bool makeFile(const QString& path);
+    /**
+     * The user's own folder inside parent, a temporary folder every user may share: made private
+     * when missing, refused (empty) when someone else owns it or it cannot be made private.
+     */
+    static QString userTempFolder(const QString& parent);
 };

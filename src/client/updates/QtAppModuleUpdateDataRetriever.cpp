@@ -4,10 +4,12 @@
 
 #include "kescl/QtOwnThreadDeleter.h"
 #include "kescl/data/qt/DownloadDataFileByUrlProvider.h"
+#include "platform/PrivateFiles.h"
 
 QtAppModuleUpdateDataRetriever::QtAppModuleUpdateDataRetriever(const QSharedPointer<AbstractDownloadFactory>& factory,
     const QUrl& url, const QString& folder, const QString& fileName)
     : m_provider(new DownloadDataFileByUrlProvider(factory, url, folder, fileName), QtOwnThreadDeleter())
+    , m_folder(folder)
 {
 }
 
@@ -20,12 +22,24 @@ ModuleUpdateProgress* QtAppModuleUpdateDataRetriever::progress()
 
 std::string QtAppModuleUpdateDataRetriever::errorText() const
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_errorText.empty()) {
+            return m_errorText;
+        }
+    }
     return m_provider->errorText();
 }
 
 bool QtAppModuleUpdateDataRetriever::retrieve()
 {
-    return m_provider->retrieve();
+    // An installer is run after its check: nobody else may be able to put a file in its place.
+    const bool folderReady = !m_folder.isEmpty() && PrivateFiles::makeFolder(m_folder);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_errorText = folderReady ? std::string() : "Cannot make the download folder " + m_folder.toStdString();
+    }
+    return folderReady && m_provider->retrieve();
 }
 
 std::shared_ptr<DataProvider> QtAppModuleUpdateDataRetriever::dataProvider() const

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include <QSharedPointer>
 #include <QString>
@@ -26,7 +28,9 @@ public:
     ~QtAppModuleUpdateDataRetriever() override;
 
     ModuleUpdateProgress* progress() override;
+    /** Why the download folder could not be made, else the provider's error. */
     std::string errorText() const override;
+    /** Makes the download folder, private to the user, and downloads into it. */
     bool retrieve() override;
     std::shared_ptr<DataProvider> dataProvider() const override;
 
@@ -35,4 +39,7 @@ public:
 
 private:
     std::shared_ptr<DownloadDataFileByUrlProvider> m_provider;
+    const QString m_folder;
+    mutable std::mutex m_mutex;
+    std::string m_errorText;
 };

@@ -54,3 +54,25 @@ bool PrivateFiles::makeFile(const QString& path)
     ::close(fd);
     return restricted;
 }
+
+QString PrivateFiles::userTempFolder(const QString& parent)
+{
+    if (parent.isEmpty()) {
+        return {};
+    }
+    // The temporary folder may be shared by every user of the machine: a folder of that name made
+    // by someone else (to read or replace what we put there) is never used.
+    const QString path = parent + QStringLiteral("/tavora-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), kFolderMode) != 0 && errno != EEXIST) {
+        return {};
+    }
+    struct stat status = {};
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
+        return {};
+    }
+    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), kFolderMode) != 0) {
+        return {};
+    }
+    return path;
+}

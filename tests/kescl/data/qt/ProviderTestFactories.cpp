@@ -10,8 +10,8 @@
 #include "corelink/AbstractDownloadModule.h"
 #include "support/FakeDownload.h"
 
-FetchcoreTestFactory::FetchcoreTestFactory(bool withPlugin)
-    : m_chief(QSharedPointer<NetworkAccessChief>::create())
+FetchcoreTestFactory::FetchcoreTestFactory(bool withPlugin, const QSharedPointer<NetworkAccessChief>& chief)
+    : m_chief(chief ? chief : QSharedPointer<NetworkAccessChief>::create())
 {
     if (withPlugin) {
         m_module

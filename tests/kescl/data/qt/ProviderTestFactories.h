@@ -18,8 +18,8 @@ class NetworkAccessChief;
 class FetchcoreTestFactory
 {
 public:
-    /** Without the plug-in when withPlugin is false: it makes no download. */
-    explicit FetchcoreTestFactory(bool withPlugin = true);
+    /** Without the plug-in when withPlugin is false: it makes no download. chief defaults to a plain one. */
+    explicit FetchcoreTestFactory(bool withPlugin = true, const QSharedPointer<NetworkAccessChief>& chief = {});
     ~FetchcoreTestFactory();
     FetchcoreTestFactory(const FetchcoreTestFactory&) = delete;
     FetchcoreTestFactory& operator=(const FetchcoreTestFactory&) = delete;

@@ -1,0 +1,166 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller2.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
+#include "client/updates/workers/QtAppModuleUpdateDataChecker.h"
+#include "kescl/admintasks/AdminTask.h"
+#include "kescl/admintasks/AdminTaskResult.h"
+#include "kescl/admintasks/AdminTasksProcessorClient.h"
+#include "kescl/signature/FileSignature.h"
+
+namespace
+{
+const std::string kAborted = "aborted";
+const std::string kUnexpectedError = "Unexpected Error";
+const std::string kServiceNotAvailable = "Update service is not available";
+const std::string kUnknownSetupError = "Unknown setup error: ";
+} // namespace
+
+QtAppModuleUpdateDataAsExecutableInstaller2::QtAppModuleUpdateDataAsExecutableInstaller2(const QString& adminServerName,
+    const std::string& installerFile, const std::string& parameters, bool wait, bool serviceRequired)
+    : m_adminServerName(adminServerName)
+    , m_installerFile(installerFile)
+    , m_parameters(parameters)
+    , m_wait(wait)
+    , m_serviceRequired(serviceRequired)
+{
+}
+
+QtAppModuleUpdateDataAsExecutableInstaller2::~QtAppModuleUpdateDataAsExecutableInstaller2() = default;
+
+ModuleUpdateProgress* QtAppModuleUpdateDataAsExecutableInstaller2::progress()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_direct) {
+        return m_direct->progress();
+    }
+    return this;
+}
+
+std::string QtAppModuleUpdateDataAsExecutableInstaller2::errorText() const
+{
+    if (const auto installer = direct()) {
+        return installer->errorText();
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_errorText;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
+{
+    m_abortRequested = false;
+    setErrorText({});
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_direct) {
+            m_retired.push_back(std::move(m_direct));
+        }
+    }
+    // Blocking calls only: the update worker runs no event loop of its own.
+    AdminTasksProcessorClient client(m_adminServerName);
+    client.connectToServer();
+    if (client.waitForConnected(kConnectTimeoutMs)) {
+        AdminTask task;
+        task.type = AdminTaskType::UpdateApp;
+        task.id = 0;
+        task.clientPid = 0;
+        task.createProcess.exe = m_installerFile;
+        task.createProcess.args = m_parameters;
+        task.createProcess.wait = m_wait;
+        task.createProcess.asClientUser = false;
+        task.updateApp.createProcessAfterUpdate = false;
+        task.updateApp.restartServerAfterUpdate = true;
+        // Once the task is out, the service has it: starting the installer a second time here
+        // could run two installers over one program folder.
+        if (client.sendTask(task) && client.waitForBytesWritten(kWriteTimeoutMs)) {
+            return awaitResult(client);
+        }
+    }
+    if (m_serviceRequired) {
+        setErrorText(kServiceNotAvailable);
+        return false;
+    }
+    return installDirectly();
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::installerQuery() const
+{
+    if (const auto installer = direct()) {
+        return installer->installerQuery();
+    }
+    return true;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::abort()
+{
+    m_abortRequested = true;
+    if (const auto installer = direct()) {
+        installer->abort();
+    }
+    return true;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::awaitResult(AdminTasksProcessorClient& client)
+{
+    AdminTaskResult result;
+    while (!client.waitForResult(result, kResultPollMs)) {
+        if (m_abortRequested) {
+            result.error = kAborted;
+            break;
+        }
+        if (!client.isConnected()) {
+            result.error = kUnexpectedError;
+            break;
+        }
+    }
+    std::string error = result.error;
+    if (error.empty() && m_wait && result.createProcess.exitCode != 0) {
+        error = kUnknownSetupError + std::to_string(result.createProcess.exitCode);
+    }
+    setErrorText(error);
+    return error.empty();
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::installDirectly()
+{
+    // The file may come from an earlier run (restored, not downloaded now) and has sat in the
+    // download folder since its check: what is started is verified now. The task service does
+    // the same by itself.
+    if (!verifyFileSignature(m_installerFile, false)) {
+        setErrorText(QtAppModuleUpdateDataChecker::kSignatureCheckFailure);
+        return false;
+    }
+    // Downloads are written readable by the user alone and not executable; the verified file is
+    // made runnable by its owner, and only by its owner.
+    const QString program = QString::fromStdString(m_installerFile);
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QStringList arguments
+        = QString::fromStdString(m_parameters).split(QLatin1Char(' '), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    auto installer = std::make_shared<QtAppModuleUpdateDataAsExecutableInstaller>(program, arguments, m_wait);
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_direct = installer;
+    }
+    // An abort that came before the direct installer existed reached only this object: the
+    // installer is then not started at all.
+    if (m_abortRequested) {
+        return false;
+    }
+    return installer->install();
+}
+
+void QtAppModuleUpdateDataAsExecutableInstaller2::setErrorText(const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_errorText = text;
+}
+
+std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller> QtAppModuleUpdateDataAsExecutableInstaller2::direct() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_direct;
+}

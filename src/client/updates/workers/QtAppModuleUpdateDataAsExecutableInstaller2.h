@@ -1,0 +1,63 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "client/updates/ModuleUpdateDataInstaller.h"
+#include "kescl/data/qt/TOperationProgress.h"
+
+class AdminTasksProcessorClient;
+class QtAppModuleUpdateDataAsExecutableInstaller;
+
+/**
+ * Runs a downloaded update installer: hands it to the task service as an "update_app" task that
+ * also restarts the service, or, when the service cannot be reached and that is allowed, starts it
+ * directly once its signer is verified again. Blocks the update worker that runs install; abort
+ * may come from any thread. Owned by the update manager.
+ */
+class QtAppModuleUpdateDataAsExecutableInstaller2 : public ModuleUpdateDataInstaller, public TOperationProgress<quint64>
+{
+public:
+    static constexpr int kConnectTimeoutMs = 30000;
+    static constexpr int kWriteTimeoutMs = 30000;
+    static constexpr int kResultPollMs = 1000;
+
+    /** parameters is the installer's whole argument text; serviceRequired forbids the direct start. */
+    QtAppModuleUpdateDataAsExecutableInstaller2(const QString& adminServerName, const std::string& installerFile,
+        const std::string& parameters, bool wait, bool serviceRequired);
+    ~QtAppModuleUpdateDataAsExecutableInstaller2() override;
+
+    /** The direct installer's progress once there is one, else this object, whose values stay 0. */
+    ModuleUpdateProgress* progress() override;
+    std::string errorText() const override;
+    bool install() override;
+    bool installerQuery() const override;
+    /** Stops waiting for the task's result, or for a directly started installer. */
+    bool abort() override;
+
+private:
+    bool awaitResult(AdminTasksProcessorClient& client);
+    bool installDirectly();
+    void setErrorText(const std::string& text);
+    std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller> direct() const;
+
+    const QString m_adminServerName;
+    const std::string m_installerFile;
+    const std::string m_parameters;
+    const bool m_wait;
+    const bool m_serviceRequired;
+    std::atomic<bool> m_abortRequested {false};
+    // Guards the fields below. A direct installer that is replaced stays until this object goes:
+    // a reader may still hold the progress it gave.
+    mutable std::mutex m_mutex;
+    std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller> m_direct;
+    std::vector<std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller>> m_retired;
+    std::string m_errorText;
+};

@@ -1,0 +1,140 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <future>
+#include <memory>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TaskProbeFixture.h"
+#include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
+
+namespace
+{
+constexpr int kWaitMs = 60000;
+
+/** The process's state letter from /proc ("R", "S", "Z", ...); empty once it is gone. */
+QString processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString line = QString::fromUtf8(stat.readAll());
+    const int end = line.lastIndexOf(QLatin1Char(')'));
+    return end < 0 ? QString() : line.mid(end + 2, 1);
+}
+
+/** The pid the probe noted in report ("ran <pid> uid <uid>"); 0 before it ran. */
+qint64 probePid(const QString& report)
+{
+    const QStringList lines = TaskProbeFixture::report(report);
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^ran (\\d+) ")).match(line);
+        if (match.hasMatch()) {
+            return match.captured(1).toLongLong();
+        }
+    }
+    return 0;
+}
+} // namespace
+
+/** The direct start of an installer: outcomes, failed starts, and an abort that lets it run on. */
+class TestQtAppModuleUpdateDataAsExecutableInstaller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void testOutcome_data();
+    void testOutcome();
+    void testAbortLeavesInstallerRunning();
+    void testAbortBeforeStartStartsNothing();
+
+private:
+    QTemporaryDir m_dir;
+    int m_reports = 0;
+};
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testOutcome_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("errorText");
+    QTest::addColumn<bool>("ran");
+
+    const QString probe = QStringLiteral(TAV_TASK_PROBE);
+    QTest::addRow("exit 0") << probe << QStringList {"exit", "0"} << true << "" << true;
+    QTest::addRow("exit 3") << probe << QStringList {"exit", "3"} << false << "unknown setup error: 3" << true;
+    QTest::addRow("crash") << probe << QStringList {"crash"} << false << "Failed to start installer. Error: 1" << true;
+    QTest::addRow("missing program") << m_dir.filePath(QStringLiteral("missing")) << QStringList() << false
+                                     << "Failed to start installer. Error: 0" << false;
+    // QProcess reports this one inside start, before any loop could run.
+    QTest::addRow("no program at all") << QString() << QStringList() << false << "Failed to start installer. Error: 0"
+                                       << false;
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testOutcome()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, command);
+    QFETCH(bool, ok);
+    QFETCH(QString, errorText);
+    QFETCH(bool, ran);
+
+    const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
+    QtAppModuleUpdateDataAsExecutableInstaller installer(program, QStringList {report} + command, true);
+    QCOMPARE(installer.install(), ok);
+    QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
+    QCOMPARE(probePid(report) != 0, ran);
+    QVERIFY(installer.installerQuery());
+    QCOMPARE(installer.progress()->value(), quint64(0));
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRunning()
+{
+    const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
+    const QString release = m_dir.filePath(QStringLiteral("release-%1").arg(m_reports));
+    auto installer = std::make_unique<QtAppModuleUpdateDataAsExecutableInstaller>(
+        QStringLiteral(TAV_TASK_PROBE), QStringList {report, "wait-file", release, "0"}, true);
+    // As in the program: the install blocks an update worker, the abort comes from the main thread.
+    std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer->install(); });
+    QTRY_VERIFY_WITH_TIMEOUT(probePid(report) != 0, kWaitMs);
+    const qint64 pid = probePid(report);
+
+    QVERIFY(installer->progress()->abort());
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    QVERIFY(!installed.get());
+    QVERIFY(installer->errorText().empty());
+    installer.reset();
+
+    const QString state = processState(pid);
+    QVERIFY2(!state.isEmpty() && state != QStringLiteral("Z"), qPrintable(state));
+    // It goes on to its own end once it is told to.
+    QFile flag(release);
+    QVERIFY(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    QTRY_VERIFY_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == QStringLiteral("Z"), kWaitMs);
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortBeforeStartStartsNothing()
+{
+    const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
+    QtAppModuleUpdateDataAsExecutableInstaller installer(
+        QStringLiteral(TAV_TASK_PROBE), QStringList {report, "exit", "0"}, true);
+    QVERIFY(installer.abort());
+    QVERIFY(!installer.install());
+    QVERIFY(installer.errorText().empty());
+    QCOMPARE(probePid(report), 0);
+}
+
+QTEST_GUILESS_MAIN(TestQtAppModuleUpdateDataAsExecutableInstaller)
+#include "TestQtAppModuleUpdateDataAsExecutableInstaller.moc"
