@@ -32,19 +32,6 @@ IUnknown* HtmlDocumentObject::interfaceFor(REFIID riid)
     return nullptr;
 }
 
-HRESULT HtmlDocumentObject::GetTypeInfoCount(UINT* count)
-{
-    if (count) {
-        *count = 0;
-    }
-    return E_NOTIMPL;
-}
-
-HRESULT HtmlDocumentObject::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** /*typeInfo*/)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT HtmlDocumentObject::GetIDsOfNames(
     REFIID /*riid*/, OLECHAR** /*names*/, UINT /*count*/, LCID /*locale*/, DISPID* /*ids*/)
 {

@@ -53,19 +53,6 @@ bool ScriptObject::refersTo(IDispatch* dispatch, QWebFrame* frame, double genera
     return same;
 }
 
-HRESULT ScriptObject::GetTypeInfoCount(UINT* count)
-{
-    if (count) {
-        *count = 0;
-    }
-    return E_NOTIMPL;
-}
-
-HRESULT ScriptObject::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** /*typeInfo*/)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT ScriptObject::GetIDsOfNames(REFIID /*riid*/, OLECHAR** names, UINT count, LCID /*locale*/, DISPID* ids)
 {
     if (!names || !ids || count == 0) {

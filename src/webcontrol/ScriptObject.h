@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "webcontrol/ComObject.h"
+#include "webcontrol/DispatchWithoutTypes.h"
 #include "webcontrol/IDispatch.h"
 
 class QWebFrame;
@@ -18,7 +19,7 @@ class QWebFrame;
  * names get ids, and calls, reads and writes run as script in the page. Once its document has gone
  * every call fails. GUI thread.
  */
-class ScriptObject final : public ComObject<ScriptObject, IDispatch>
+class ScriptObject final : public ComObject<ScriptObject, DispatchWithoutTypes<IDispatch>>
 {
 public:
     ScriptObject(QWebFrame* frame, int id, double generation);
@@ -28,8 +29,6 @@ public:
     /** True with its id when dispatch is a page object of that frame's document of that generation. */
     static bool refersTo(IDispatch* dispatch, QWebFrame* frame, double generation, int& id);
 
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
     HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID member, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
         EXCEPINFO* exception, UINT* argumentError) override;

@@ -83,7 +83,7 @@ VARIANT dispatchVariant(IDispatch* dispatch)
 }
 
 /** A page element under the pointer, answering the interfaces that tell its kind. */
-class ElementObject final : public ComObject<ElementObject, IDispatch>
+class ElementObject final : public ComObject<ElementObject, DispatchWithoutTypes<IDispatch>>
 {
 public:
     explicit ElementObject(const QWebElement& element)
@@ -106,17 +106,6 @@ public:
         return nullptr;
     }
 
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        if (count) {
-            *count = 0;
-        }
-        return E_NOTIMPL;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override
     {
         return E_NOTIMPL;
@@ -251,19 +240,6 @@ void WebBrowser::closeControl()
     if (m_embedding && !m_embedding->parentWidget()) {
         m_embedding->deleteLater();
     }
-}
-
-HRESULT WebBrowser::GetTypeInfoCount(UINT* count)
-{
-    if (count) {
-        *count = 0;
-    }
-    return E_NOTIMPL;
-}
-
-HRESULT WebBrowser::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** /*typeInfo*/)
-{
-    return E_NOTIMPL;
 }
 
 HRESULT WebBrowser::GetIDsOfNames(

@@ -11,6 +11,7 @@
 
 #include "webcontrol/ComObject.h"
 #include "webcontrol/ConnectionPoints.h"
+#include "webcontrol/DispatchWithoutTypes.h"
 #include "webcontrol/IServiceProvider.h"
 #include "webcontrol/OleEmbedding.h"
 #include "webcontrol/WebBrowser2.h"
@@ -29,8 +30,8 @@ class WebBrowserView;
  * handler and security manager; each sub-frame is a browser object of its own that fires nothing.
  * COM reference counting decides its life; its host window closes it. GUI thread.
  */
-class WebBrowser final : public ComObject<WebBrowser, IWebBrowser2, IConnectionPointContainer, IConnectionPoint,
-                             IOleInPlaceActiveObject, IServiceProvider>
+class WebBrowser final : public ComObject<WebBrowser, DispatchWithoutTypes<IWebBrowser2>, IConnectionPointContainer,
+                             IConnectionPoint, IOleInPlaceActiveObject, IServiceProvider>
 {
 public:
     /** A control filling container (the host window's widget), asking host; null when that fails. */
@@ -48,9 +49,7 @@ public:
     /** The host window goes: no more events; the control's windows go with the host's. */
     void closeControl();
 
-    // IDispatch: the control is driven through its vtable, not by name.
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
+    // The control is driven through its vtable, not by name.
     HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID member, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
         EXCEPINFO* exception, UINT* argumentError) override;

@@ -435,6 +435,9 @@ void TestCcApp::testRestartArguments()
 void TestCcApp::testWithoutServicesOnlyRetriedInstallsRestart()
 {
     // The program's own services as they stand, all absent: install switch, then a plain start.
+    // Without an engine beside the test, the start installs one in the event loop; nothing can
+    // be downloaded here, and the connection-error box is closed as its Cancel closes it.
+    qputenv("TAVDESK_TEST_MESSAGE_BOXES", "1");
     CcAppServices services;
     for (const QString& argument : {QStringLiteral("--install"), QStringLiteral("--hidden")}) {
         QList<QByteArray> storage {QByteArrayLiteral("/opt/tavora/tavdesk"), argument.toLatin1()};
@@ -442,12 +445,13 @@ void TestCcApp::testWithoutServicesOnlyRetriedInstallsRestart()
         auto shutdownManager = QSharedPointer<QtAppDelayedShutdownManager>::create();
         CcApp app(2, argv, QSharedPointer<RunInfo>::create(), shutdownManager, {}, services);
         app.start();
-        QVERIFY(app.isStartAborted());
+        QTRY_VERIFY(app.isStartAborted());
         QVERIFY(!app.needsRestart());
         QVERIFY(!app.planRestart().due);
         app.teardown();
         app.teardown();
     }
+    qunsetenv("TAVDESK_TEST_MESSAGE_BOXES");
 }
 
 void TestCcApp::testTeardownReleasesWindowBeforeEngine()

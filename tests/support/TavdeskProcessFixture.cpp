@@ -88,6 +88,8 @@ QProcessEnvironment TavdeskProcessFixture::environment() const
     QProcessEnvironment env = m_profile.processEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
+    // Never the machine's task service: a program the test makes tavdesk start runs directly.
+    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_profile.root() + QStringLiteral("/no-task-service"));
     if (m_recordOpener) {
         const QString bin = m_profile.root() + QStringLiteral("/bin");
         env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));

@@ -44,7 +44,10 @@ public:
     void setEnvironmentValue(const QString& name, const QString& value);
     /** Leaves a variable out of every later start, DISPLAY for instance. */
     void removeEnvironmentValue(const QString& name);
-    /** The environment a start gets: the profile's, the X11 platform, boxes on the error output, and what was set. */
+    /**
+     * The environment a start gets: the profile's, the X11 platform, boxes on the error output, no
+     * task service, and what was set.
+     */
     QProcessEnvironment environment() const;
 
     /** Puts a recorder in place of the desktop's opener for every later start; false when it cannot be made. */

@@ -22,10 +22,10 @@ TaskProbeFixture::TaskProbeFixture()
     if (!m_ca->isValid()) {
         return;
     }
-    const auto maker = m_ca->issue(QStringLiteral("Brenmark Ltd."), 17);
+    m_maker = m_ca->issue(QStringLiteral("Brenmark Ltd."), 17);
     const auto other = m_ca->issue(QStringLiteral("Other Company Ltd."), 34);
     const QString probe = QStringLiteral(TAV_TASK_PROBE);
-    if (maker.key.isEmpty() || other.key.isEmpty() || !m_ca->sign(probe, signedProbe(), {maker})
+    if (m_maker.key.isEmpty() || other.key.isEmpty() || !sign(probe, signedProbe())
         || !m_ca->sign(probe, foreignProbe(), {other}) || !QFile::copy(probe, unsignedProbe())) {
         return;
     }
@@ -69,6 +69,11 @@ QString TaskProbeFixture::unsignedProbe() const
 QString TaskProbeFixture::foreignProbe() const
 {
     return m_dir.filePath(QStringLiteral("foreign-probe"));
+}
+
+bool TaskProbeFixture::sign(const QString& file, const QString& output) const
+{
+    return m_ca->sign(file, output, {m_maker});
 }
 
 bool TaskProbeFixture::setSwitch(const QString& value)

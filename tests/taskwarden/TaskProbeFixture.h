@@ -28,6 +28,8 @@ public:
     QString unsignedProbe() const;
     /** A probe signed by another company. */
     QString foreignProbe() const;
+    /** Signs file into output as "Brenmark Ltd." of the trusted CA, with the project's signing tool. */
+    bool sign(const QString& file, const QString& output) const;
     /** Rewrites the settings file; a non-empty value sets the switch that turns the check off. */
     bool setSwitch(const QString& value);
     QProcessEnvironment environment() const;
@@ -42,6 +44,7 @@ public:
 private:
     QTemporaryDir m_dir;
     TestSigningCa* m_ca = nullptr;
+    TestSigningCa::Signer m_maker;
     QString m_settings;
     int m_reports = 0;
     bool m_valid = false;

@@ -2,17 +2,29 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/wbahost/BrowserEngineInstallerUrl.h"
 
+#include <QSettings>
 #include <QString>
+
+#include "client/settings/AppInfo.h"
 
 namespace
 {
-const QString kDownloadHost = QStringLiteral("https://downloads.tavora.example");
+const QString kDownloadHost = QStringLiteral("downloads.tavora.example");
 const QString kEngineVersion = QStringLiteral("3.2704.1434.gec3e9ed");
 const QString kArchitecture = QStringLiteral("x64");
 } // namespace
 
 QUrl browserEngineInstallerUrl()
 {
+    // Only a test version may be moved to another download host: a user's program fetches the
+    // program it runs from nowhere else.
+    QString host = kDownloadHost;
+    if (isTestVersion()) {
+        const QString testHost = QSettings().value(QStringLiteral("downloadHost")).toString();
+        if (!testHost.isEmpty()) {
+            host = testHost;
+        }
+    }
     const QString fileName = QStringLiteral("cef_%1_%2.exe").arg(kEngineVersion, kArchitecture);
-    return QUrl(kDownloadHost + QStringLiteral("/cef/") + fileName);
+    return QUrl(QStringLiteral("https://") + host + QStringLiteral("/cef/") + fileName);
 }

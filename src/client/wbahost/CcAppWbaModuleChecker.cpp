@@ -8,8 +8,12 @@
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
 #include "client/wbahost/AbstractCcAppOperationProgressDialog.h"
 #include "client/wbahost/AbstractCcAppWbaModuleInstaller.h"
+#include "client/wbahost/BrowserEngineInstallerUrl.h"
 #include "client/wbahost/CcAppMessageBox.h"
+#include "client/wbahost/CcAppOperationProgressDialog.h"
+#include "client/wbahost/CcAppWbaModuleInstaller.h"
 #include "client/wbahost/WbaEntryLibrary.h"
+#include "kescl/data/qt/AbstractDownloadFactory.h"
 
 CcAppWbaModuleChecker::CcAppWbaModuleChecker(const std::shared_ptr<WbaEntryLibrary>& entryLibrary,
     const QSharedPointer<AbstractCcAppCore>& core,
@@ -75,13 +79,16 @@ void CcAppWbaModuleChecker::onInstallerRunning(bool isRunning)
 
 AbstractCcAppWbaModuleInstaller* CcAppWbaModuleChecker::createInstaller()
 {
-    // TODO(engine installer, not filed yet): the installer that downloads and runs the engine's setup.
-    return nullptr;
+    // Without the core services there is no download factory: the attempt then ends with a
+    // download error, as it does without the downloads plug-in.
+    const QSharedPointer<AbstractDownloadFactory> factory = m_core ? m_core->downloadFactory() : nullptr;
+    return new CcAppWbaModuleInstaller(browserEngineInstallerUrl(), factory, this);
 }
 
-AbstractCcAppOperationProgressDialog* CcAppWbaModuleChecker::createProgressDialog(AbstractCcAppWbaModuleInstaller*)
+AbstractCcAppOperationProgressDialog* CcAppWbaModuleChecker::createProgressDialog(
+    AbstractCcAppWbaModuleInstaller* /*installer*/)
 {
-    return nullptr;
+    return new CcAppOperationProgressDialog;
 }
 
 bool CcAppWbaModuleChecker::askRetry()

@@ -36,7 +36,7 @@ public slots:
     void onInstallerRunning(bool isRunning);
 
 protected:
-    /** A new installer of the engine, child of this checker; null when this build has none. */
+    /** A new installer of the engine, child of this checker; null when none can be made. */
     virtual AbstractCcAppWbaModuleInstaller* createInstaller();
     /** A new progress dialog without parent for installer. */
     virtual AbstractCcAppOperationProgressDialog* createProgressDialog(AbstractCcAppWbaModuleInstaller* installer);

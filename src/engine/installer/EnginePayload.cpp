@@ -14,6 +14,33 @@ constexpr std::array<char, 8> kMagic {'T', 'A', 'V', 'E', 'N', 'G', '0', '1'};
 constexpr std::uint64_t kTrailerSize = 8 + 4 + kMagic.size();
 constexpr std::uint32_t kMaxNameSize = 4096;
 constexpr std::uint32_t kMaxFiles = 1024;
+// A release signs the installer by appending a signature in the layout of Linux kernel modules:
+// the signature, a 12-byte descriptor ending in its length (big-endian), then this line.
+constexpr char kSignatureMarker[] = "~Module signature appended~\n";
+constexpr std::uint64_t kSignatureMarkerSize = sizeof(kSignatureMarker) - 1;
+constexpr std::uint64_t kSignatureDescriptorSize = 12;
+
+/** Where the payload ends: before an appended signature, else at the end of the file. */
+std::uint64_t payloadEnd(std::istream& in, std::uint64_t fileSize)
+{
+    if (fileSize < kSignatureMarkerSize + kSignatureDescriptorSize) {
+        return fileSize;
+    }
+    std::array<char, kSignatureDescriptorSize + kSignatureMarkerSize> tail {};
+    in.seekg(static_cast<std::streamoff>(fileSize - tail.size()));
+    if (!in.read(tail.data(), tail.size())
+        || std::string(tail.data() + kSignatureDescriptorSize, kSignatureMarkerSize) != kSignatureMarker) {
+        in.clear();
+        return fileSize;
+    }
+    std::uint64_t signatureSize = 0;
+    for (std::uint64_t i = kSignatureDescriptorSize - 4; i < kSignatureDescriptorSize; ++i) {
+        signatureSize = (signatureSize << 8) | static_cast<unsigned char>(tail[i]);
+    }
+    const std::uint64_t appended = signatureSize + tail.size();
+    // A length past the file's start leaves nothing to install: the check below refuses it.
+    return appended > fileSize ? 0 : fileSize - appended;
+}
 
 void putNumber(std::ostream& out, std::uint64_t value, int bytes)
 {
@@ -93,7 +120,7 @@ bool readEnginePayload(const std::string& path, std::vector<EnginePayloadEntry>&
         error = "cannot read the installer " + path;
         return false;
     }
-    const auto fileSize = static_cast<std::uint64_t>(in.tellg());
+    const auto fileSize = payloadEnd(in, static_cast<std::uint64_t>(in.tellg()));
     error = "the installer is damaged or incomplete";
     if (fileSize < kTrailerSize) {
         return false;

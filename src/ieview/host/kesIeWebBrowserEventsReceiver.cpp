@@ -182,19 +182,6 @@ ULONG kesIeWebBrowserEventsReceiver::Release()
     return 1;
 }
 
-HRESULT kesIeWebBrowserEventsReceiver::GetTypeInfoCount(UINT* count)
-{
-    if (count) {
-        *count = 0;
-    }
-    return E_NOTIMPL;
-}
-
-HRESULT kesIeWebBrowserEventsReceiver::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** /*typeInfo*/)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT kesIeWebBrowserEventsReceiver::GetIDsOfNames(
     REFIID /*riid*/, OLECHAR** /*names*/, UINT /*count*/, LCID /*locale*/, DISPID* /*ids*/)
 {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "webcontrol/DispatchWithoutTypes.h"
 #include "webcontrol/WebBrowser2.h"
 
 /**
@@ -11,7 +12,7 @@
  * with the event's arguments, and the back and forward command states are kept. Its life is its
  * owner's (the browser host); the control's references do not count. Host's thread.
  */
-class kesIeWebBrowserEventsReceiver : public IDispatch
+class kesIeWebBrowserEventsReceiver : public DispatchWithoutTypes<IDispatch>
 {
 public:
     virtual ~kesIeWebBrowserEventsReceiver();
@@ -38,8 +39,6 @@ public:
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
     HRESULT GetIDsOfNames(REFIID riid, OLECHAR** names, UINT count, LCID locale, DISPID* ids) override;
     HRESULT Invoke(DISPID member, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
         EXCEPINFO* exception, UINT* argumentError) override;

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "support/TavdeskProcessFixture.h"
+#include "support/TestFailingEngineProgram.h"
 
 namespace
 {
@@ -33,7 +34,8 @@ private slots:
     void testInstallSwitchesNeedNoDisplay();
     void testInstallSwitchSequence_data();
     void testInstallSwitchSequence();
-    void testFailedEngineCheckEndsWithFailureBox();
+    void testFailedEngineCheckEndsTheStart_data();
+    void testFailedEngineCheckEndsTheStart();
     void testSettingsFileIsPrivate_data();
     void testSettingsFileIsPrivate();
 
@@ -181,18 +183,45 @@ void TestTavdesk::testInstallSwitchSequence()
     QCOMPARE(QFile::exists(entryPath()), registered);
 }
 
-void TestTavdesk::testFailedEngineCheckEndsWithFailureBox()
+void TestTavdesk::testFailedEngineCheckEndsTheStart_data()
 {
-    // A program folder without the browser adapter.
-    const QString folder = profile().root() + QStringLiteral("/program");
-    QVERIFY(QDir().mkpath(folder));
-    const QString program = folder + QStringLiteral("/tavdesk");
-    QVERIFY(QFile::copy(m_tavdesk, program));
+    QTest::addColumn<bool>("withDownloads");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("failureBox");
+
+    // The installer is downloaded and run, and fails: the program cannot go on.
+    QTest::addRow("installer fails")
+        << true << "TAVDESK_MESSAGE_BOX\tTavora\t3\tApp has failed to initialize. Please reinstall." << true;
+    // Without the downloads plug-in nothing is fetched: the user may retry, and gives up.
+    QTest::addRow("no downloads plug-in")
+        << false << "TAVDESK_MESSAGE_BOX\tConnection error\t3\tPlease check your internet connection and try again."
+        << false;
+}
+
+void TestTavdesk::testFailedEngineCheckEndsTheStart()
+{
+    QFETCH(bool, withDownloads);
+    QFETCH(QString, box);
+    QFETCH(bool, failureBox);
+
+    // A program folder without the browser engine.
+    std::unique_ptr<TestFailingEngineProgram> failing;
+    QString program;
+    if (withDownloads) {
+        failing = std::make_unique<TestFailingEngineProgram>(QStringLiteral(TAV_BIN_DIR));
+        QVERIFY(failing->isValid());
+        failing->applyTo(m_fixture->settings());
+        program = failing->program();
+    } else {
+        const QString folder = profile().root() + QStringLiteral("/program");
+        QVERIFY(QDir().mkpath(folder));
+        program = folder + QStringLiteral("/tavdesk");
+        QVERIFY(QFile::copy(m_tavdesk, program));
+    }
     const Result result = run(program, {});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.errorOutput.contains(
-                 QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t3\tApp has failed to initialize. Please reinstall.")),
-        qPrintable(result.errorOutput));
+    QVERIFY2(result.errorOutput.contains(box), qPrintable(result.errorOutput));
+    QCOMPARE(result.errorOutput.contains(QStringLiteral("App has failed to initialize.")), failureBox);
 
     // A new installation got its id; the web UI never showed, so the next start is a first run too.
     QSettings settings(settingsPath(), QSettings::IniFormat);

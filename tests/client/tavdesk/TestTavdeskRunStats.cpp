@@ -24,6 +24,10 @@ QStringList reportedStates(const TestDownloadServer& service)
     const QList<QByteArray> targets = service.requestTargets();
     for (const QByteArray& target : targets) {
         const QString text = QString::fromLatin1(target);
+        // The engine installer may come from the same server.
+        if (!text.startsWith(kReportPath)) {
+            continue;
+        }
         const int state = text.lastIndexOf(QStringLiteral("&state="));
         states << (state < 0 ? text : text.mid(state + 7));
     }
@@ -183,7 +187,7 @@ void TestTavdeskRunStats::testUnreachableServiceDoesNotHoldTheExit()
 
 void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
 {
-    // A program folder without the browser adapter: the engine check fails.
+    // A program folder without the browser engine, whose installer fails: the engine check fails.
     const QString folder = m_tavdesk->profile().root() + QStringLiteral("/program");
     QVERIFY(QDir().mkpath(folder));
     for (const QString& file :
@@ -194,6 +198,11 @@ void TestTavdeskRunStats::testEngineFailureReportedBeforeTheExit()
     slow.body = "ok";
     slow.hold = true;
     m_service->setResponse(kReportPath, slow);
+    TestDownloadServer::Response installer;
+    installer.body = "#!/bin/sh\nexit 3\n";
+    m_service->setResponse(QStringLiteral("/cef/cef_3.2704.1434.gec3e9ed_x64.exe"), installer);
+    m_tavdesk->settings().setValue(
+        QStringLiteral("downloadHost"), QStringLiteral("127.0.0.1:%1").arg(m_service->serverPort()));
     m_tavdesk->setProgram(folder + QStringLiteral("/tavdesk"));
     QVERIFY(m_tavdesk->start());
     // Both reports go out at once, on connections of their own: either may arrive first.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "platform/AbstractRegisteredWindowMessages.h"
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
+#include "support/TestFailingEngineProgram.h"
 #include "support/TestOtherUser.h"
 #include "support/TestUnwritableTemp.h"
 #include "support/TestXServer.h"
@@ -67,22 +69,19 @@ private:
     std::unique_ptr<TestXServer> m_server;
     std::unique_ptr<TavdeskProcessFixture> m_fixture;
     QString m_systemTemp;
-    // A copy in a program folder without the browser adapter: a start that gets past the
-    // single-instance check fails, as these runs need.
-    QTemporaryDir m_programFolder;
+    // A copy in a program folder without the browser engine, whose installation fails: a start
+    // that gets past the single-instance check fails, as these runs need.
+    std::unique_ptr<TestFailingEngineProgram> m_failing;
     QString m_tavdesk;
     const QString m_helper = QStringLiteral(TAV_APP_STATE_HELPER);
 };
 
 void TestTavdeskSingleInstance::initTestCase()
 {
-    QVERIFY(m_programFolder.isValid());
-    // The other user of the last test runs it too.
-    QVERIFY(QFile::setPermissions(m_programFolder.path(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    m_tavdesk = m_programFolder.filePath(QStringLiteral("tavdesk"));
-    QVERIFY(QFile::copy(QStringLiteral(TAV_BIN_DIR "/tavdesk"), m_tavdesk));
+    // The other user of the last tests runs it too.
+    m_failing = std::make_unique<TestFailingEngineProgram>(QStringLiteral(TAV_BIN_DIR));
+    QVERIFY(m_failing->isValid());
+    m_tavdesk = m_failing->program();
     m_systemTemp = QDir::tempPath();
     // The search for the main window must see only this test's windows.
     m_server = std::make_unique<TestXServer>();
@@ -98,6 +97,7 @@ void TestTavdeskSingleInstance::init()
     QVERIFY(QDir(root).mkdir(QStringLiteral("locks")));
     m_fixture->setEnvironmentValue(QStringLiteral("DISPLAY"), m_server->display());
     m_fixture->setEnvironmentValue(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), root + QStringLiteral("/locks"));
+    m_failing->applyTo(m_fixture->settings());
 }
 
 void TestTavdeskSingleInstance::cleanup()
@@ -296,8 +296,19 @@ void TestTavdeskSingleInstance::testEachUserHasTheirOwnInstance()
     QCOMPARE(myInstance.waitForLine(QStringLiteral("primary")), QStringLiteral("primary 1"));
 
     // The other user's tavdesk is that user's first instance: it starts, and fails for want of an engine.
+    const QProcessEnvironment theirEnvironment = other.environment(environment());
+    QProcess settings;
+    settings.setProcessEnvironment(theirEnvironment);
+    settings.start(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("mkdir -p \"$1\" && cat > \"$1/Tavora.conf\""), QStringLiteral("sh"),
+                theirEnvironment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/Brenmark")}));
+    settings.write(m_failing->settingsText());
+    settings.closeWriteChannel();
+    QVERIFY(settings.waitForFinished());
+    QCOMPARE(settings.exitCode(), 0);
     TestChildProcess theirs(
-        TestOtherUser::launcher(), TestOtherUser::launcherArguments(m_tavdesk, {}), other.environment(environment()));
+        TestOtherUser::launcher(), TestOtherUser::launcherArguments(m_tavdesk, {}), theirEnvironment);
     QCOMPARE(theirs.waitForExit(), 1);
     QVERIFY2(theirs.errorOutput().contains(kFailureBox), qPrintable(theirs.errorOutput()));
     QVERIFY2(!theirs.errorOutput().contains(kAnotherInstanceBox), qPrintable(theirs.errorOutput()));

@@ -1,6 +1,10 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <unistd.h>
+
 #include <QtTest>
+
+#include "support/TestOtherUser.h"
 
 namespace
 {
@@ -35,6 +39,9 @@ private slots:
     void testRefused();
     void testDamagedInstallerInstallsNothing();
     void testFailureLeavesNoEngine();
+    void testUnwritableFolderRefused();
+    void testAppendedSignature_data();
+    void testAppendedSignature();
 
 private:
     int run(const QStringList& arguments, const QString& installer = QStringLiteral(TAV_ENGINE_INSTALLER));
@@ -145,6 +152,74 @@ void TestEngineFilesInstallation::testFailureLeavesNoEngine()
     blocker.close();
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), m_dir->path()}), 1);
     QCOMPARE(installedFiles(m_dir->path()), QStringList {QStringLiteral("locales")});
+}
+
+void TestEngineFilesInstallation::testUnwritableFolderRefused()
+{
+    // A folder the installer's user may enter but not write to. The superuser writes anywhere, so
+    // as the superuser the installer runs as the unprivileged other user.
+    const bool asOtherUser = ::geteuid() == 0;
+    if (asOtherUser && !TestOtherUser::isAvailable()) {
+        QSKIP("the superuser cannot start programs as uid 65534 here (setpriv failed)");
+    }
+    const QString folder = m_dir->filePath(QStringLiteral("Program"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(m_dir->path(), readOnly | QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(folder, asOtherUser ? readOnly | QFileDevice::WriteOwner : readOnly));
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"),
+        QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/DIR"), folder};
+
+    QProcess process;
+    if (asOtherUser) {
+        process.start(TestOtherUser::launcher(),
+            TestOtherUser::launcherArguments(QStringLiteral(TAV_ENGINE_INSTALLER), arguments));
+    } else {
+        process.start(QStringLiteral(TAV_ENGINE_INSTALLER), arguments);
+    }
+    QVERIFY(process.waitForFinished(60000));
+    QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(installedFiles(folder).isEmpty());
+}
+
+void TestEngineFilesInstallation::testAppendedSignature_data()
+{
+    QTest::addColumn<int>("signatureSize");
+    QTest::addColumn<quint32>("statedSize");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::addRow("signed release") << 700 << 700u << 0;
+    QTest::addRow("stated length past the start") << 700 << 0xfffffff0u << 1;
+    QTest::addRow("stated length too short") << 700 << 699u << 1;
+}
+
+void TestEngineFilesInstallation::testAppendedSignature()
+{
+    QFETCH(int, signatureSize);
+    QFETCH(quint32, statedSize);
+    QFETCH(int, exitCode);
+    // The layout scripts/sign-file appends; the installer only has to find its files before it.
+    QByteArray signedBytes = contents(QStringLiteral(TAV_ENGINE_INSTALLER)) + QByteArray(signatureSize, '\x30');
+    signedBytes += QByteArray("\0\0\2\0\0\0\0\0", 8);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        signedBytes += char((statedSize >> shift) & 0xff);
+    }
+    signedBytes += "~Module signature appended~\n";
+    const QString installer = m_dir->filePath(QStringLiteral("signed.exe"));
+    QFile file(installer);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(signedBytes);
+    file.close();
+    QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+    const QString folder = m_dir->filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, installer), exitCode);
+    QStringList expected = exitCode == 0 ? kEngineFiles : QStringList();
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEngineFilesInstallation)

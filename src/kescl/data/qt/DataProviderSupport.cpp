@@ -3,6 +3,7 @@
 #include "kescl/data/qt/DataProviderSupport.h"
 
 #include "corelink/AbstractDownload.h"
+#include "corelink/AbstractDownloadPersistentInfo.h"
 #include "kescl/data/qt/AbstractDownloadFactory.h"
 
 QSharedPointer<AbstractDownload> DataProviderSupport::createDownload(AbstractDownloadFactory& factory)
@@ -16,6 +17,15 @@ QSharedPointer<AbstractDownload> DataProviderSupport::createDownload(AbstractDow
         object->setParent(nullptr);
         object->deleteLater();
     });
+}
+
+void DataProviderSupport::describeFolderDownload(AbstractDownload& download, const QUrl& url, const QString& folder)
+{
+    AbstractDownloadPersistentInfo info;
+    info.url = url;
+    info.destinationKind = AbstractDownloadPersistentInfo::kDestinationFolder;
+    info.destinationFolder = folder;
+    download.setInfo(info);
 }
 
 void DataProviderSupport::release(QSharedPointer<AbstractDownload>& download, QObject* provider)

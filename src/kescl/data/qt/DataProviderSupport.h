@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QEventLoop>
 #include <QSharedPointer>
+#include <QString>
+#include <QUrl>
 
 #include "corelink/AbstractError.h"
 
@@ -22,6 +24,8 @@ public:
 
     /** A new download held so that its last owner deletes it through its thread's event loop. */
     static QSharedPointer<AbstractDownload> createDownload(AbstractDownloadFactory& factory);
+    /** Gives download a fresh description: url, fetched into a file in folder. */
+    static void describeFolderDownload(AbstractDownload& download, const QUrl& url, const QString& folder);
     /** Lets the provider go of download: nothing it says reaches the provider any more. */
     static void release(QSharedPointer<AbstractDownload>& download, QObject* provider);
     /** The error of a provider without a download, made at location. */

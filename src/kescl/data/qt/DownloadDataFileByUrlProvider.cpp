@@ -131,11 +131,7 @@ void DownloadDataFileByUrlProvider::download()
         return;
     }
     connect(m_download.data(), &AbstractDownload::running, this, &DownloadDataFileByUrlProvider::onDownloadRunning);
-    AbstractDownloadPersistentInfo info;
-    info.url = m_url;
-    info.destinationKind = AbstractDownloadPersistentInfo::kDestinationFolder;
-    info.destinationFolder = m_folder;
-    m_download->setInfo(info);
+    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_folder);
     replaceProgress(std::make_unique<AbstractDownloadOperationProgress>(m_download));
     m_download->doCommand(AbstractDownloadCommand::Start);
 }

@@ -1,0 +1,213 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include "support/TavdeskProcessFixture.h"
+#include "support/TestDownloadServer.h"
+#include "support/TestHttpServer.h"
+#include "support/TestTlsCertificates.h"
+
+namespace
+{
+const QString kInstallerPath = QStringLiteral("/cef/cef_3.2704.1434.gec3e9ed_x64.exe");
+constexpr int kWaitMs = 2 * TavdeskProcessFixture::kWaitMs;
+
+/** The program's files of the build, without the engine library and its data files. */
+const QStringList kProgramFiles {QStringLiteral("tavdesk"), QStringLiteral("libcefview.so"),
+    QStringLiteral("libcorelink.so"), QStringLiteral("libfetchcore.so")};
+const QStringList kEngineFiles {QStringLiteral("libcef.so"), QStringLiteral("icudtl.dat"), QStringLiteral("cef.pak"),
+    QStringLiteral("locales/en-US.pak")};
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+/** The visible top-level windows titled with the product name: the progress dialog, then the main window. */
+QStringList productWindows()
+{
+    return run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QStringLiteral("^Tavora$")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> requestTargets(const TestHttpServer& server)
+{
+    QList<QByteArray> targets;
+    const QList<TestHttpServer::Request> requests = server.requests();
+    for (const TestHttpServer::Request& request : requests) {
+        targets << request.target;
+    }
+    return targets;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+/**
+ * The real tavdesk started from a program folder whose browser engine is missing, on an X server
+ * of the test's own, in a scratch profile: it downloads the build's engine installer from a
+ * loopback HTTPS server, runs it into its folder and goes on to show the web UI.
+ */
+class TestTavdeskEngineInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void testEngineInstalledThenWebUiShown();
+    void testDownloadFailureCancelledEndsQuietly();
+
+private:
+    QString programFolder() const;
+    /** Waits for the program's end while this thread's servers answer it. */
+    bool waitForEnd();
+
+    std::unique_ptr<TestTlsCertificates> m_certificates;
+    std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
+    std::unique_ptr<TestHttpServer> m_webUi;
+    std::unique_ptr<TestDownloadServer> m_downloads;
+};
+
+void TestTavdeskEngineInstall::initTestCase()
+{
+    m_certificates = std::make_unique<TestTlsCertificates>();
+    QVERIFY(m_certificates->isValid());
+}
+
+void TestTavdeskEngineInstall::init()
+{
+    m_tavdesk = std::make_unique<TavdeskProcessFixture>();
+    QVERIFY(m_tavdesk->isValid());
+    QVERIFY(QDir().mkpath(programFolder()));
+    for (const QString& file : kProgramFiles) {
+        QVERIFY(QFile::copy(QStringLiteral(TAV_BIN_DIR "/") + file, programFolder() + QLatin1Char('/') + file));
+    }
+    m_tavdesk->setProgram(programFolder() + QStringLiteral("/tavdesk"));
+    m_webUi = std::make_unique<TestHttpServer>();
+    QVERIFY(m_webUi->start());
+    m_webUi->setPage(QStringLiteral("/desktop_init/"),
+        "<html><body><h1>Places to eat</h1><script>\n"
+        "window.onload = function () {\n"
+        "  var beacon = new XMLHttpRequest(); beacon.open('GET', '/loaded'); beacon.send();\n"
+        "};\n"
+        "</script></body></html>");
+    m_webUi->setPage(QStringLiteral("/loaded"), "ok");
+    m_downloads = std::make_unique<TestDownloadServer>();
+    m_downloads->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
+    QVERIFY(m_downloads->start());
+
+    QSettings& settings = m_tavdesk->settings();
+    settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
+    const QString loopback = QStringLiteral("127.0.0.1:%1").arg(m_downloads->serverPort());
+    settings.setValue(QStringLiteral("downloadHost"), loopback);
+    settings.setValue(QStringLiteral("serviceHost"), loopback);
+    settings.setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
+}
+
+void TestTavdeskEngineInstall::cleanup()
+{
+    m_tavdesk.reset();
+    m_downloads.reset();
+    m_webUi.reset();
+}
+
+QString TestTavdeskEngineInstall::programFolder() const
+{
+    return m_tavdesk->profile().root() + QStringLiteral("/Program Files/Tavora");
+}
+
+bool TestTavdeskEngineInstall::waitForEnd()
+{
+    QProcess& process = m_tavdesk->process();
+    const QDeadlineTimer deadline(kWaitMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit;
+}
+
+void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
+{
+    TestDownloadServer::Response installer;
+    installer.body = contents(QStringLiteral(TAV_ENGINE_INSTALLER));
+    QVERIFY(!installer.body.isEmpty());
+    // Held until the dialog was seen, so that it stays long enough to be looked at.
+    installer.hold = true;
+    m_downloads->setResponse(kInstallerPath, installer);
+    QVERIFY(m_tavdesk->start());
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
+    const QString dialog = productWindows().first();
+    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
+    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-dialog.png");
+    QFile::remove(shot);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), dialog, shot});
+    QCOMPARE(QImage(shot).size(), QSize(344, 147));
+    QVERIFY(m_webUi->requests().isEmpty());
+
+    m_downloads->releaseHeld();
+    // The engine is in the program folder, bound, and the main window shows the page.
+    for (const QString& file : kEngineFiles) {
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(productWindows().size() == 1 && productWindows().first() != dialog, kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        requestTargets(*m_webUi).contains("/loaded"), requestTargets(*m_webUi).join(' ').constData(), kWaitMs);
+    // The downloaded installer went with the end of the installation.
+    const QDir privateTemp(m_tavdesk->profile().tempDir() + QStringLiteral("/tavora-%1").arg(getuid()));
+    QVERIFY(privateTemp.exists());
+    QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
+
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(waitForEnd());
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
+    QVERIFY(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")));
+}
+
+void TestTavdeskEngineInstall::testDownloadFailureCancelledEndsQuietly()
+{
+    TestDownloadServer::Response missing;
+    missing.status = 404;
+    missing.body = "not here";
+    m_downloads->setResponse(kInstallerPath, missing);
+    QVERIFY(m_tavdesk->start());
+    // The test's message boxes close as a user's Cancel does. The run-state reports go to this
+    // thread's server too, so its event loop runs while the program ends.
+    QVERIFY(waitForEnd());
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QLatin1String("TAVDESK_MESSAGE_BOX\tConnection error\t3\t"
+                                           "Please check your internet connection and try again.\n")),
+        qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("App has failed to initialize")), qPrintable(errors));
+    QCOMPARE(errors.count(QLatin1String("TAVDESK_MESSAGE_BOX")), 1);
+    QCOMPARE(m_tavdesk->process().exitCode(), 1);
+    QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
+    QVERIFY(m_webUi->requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)
+#include "TestTavdeskEngineInstall.moc"
