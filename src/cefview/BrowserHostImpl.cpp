@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "cefview/BrowserHostImpl.h"
 
-#include "cefview/WindowHandleImpl.h"
+#include "wba/WindowHandleImpl.h"
 
 namespace WBA
 {

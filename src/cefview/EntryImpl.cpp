@@ -10,12 +10,12 @@
 #include "cefview/ProcessMessageImpl.h"
 #include "cefview/RequestImpl.h"
 #include "cefview/UrlImpl.h"
-#include "cefview/WindowHandleImpl.h"
 #include "cefview/WindowInfoImpl.h"
 #include "cefview/WindowRectImpl.h"
 #include "engine/CefBrowserHost.h"
 #include "engine/CefEngineApi.h"
 #include "wba/EngineInfo.h"
+#include "wba/WindowHandleImpl.h"
 
 namespace WBA
 {

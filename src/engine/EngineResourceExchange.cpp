@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "engine/EngineResourceExchange.h"
 
-#include <QDeadlineTimer>
+#include <chrono>
+
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QObject>
 
 void EngineResourceExchange::attach(QObject* receiver, std::function<void()> notify)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_receiver = receiver;
     m_notify = std::move(notify);
     if (m_hasHead || !m_data.isEmpty() || m_finished) {
@@ -19,13 +19,13 @@ void EngineResourceExchange::attach(QObject* receiver, std::function<void()> not
 
 void EngineResourceExchange::detach()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_receiver = nullptr;
 }
 
 void EngineResourceExchange::setHead(const Head& head)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_head = head;
     m_hasHead = true;
     notifyLocked();
@@ -33,26 +33,26 @@ void EngineResourceExchange::setHead(const Head& head)
 
 void EngineResourceExchange::append(const char* data, int size)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_data.append(data, size);
     notifyLocked();
 }
 
 void EngineResourceExchange::finish(QNetworkReply::NetworkError error)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_finished) {
         return;
     }
     m_finished = true;
     m_error = error;
-    m_finishedCondition.wakeAll();
+    m_finishedCondition.notify_all();
     notifyLocked();
 }
 
 bool EngineResourceExchange::takeHead(Head& head)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_hasHead) {
         return false;
     }
@@ -63,28 +63,22 @@ bool EngineResourceExchange::takeHead(Head& head)
 
 QByteArray EngineResourceExchange::takeData()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_notifyPending = false;
     return std::exchange(m_data, QByteArray());
 }
 
 bool EngineResourceExchange::isFinished(QNetworkReply::NetworkError& error) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     error = m_error;
     return m_finished;
 }
 
 bool EngineResourceExchange::waitFinished(int timeoutMs)
 {
-    QMutexLocker lock(&m_mutex);
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!m_finished) {
-        if (!m_finishedCondition.wait(&m_mutex, deadline)) {
-            return m_finished;
-        }
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_finishedCondition.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this]() { return m_finished; });
 }
 
 void EngineResourceExchange::notifyLocked()

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <QByteArray>
-#include <QMutex>
 #include <QNetworkReply>
 #include <QString>
 #include <QUrl>
-#include <QWaitCondition>
 
 #include "engine/CefResponse.h"
 
@@ -52,8 +52,9 @@ public:
 private:
     void notifyLocked();
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_finishedCondition;
+    // Standard ones, which thread checkers see: the IO thread writes what the UI thread reads.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_finishedCondition;
     QObject* m_receiver = nullptr;
     std::function<void()> m_notify;
     bool m_notifyPending = false;

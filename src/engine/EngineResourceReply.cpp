@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include <QUrl>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSecurityOrigin>
 
 #include "engine/CefEngineApi.h"
 #include "engine/EngineResourceExchange.h"
 #include "engine/EngineResourceJob.h"
 #include "engine/EngineTask.h"
+#include "engine/origin/PageOrigin.h"
 
 namespace
 {
@@ -44,33 +42,6 @@ QByteArray reasonFor(int status)
     }
 }
 
-/** The origin of the page that the asking frame belongs to, as a page's "Origin" header names it. */
-QByteArray pageOriginOf(const QNetworkRequest& request)
-{
-    const auto* frame = qobject_cast<QWebFrame*>(request.originatingObject());
-    const QWebPage* page = frame ? frame->page() : nullptr;
-    if (!page || !page->mainFrame()) {
-        return QByteArray();
-    }
-    const QWebSecurityOrigin origin = page->mainFrame()->securityOrigin();
-    const QString scheme = origin.scheme().toLower();
-    // A page of an opaque origin (sandboxed, data:) names itself "null", which matches nobody.
-    if (scheme.isEmpty() || origin.host().isEmpty()) {
-        return QByteArray();
-    }
-    QUrl url;
-    url.setScheme(scheme);
-    url.setHost(origin.host());
-    if (origin.port() > 0) {
-        url.setPort(origin.port());
-    }
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-    if (url.port() == defaultPort) {
-        url.setPort(-1);
-    }
-    return url.toString(QUrl::FullyEncoded).toLatin1();
-}
-
 } // namespace
 
 EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
@@ -83,7 +54,7 @@ EngineResourceReply::EngineResourceReply(QNetworkAccessManager::Operation operat
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_pageOrigin = pageOriginOf(request);
+    m_pageOrigin = PageOrigin::of(request);
     m_exchange->attach(this, [this]() { pull(); });
 }
 

@@ -7,22 +7,23 @@
 
 #include <QString>
 
-#include "ieview/WindowHandleImpl.h"
-#include "ieview/WindowRectImpl.h"
-#include "ieview/kesUlrMonWbaSchemeHandlerFactory.h"
-#include "ieview/kesWbaBrowserSettingsImpl.h"
-#include "ieview/kesWbaMainArgsImpl.h"
-#include "ieview/kesWbaPostDataImpl.h"
-#include "ieview/kesWbaRequestImpl.h"
-#include "ieview/kesWbaSettingsImpl.h"
-#include "ieview/kesWbaUrlImpl.h"
-#include "ieview/kesWbaWindowInfoImpl.h"
-#include "ieview/kesWindowsMessagePreProcessManager.h"
+#include "ieview/host/kesWbaBrowserHostImpl.h"
+#include "ieview/messages/kesWindowsMessagePreProcessManager.h"
+#include "ieview/protocol/kesUlrMonWbaSchemeHandlerFactory.h"
+#include "ieview/protocol/kesWbaPostDataImpl.h"
+#include "ieview/protocol/kesWbaRequestImpl.h"
+#include "ieview/protocol/kesWbaUrlImpl.h"
+#include "ieview/setup/WindowRectImpl.h"
+#include "ieview/setup/kesWbaBrowserSettingsImpl.h"
+#include "ieview/setup/kesWbaMainArgsImpl.h"
+#include "ieview/setup/kesWbaSettingsImpl.h"
+#include "ieview/setup/kesWbaWindowInfoImpl.h"
 #include "kescl/version/kesInternetExplorerVersion.h"
 #include "wba/App.h"
 #include "wba/EngineInfo.h"
 #include "wba/ProxySettings.h"
 #include "wba/SchemeInfo.h"
+#include "wba/WindowHandleImpl.h"
 #include "webcontrol/AxHostWindow.h"
 #include "webcontrol/ThreadMessages.h"
 #include "webcontrol/UrlMonSession.h"
@@ -105,7 +106,7 @@ void kesWbaEntryImpl::Shutdown()
 
 std::shared_ptr<WBA::WindowHandle> kesWbaEntryImpl::CreateWindowHandle()
 {
-    return std::make_shared<WindowHandleImpl>();
+    return std::make_shared<WBA::WindowHandleImpl>();
 }
 
 std::shared_ptr<WBA::WindowRect> kesWbaEntryImpl::CreateWindowRect()
@@ -123,12 +124,17 @@ std::shared_ptr<WBA::BrowserSettings> kesWbaEntryImpl::CreateBrowserSettings()
     return std::make_shared<kesWbaBrowserSettingsImpl>();
 }
 
-bool kesWbaEntryImpl::CreateBrowser(std::shared_ptr<WBA::WindowInfo> /*windowInfo*/,
-    std::shared_ptr<WBA::Client> /*client*/, const std::wstring& /*url*/,
-    std::shared_ptr<WBA::BrowserSettings> /*settings*/)
+bool kesWbaEntryImpl::CreateBrowser(std::shared_ptr<WBA::WindowInfo> windowInfo, std::shared_ptr<WBA::Client> client,
+    const std::wstring& url, std::shared_ptr<WBA::BrowserSettings> /*settings*/)
 {
-    // TODO(issue 27): the browser host window with its control.
-    return false;
+    const auto info = std::dynamic_pointer_cast<kesWbaWindowInfoImpl>(windowInfo);
+    if (!info) {
+        return false;
+    }
+    // Kept by the browser object the client receives; dropped again when creation fails.
+    const auto host = std::make_shared<kesWbaBrowserHostImpl>(m_app, std::move(client), m_preProcessors);
+    const RECT rect {info->left(), info->top(), info->right(), info->bottom()};
+    return host->create(info->parent(), rect, url);
 }
 
 void kesWbaEntryImpl::AddCustomScheme(const WBA::SchemeInfo& scheme)

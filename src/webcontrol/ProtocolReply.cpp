@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "engine/origin/PageOrigin.h"
 #include "webcontrol/IClassFactory.h"
 #include "webcontrol/ProtocolSink.h"
 
@@ -26,6 +27,7 @@ QNetworkReply::NetworkError errorFor(HRESULT result)
     }
     return QNetworkReply::ProtocolFailure;
 }
+
 } // namespace
 
 ProtocolReply::ProtocolReply(
@@ -36,6 +38,7 @@ ProtocolReply::ProtocolReply(
     setRequest(request);
     setUrl(request.url());
     open(QIODevice::ReadOnly);
+    m_pageOrigin = PageOrigin::of(request);
 }
 
 ProtocolReply::~ProtocolReply()
@@ -69,6 +72,8 @@ void ProtocolReply::answerPreflight()
     if (request().hasRawHeader("Access-Control-Request-Headers")) {
         setRawHeader("Access-Control-Allow-Headers", request().rawHeader("Access-Control-Request-Headers"));
     }
+    setRawHeader("Access-Control-Max-Age", "600");
+    allowPageOrigin();
     m_headKnown = true;
     finishWith(S_OK);
 }
@@ -217,11 +222,7 @@ void ProtocolReply::deliver()
         if (!attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             setAttribute(QNetworkRequest::HttpStatusCodeAttribute, kDefaultStatus);
         }
-        // Like every answer of the application's own schemes, readable by pages of any origin.
-        const QByteArray origin = request().rawHeader("Origin");
-        if (!hasRawHeader("Access-Control-Allow-Origin")) {
-            setRawHeader("Access-Control-Allow-Origin", origin.isEmpty() ? QByteArray("*") : origin);
-        }
+        allowPageOrigin();
         m_headSignalled = true;
         emit metaDataChanged();
     }
@@ -235,6 +236,17 @@ void ProtocolReply::deliver()
             emit errorOccurred(error());
         }
         emit finished();
+    }
+}
+
+void ProtocolReply::allowPageOrigin()
+{
+    // Across origins, only the page the browser shows may read what the application's schemes
+    // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
+    const QByteArray origin = request().rawHeader("Origin");
+    if (!hasRawHeader("Access-Control-Allow-Origin") && !origin.isEmpty() && origin == m_pageOrigin) {
+        setRawHeader("Access-Control-Allow-Origin", origin);
+        setRawHeader("Access-Control-Allow-Credentials", "true");
     }
 }
 

@@ -29,7 +29,7 @@ public:
      * INET_E_DEFAULT_ACTION, leave no protocol behind.
      */
     HRESULT start(IClassFactory* factory, DWORD verb, const QByteArray& body);
-    /** A cross-origin preflight: answered at once, every method and header allowed. */
+    /** A cross-origin preflight: answered at once, every method and header allowed to the page's own origin. */
     void answerPreflight();
     /** Tells the page what has arrived now instead of from the event loop (synchronous requests). */
     void deliverNow();
@@ -52,10 +52,13 @@ private:
     void scheduleDelivery();
     void deliver();
     void terminateProtocol();
+    void allowPageOrigin();
 
     IInternetProtocol* m_protocol = nullptr;
     ProtocolSink* m_sink = nullptr;
     QByteArray m_buffer;
+    // The origin of the page that asked, the only one allowed to read the answer across origins.
+    QByteArray m_pageOrigin;
     bool m_headKnown = false;
     bool m_headSignalled = false;
     bool m_done = false;

@@ -5,11 +5,15 @@
 #include <cstring>
 
 #include "webcontrol/IDispatch.h"
+#include "webcontrol/SafeArray.h"
 
 namespace
 {
 bool isKnownType(VARTYPE vt)
 {
+    if (vt == (VT_ARRAY | VT_UI1)) {
+        return true;
+    }
     if (vt & VT_BYREF) {
         vt = static_cast<VARTYPE>(vt & ~VT_BYREF);
         if (vt == VT_EMPTY || vt == VT_NULL) {
@@ -74,6 +78,9 @@ HRESULT VariantClear(VARIANT* variant)
             variant->punkVal->Release();
         }
         break;
+    case VT_ARRAY | VT_UI1:
+        SafeArrayDestroy(variant->parray);
+        break;
     default:
         break;
     }
@@ -115,6 +122,15 @@ HRESULT VariantCopy(VARIANT* target, const VARIANT* source)
     case VT_UNKNOWN:
         if (copy.punkVal) {
             copy.punkVal->AddRef();
+        }
+        break;
+    case VT_ARRAY | VT_UI1:
+        if (source->parray) {
+            copy.parray = SafeArrayCreateVector(VT_UI1, 0, source->parray->rgsabound[0].cElements);
+            if (!copy.parray) {
+                return E_OUTOFMEMORY;
+            }
+            std::memcpy(copy.parray->pvData, source->parray->pvData, source->parray->rgsabound[0].cElements);
         }
         break;
     default:

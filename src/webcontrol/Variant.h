@@ -6,6 +6,7 @@
 #include "webcontrol/IUnknown.h"
 
 struct IDispatch;
+struct SAFEARRAY;
 
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
@@ -38,12 +39,14 @@ enum VARENUM : VARTYPE
     VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
 };
 
 /**
- * A tagged value of one of the types above. Values of VT_BSTR, VT_DISPATCH and VT_UNKNOWN are
- * owned by the variant (freed or released by VariantClear); VT_BYREF values only point.
+ * A tagged value of one of the types above. Values of VT_BSTR, VT_DISPATCH, VT_UNKNOWN and arrays
+ * (VT_ARRAY | VT_UI1, the only array form here) are owned by the variant (freed or released by
+ * VariantClear); VT_BYREF values only point.
  */
 struct VARIANT
 {
@@ -76,6 +79,7 @@ struct VARIANT
         LONG* plVal;
         BSTR* pbstrVal;
         IDispatch** ppdispVal;
+        SAFEARRAY* parray;
         void* byref;
     };
 };

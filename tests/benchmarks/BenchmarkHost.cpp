@@ -14,12 +14,17 @@
 
 WBA::Entry* BenchmarkHost::bindCefview()
 {
+    return bindAdapter(QStringLiteral("cefview"));
+}
+
+WBA::Entry* BenchmarkHost::bindAdapter(const QString& name)
+{
     // Never unloaded, as tavdesk keeps it.
-    auto* adapter = new QLibrary(QStringLiteral(TAV_BIN_DIR "/libcefview.so"));
+    auto* adapter = new QLibrary(QStringLiteral(TAV_BIN_DIR "/lib%1.so").arg(name));
     const auto entryFunction = reinterpret_cast<WBA::EntryFunction>(adapter->resolve(WBA::kEntryFunctionName));
     WBA::Entry* entry = entryFunction ? entryFunction(WBA::InterfaceVersion) : nullptr;
     if (!entry) {
-        std::fprintf(stderr, "cannot bind cefview: %s\n", qUtf8Printable(adapter->errorString()));
+        std::fprintf(stderr, "cannot bind %s: %s\n", qUtf8Printable(name), qUtf8Printable(adapter->errorString()));
     }
     return entry;
 }

@@ -382,8 +382,10 @@ int main(int argc, char** argv)
     Answers viaCefview;
     // The benchmark's own paths first, then the program's module for all other calls of the page,
     // which reach the root object as in tavdesk.
-    const WbaQcjModule module(
+    WbaQcjModule module(
         nullptr, QSharedPointer<CcAppWbaRpcRoot>::create(nullptr, nullptr), QStringLiteral("https"), false);
+    // The benchmark page is the web UI here: its calls name its origin, which the program admits.
+    module.setWebUiUrl(QUrl(QStringLiteral("https://api/bench")));
     const auto routes = std::make_shared<WbaSchemeHandlerFactoriesManager>();
     routes->add(std::make_shared<ApiFactory>(viaCefview));
     routes->add(module.factoriesManager());

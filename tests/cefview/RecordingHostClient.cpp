@@ -73,7 +73,7 @@ void RecordingHostClient::OnAfterCreated(std::shared_ptr<WBA::Browser> browser)
 bool RecordingHostClient::DoClose(std::shared_ptr<WBA::Browser>)
 {
     record(QStringLiteral("doClose"));
-    return false;
+    return doCloseAnswer;
 }
 
 void RecordingHostClient::OnBeforeClose(std::shared_ptr<WBA::Browser>)

@@ -70,6 +70,8 @@ public:
     /** Given to the adapter as the client's request handler when set. */
     WBA::RequestHandler* requestHandler = nullptr;
     bool cancelPopups = false;
+    /** What DoClose answers: true when the host closes its windows by its own means. */
+    bool doCloseAnswer = false;
     bool showContextMenu = false;
     bool allowGeolocation = false;
     bool cancelDrags = false;

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <QTest>
 
-#include "cefview/WindowHandleImpl.h"
 #include "cefview/WindowInfoImpl.h"
 #include "cefview/WindowRectImpl.h"
+#include "wba/WindowHandleImpl.h"
 
 /** Window placement as the engine's window info. */
 class TestWindowInfoImpl : public QObject

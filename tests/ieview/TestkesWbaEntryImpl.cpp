@@ -7,10 +7,10 @@
 #include <QtTest>
 
 #include "ieview/kesWbaEntryImpl.h"
-#include "ieview/kesWbaSettingsImpl.h"
-#include "ieview/kesWbaWindowInfoImpl.h"
-#include "ieview/kesWindowsMessagePreProcessManager.h"
 #include "ieview/linux/XcbTestEvents.h"
+#include "ieview/messages/kesWindowsMessagePreProcessManager.h"
+#include "ieview/setup/kesWbaSettingsImpl.h"
+#include "ieview/setup/kesWbaWindowInfoImpl.h"
 #include "support/wba/FakeHostApp.h"
 #include "wba/App.h"
 #include "wba/EngineInfo.h"

@@ -4,6 +4,8 @@
 
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QWebFrame>
+#include <QWebPage>
 #include <QtTest>
 
 #include "support/TestHttpServer.h"
@@ -219,6 +221,8 @@ private slots:
     void testProtocolEndsAfterResult();
     void testAbortReachesProtocol();
     void testPreflightAnsweredAtOnce();
+    void testCrossOriginReadOnlyForShownPage_data();
+    void testCrossOriginReadOnlyForShownPage();
     void testSynchronousRequestFinishedAtOnce();
     void testUserAgentOfSession();
     void testNamedProxyOfSession();
@@ -362,8 +366,43 @@ void TestProtocolNetworkAccessManager::testPreflightAnsweredAtOnce()
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QCOMPARE(reply->rawHeader("Access-Control-Allow-Methods"), QByteArray("POST"));
     QCOMPARE(reply->rawHeader("Access-Control-Allow-Headers"), QByteArray("content-type"));
-    QCOMPARE(reply->rawHeader("Access-Control-Allow-Origin"), QByteArray("tav-test://local_ui"));
+    // No page asked: no origin may read the answer across origins.
+    QVERIFY(!reply->hasRawHeader("Access-Control-Allow-Origin"));
     QVERIFY(m_script.url.isEmpty());
+}
+
+void TestProtocolNetworkAccessManager::testCrossOriginReadOnlyForShownPage_data()
+{
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<bool>("preflight");
+    QTest::addColumn<QByteArray>("allowed");
+    QTest::addRow("the shown page") << QByteArray("tav-test://local_ui") << false << QByteArray("tav-test://local_ui");
+    QTest::addRow("the shown page, preflight")
+        << QByteArray("tav-test://local_ui") << true << QByteArray("tav-test://local_ui");
+    QTest::addRow("another site") << QByteArray("http://other.example") << false << QByteArray();
+    QTest::addRow("another site, preflight") << QByteArray("http://other.example") << true << QByteArray();
+    QTest::addRow("an opaque origin") << QByteArray("null") << false << QByteArray();
+}
+
+void TestProtocolNetworkAccessManager::testCrossOriginReadOnlyForShownPage()
+{
+    QFETCH(QByteArray, origin);
+    QFETCH(bool, preflight);
+    QFETCH(QByteArray, allowed);
+    QWebPage page;
+    page.mainFrame()->setHtml(QStringLiteral("<html></html>"), QUrl("tav-test://local_ui/index.html"));
+    QNetworkRequest request(QUrl("tav-test://api/rpc/x"));
+    request.setOriginatingObject(page.mainFrame());
+    request.setRawHeader("Origin", origin);
+    QNetworkReply* reply = nullptr;
+    if (preflight) {
+        request.setRawHeader("Access-Control-Request-Method", "POST");
+        reply = waitFor(m_manager->sendCustomRequest(request, "OPTIONS"));
+    } else {
+        reply = waitFor(m_manager->get(request));
+    }
+    QCOMPARE(reply->rawHeader("Access-Control-Allow-Origin"), allowed);
+    QCOMPARE(reply->hasRawHeader("Access-Control-Allow-Credentials"), !allowed.isEmpty());
 }
 
 void TestProtocolNetworkAccessManager::testSynchronousRequestFinishedAtOnce()
@@ -400,5 +439,5 @@ void TestProtocolNetworkAccessManager::testNamedProxyOfSession()
     QCOMPARE(proxy.requests().first().target, QByteArray("http://service.example/through-proxy"));
 }
 
-QTEST_GUILESS_MAIN(TestProtocolNetworkAccessManager)
+QTEST_MAIN(TestProtocolNetworkAccessManager)
 #include "TestProtocolNetworkAccessManager.moc"

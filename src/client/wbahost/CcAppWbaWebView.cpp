@@ -102,6 +102,11 @@ std::shared_ptr<CcAppWbaClient> CcAppWbaWebView::client() const
     return m_client;
 }
 
+std::weak_ptr<WBA::Browser> CcAppWbaWebView::mainBrowser() const
+{
+    return m_mainBrowser;
+}
+
 void CcAppWbaWebView::prepareToClose()
 {
     if (m_client) {

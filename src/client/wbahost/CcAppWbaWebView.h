@@ -39,6 +39,8 @@ public:
     void notifyMoveOrResizeStarted();
     /** The client of the browsers; null before createBrowser. */
     std::shared_ptr<CcAppWbaClient> client() const;
+    /** The page browser; empty until the engine reported it. */
+    std::weak_ptr<WBA::Browser> mainBrowser() const;
 
 signals:
     /** The first page load finished. */

@@ -13,6 +13,7 @@
 #include "support/RecordingWbaBinding.h"
 #include "support/TestClientProfile.h"
 #include "support/wba/AbstractWbaPlayer.h"
+#include "wba/Browser.h"
 #include "wba/EngineInfo.h"
 
 namespace
@@ -34,6 +35,7 @@ private slots:
     void testBrowserIsChildOfTheView();
     void testReadyOnFirstFinishedLoadOnly();
     void testFailedBrowserCreation();
+    void testMainBrowserIsTheFirstOne();
     void testPrepareToClose_data();
     void testPrepareToClose();
 
@@ -158,6 +160,23 @@ void TestCcAppWbaWebView::testFailedBrowserCreation()
     m_wba.player()->waitForIdle();
     QTest::qWait(20);
     QCOMPARE(ready.count(), 0);
+}
+
+void TestCcAppWbaWebView::testMainBrowserIsTheFirstOne()
+{
+    QVERIFY(m_view->mainBrowser().expired());
+    QVERIFY(m_view->createBrowser(kStartUrl));
+    m_wba.player()->waitForIdle();
+    QCoreApplication::processEvents();
+    const std::shared_ptr<WBA::Browser> main = m_view->mainBrowser().lock();
+    QVERIFY(main);
+    // The page browser's own loads leave it the main one.
+    const int browser = m_wba.player()->browsers().back();
+    m_wba.player()->loadStart(browser, 0);
+    m_wba.player()->loadEnd(browser, 0, 200);
+    m_wba.player()->waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(m_view->mainBrowser().lock()->IsSame(main));
 }
 
 void TestCcAppWbaWebView::testPrepareToClose_data()
