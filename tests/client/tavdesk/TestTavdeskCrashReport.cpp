@@ -161,8 +161,10 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     QVERIFY(tavdesk.waitForFinished(kWaitMs));
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tavdesk.exitCode(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
-    const QString dialog = productWindows().first();
+    // One snapshot of the windows: a second search may already see another set.
+    QStringList windows;
+    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
+    const QString dialog = windows.first();
     const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
     QVERIFY(!(QFileInfo(dumpFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));

@@ -160,8 +160,10 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QVERIFY(m_tavdesk->start());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
-    const QString dialog = productWindows().first();
+    // Each look is one snapshot: a second search may already see another set of windows.
+    QStringList windows;
+    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
+    const QString dialog = windows.first();
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-dialog.png");
     QFile::remove(shot);
@@ -174,7 +176,7 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     for (const QString& file : kEngineFiles) {
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(productWindows().size() == 1 && productWindows().first() != dialog, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((windows = productWindows()).size() == 1 && windows.first() != dialog, kWaitMs);
     QTRY_VERIFY2_WITH_TIMEOUT(
         requestTargets(*m_webUi).contains("/loaded"), requestTargets(*m_webUi).join(' ').constData(), kWaitMs);
     // The downloaded installer went with the end of the installation.
