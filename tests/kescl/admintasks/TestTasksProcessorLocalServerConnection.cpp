@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -121,7 +123,9 @@ public:
 private:
     std::unique_ptr<QThread> m_thread;
     QProcess m_process;
-    int m_result = Failed;
+    // Read by the test's thread once the peer's thread has finished, a hand-over made inside Qt
+    // where the thread checker cannot see it.
+    std::atomic<int> m_result {Failed};
 };
 
 } // namespace
@@ -354,7 +358,11 @@ void TestTasksProcessorLocalServerConnection::testFrameBytesOnTheWire()
 void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads()
 {
     QStringList results;
-    std::unique_ptr<QThread> client(QThread::create([&results] {
+    // Set last by the client's thread: the results are read only after it, and the thread checker
+    // sees the hand-over (QThread's own end is signalled inside Qt, out of its sight).
+    std::atomic<bool> clientDone {false};
+    std::unique_ptr<QThread> client(QThread::create([&results, &clientDone] {
+        const auto done = qScopeGuard([&clientDone] { clientDone = true; });
         QLocalSocket socket;
         TasksProcessorLocalServerConnection connection(&socket);
         socket.connectToServer(adminTasksSocketPath());
@@ -392,7 +400,8 @@ void TestTasksProcessorLocalServerConnection::testTasksAndResultsBetweenThreads(
             connection.sendMessage(QString::fromStdString(serializeToJsonText(result)));
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 3 * kWaitMsecs);
+    QTRY_VERIFY_WITH_TIMEOUT(clientDone, 3 * kWaitMsecs);
+    QVERIFY(client->wait(kWaitMsecs));
 
     QCOMPARE(results.size(), 2);
     for (int i = 0; i < 2; ++i) {
