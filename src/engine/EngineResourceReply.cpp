@@ -113,12 +113,10 @@ void EngineResourceReply::pull()
             setHeader(QNetworkRequest::ContentLengthHeader, head.length);
             m_total = head.length;
         }
-        // Across origins, only the page the browser shows may read what the application's hosts
-        // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
-        const QByteArray origin = request().rawHeader("Origin");
-        if (!hasRawHeader("Access-Control-Allow-Origin") && !origin.isEmpty() && origin == m_pageOrigin) {
-            setRawHeader("Access-Control-Allow-Origin", origin);
-            setRawHeader("Access-Control-Allow-Credentials", "true");
+        if (!hasRawHeader("Access-Control-Allow-Origin")) {
+            for (const auto& header : PageOrigin::grantHeaders(request(), m_pageOrigin)) {
+                setRawHeader(header.first, header.second);
+            }
         }
         if (head.redirect.isValid()) {
             setAttribute(QNetworkRequest::RedirectionTargetAttribute, head.redirect);

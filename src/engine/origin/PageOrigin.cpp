@@ -33,3 +33,16 @@ QByteArray PageOrigin::of(const QNetworkRequest& request)
     }
     return url.toString(QUrl::FullyEncoded).toLatin1();
 }
+
+QList<QPair<QByteArray, QByteArray>> PageOrigin::grantHeaders(
+    const QNetworkRequest& request, const QByteArray& pageOrigin)
+{
+    // Across origins, only the page the browser shows may read what the application's hosts
+    // answer; a frame of another site inside it, a sandboxed or a data: frame may not.
+    const QByteArray origin = request.rawHeader("Origin");
+    if (origin.isEmpty() || origin != pageOrigin) {
+        return {};
+    }
+    return {{QByteArrayLiteral("Access-Control-Allow-Origin"), origin},
+        {QByteArrayLiteral("Access-Control-Allow-Credentials"), QByteArrayLiteral("true")}};
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 
 class QNetworkRequest;
 
@@ -15,4 +17,10 @@ public:
      * it; empty for a request of no page and for a page of an opaque origin.
      */
     static QByteArray of(const QNetworkRequest& request);
+    /**
+     * The headers of an answer that let the asking page read it across origins: none unless the
+     * request's "Origin" is pageOrigin, as of() named it when the request was made.
+     */
+    static QList<QPair<QByteArray, QByteArray>> grantHeaders(
+        const QNetworkRequest& request, const QByteArray& pageOrigin);
 };
