@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "support/TestDownloadServer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QHostAddress>
@@ -158,6 +159,11 @@ void TestDownloadServer::incomingConnection(qintptr socketDescriptor)
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket]() { pump(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
         delete m_connections.take(socket);
+        // A client that gave up on a held request (Qt's HTTP layer sends it again on a new
+        // connection) is no longer waiting: only requests still waiting count as held.
+        m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                         [socket](const QPair<QPointer<QTcpSocket>, QString>& held) { return held.first == socket; }),
+            m_held.end());
         socket->deleteLater();
     });
     if (m_tls) {
