@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/network/CcAppNetworkAccessChief.h"
 
-#include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -18,10 +17,7 @@ void CcAppNetworkAccessChief::trustTestCertificates()
 {
     // In test mode the service may be a loopback server whose certificate comes from a CA of the
     // test's own; nothing outside test mode is trusted beyond the system's store.
-    if (!isTestVersion()) {
-        return;
-    }
-    const QString fileName = QSettings().value(QStringLiteral("testCaCertificates")).toString();
+    const QString fileName = testSetting(QStringLiteral("testCaCertificates"));
     if (fileName.isEmpty()) {
         return;
     }

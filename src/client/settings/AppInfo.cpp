@@ -116,31 +116,26 @@ bool isTestVersion()
     return QSettings().value(QStringLiteral("testVersion"), false).toBool();
 }
 
+QString testSetting(const QString& key)
+{
+    return isTestVersion() ? QSettings().value(key).toString() : QString();
+}
+
 QString jsCallsLogFileName()
 {
-    return isTestVersion() ? QSettings().value(QStringLiteral("jsCallsLogFileName")).toString() : QString();
+    return testSetting(QStringLiteral("jsCallsLogFileName"));
 }
 
 QString serviceBaseUrl()
 {
-    if (isTestVersion()) {
-        const QString host = QSettings().value(QStringLiteral("serviceHost")).toString();
-        if (!host.isEmpty()) {
-            return QStringLiteral("https://") + host;
-        }
-    }
-    return kServiceUrl;
+    const QString host = testSetting(QStringLiteral("serviceHost"));
+    return host.isEmpty() ? kServiceUrl : QStringLiteral("https://") + host;
 }
 
 QString webUiBaseUrl()
 {
-    if (isTestVersion()) {
-        const QString url = QSettings().value(QStringLiteral("webUiUrl")).toString();
-        if (!url.isEmpty()) {
-            return url;
-        }
-    }
-    return serviceBaseUrl() + kStartPath;
+    const QString url = testSetting(QStringLiteral("webUiUrl"));
+    return url.isEmpty() ? serviceBaseUrl() + kStartPath : url;
 }
 
 QUrl webUiStartUrl(const WBA::EngineInfo& engine)

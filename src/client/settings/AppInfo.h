@@ -41,6 +41,8 @@ bool isAutorunEnabled();
 
 /** Test mode (settings "testVersion"): it unlocks "webUiUrl", the JavaScript call log and more. */
 bool isTestVersion();
+/** The settings' key as text in test mode; empty outside it, where a user's program honours none. */
+QString testSetting(const QString& key);
 /** The JavaScript call log file (settings "jsCallsLogFileName"); empty outside test mode. */
 QString jsCallsLogFileName();
 /**

@@ -12,12 +12,12 @@
 #include "client/updates/AsyncModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
 #include "client/updates/QtAppUpdatesManager.h"
+#include "client/updates/UpdateInitiator.h"
 #include "kescl/AbstractClock.h"
 #include "kescl/SystemClock.h"
 
 namespace
 {
-constexpr qint32 kScheduledInitiator = 1;
 // The age of a module never checked.
 constexpr qint64 kNeverChecked = -1;
 } // namespace
@@ -62,7 +62,7 @@ bool QtAppUpdatesChecksManager::checkModuleIfDue(const QString& name)
     if (!nothingOnOffer && !(age > kOfferResetAfterSecs && !running && manager->reset())) {
         return false;
     }
-    manager->setInitiator(kScheduledInitiator, 0);
+    manager->setInitiator(UpdateInitiator::kScheduled, 0);
     manager->check();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "client/updates/ModuleUpdateStage.h"
 #include "client/updates/ModuleUpdaterCore.h"
 #include "client/updates/QtAppModuleUpdateManagerSerializer.h"
+#include "client/updates/UpdateInitiator.h"
 #include "kescl/AbstractClock.h"
 #include "kescl/SystemClock.h"
 
@@ -25,8 +26,6 @@ constexpr qint32 kCheckStage = valueOf(ModuleUpdateStage::checkForUpdate);
 constexpr qint32 kVerifiedStage = valueOf(ModuleUpdateStage::checkDownloadedData);
 constexpr qint32 kPrerequisitesStage = valueOf(ModuleUpdateStage::checkInstallPrerequisites);
 constexpr qint32 kInstallStage = valueOf(ModuleUpdateStage::install);
-// Initiator of the pipelines this manager carries on by itself.
-constexpr qint32 kScheduledInitiator = 1;
 constexpr int kIdleWaitStepMs = 10;
 
 struct ProgressValues
@@ -168,7 +167,7 @@ void QtAppUpdatesManager::installPendingUpdates(QStringList& modules)
             entry.lastStage = manager->stage();
             entry.lastState = manager->state();
             entry.lastProgress = progressOf(manager);
-            manager->setInitiator(kScheduledInitiator, 0);
+            manager->setInitiator(UpdateInitiator::kScheduled, 0);
             manager->install();
             retried.append(name);
         }
@@ -269,7 +268,7 @@ void QtAppUpdatesManager::onModuleStateChanged(const QString& name)
             "Update of %s failed at stage %d: %s", qUtf8Printable(name), stage, manager->currentErrorText().c_str());
     }
     markFailedInstall(name, *entry, stage, state);
-    if (manager->initiator().initiator == kScheduledInitiator) {
+    if (manager->initiator().initiator == UpdateInitiator::kScheduled) {
         advance(manager, *entry, stage, state);
     }
 }

@@ -5,11 +5,14 @@
 #include <QtGlobal>
 
 /**
- * Who asked for the current pipeline: initiator 1 is a scheduled check, which the updates manager
+ * Who asked for the current pipeline: kScheduled is a scheduled check, which the updates manager
  * carries on by itself; 2 lets an install run without the privileged task service.
  */
 struct UpdateInitiator
 {
+    /** The initiator of the pipelines the updates manager starts, and so carries on, by itself. */
+    static constexpr qint32 kScheduled = 1;
+
     qint32 initiator = 0;
     qint32 initiatorId = 0;
 };

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/wbahost/BrowserEngineInstallerUrl.h"
 
-#include <QSettings>
 #include <QString>
 
 #include "client/settings/AppInfo.h"
@@ -18,13 +17,8 @@ QUrl browserEngineInstallerUrl()
 {
     // Only a test version may be moved to another download host: a user's program fetches the
     // program it runs from nowhere else.
-    QString host = kDownloadHost;
-    if (isTestVersion()) {
-        const QString testHost = QSettings().value(QStringLiteral("downloadHost")).toString();
-        if (!testHost.isEmpty()) {
-            host = testHost;
-        }
-    }
+    const QString testHost = testSetting(QStringLiteral("downloadHost"));
+    const QString host = testHost.isEmpty() ? kDownloadHost : testHost;
     const QString fileName = QStringLiteral("cef_%1_%2.exe").arg(kEngineVersion, kArchitecture);
     return QUrl(QStringLiteral("https://") + host + QStringLiteral("/cef/") + fileName);
 }

@@ -59,7 +59,6 @@ std::unique_ptr<BaseModuleUpdateChecker> QtAppModuleUpdateManagerCustomizer::cre
     qint32 initiator, qint32 initiatorId)
 {
     m_initiator = initiator;
-    m_initiatorId = initiatorId;
     const QUrl url(updateCheckUrl(initiator, initiatorId));
     // The provider lives on the factory's thread and is deleted there, whoever lets go of it last.
     std::shared_ptr<DownloadDataIstreamByUrlProvider> provider(

@@ -59,7 +59,6 @@ private:
     const bool m_allowInstallWhileQuitting;
     const bool m_allowWithoutService;
     std::atomic<qint32> m_initiator {0};
-    std::atomic<qint32> m_initiatorId {0};
     const bool m_waitForInstaller = true;
     const QString m_downloadFolder;
 };
