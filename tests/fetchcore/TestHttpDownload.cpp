@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -16,6 +15,7 @@
 #include "fetchcore/HttpDownload.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestHttpServer.h"
+#include "support/TestTlsCertificates.h"
 
 namespace
 {
@@ -71,45 +71,6 @@ struct Observer
     QSignalSpy deltas;
 };
 
-bool runOpenssl(const QStringList& arguments, const QString& folder)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-        qWarning() << "openssl" << arguments << openssl.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-/** A server certificate for 127.0.0.1: signed by ca.pem when caName is given, else self-signed. */
-bool makeServerCertificate(const QString& folder, const QString& name, const QString& caName)
-{
-    QFile extensions(QDir(folder).filePath(name + QStringLiteral(".ext")));
-    if (!extensions.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    const QStringList key {
-        "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key"};
-    if (!runOpenssl(
-            QStringList {"req"} + key + QStringList {"-out", name + ".csr", "-subj", "/CN=127.0.0.1"}, folder)) {
-        return false;
-    }
-    QStringList sign {
-        "x509", "-req", "-in", name + ".csr", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"};
-    if (caName.isEmpty()) {
-        sign << "-key" << name + ".key";
-    } else {
-        sign << "-CA" << caName + ".pem"
-             << "-CAkey" << caName + ".key"
-             << "-CAcreateserial";
-    }
-    return runOpenssl(sign, folder);
-}
-
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -146,11 +107,8 @@ private:
     std::unique_ptr<AbstractDownload> newDownload();
     AbstractDownloadPersistentInfo infoFor(const QUrl& url, bool toFolder) const;
 
-    QTemporaryDir m_certificates;
-    QSslCertificate m_serverCertificate;
-    QSslKey m_serverKey;
-    QSslCertificate m_rogueCertificate;
-    QSslKey m_rogueKey;
+    TestTlsCertificates m_trusted;
+    TestTlsCertificates m_rogue;
     std::unique_ptr<AbstractDownloadModule> m_module;
     QSharedPointer<CountingChief> m_chief;
     std::unique_ptr<TestDownloadServer> m_http;
@@ -166,22 +124,10 @@ void TestHttpDownload::initTestCase()
     QCOMPARE(m_module->name(), QStringLiteral("http"));
 
     // A CA of the test's own, trusted in this process only, and a rogue server nobody trusts.
-    const QString folder = m_certificates.path();
-    QVERIFY(
-        runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                       "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=tavdesk test CA", "-addext",
-                       "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
-            folder));
-    QVERIFY(makeServerCertificate(folder, QStringLiteral("server"), QStringLiteral("ca")));
-    QVERIFY(makeServerCertificate(folder, QStringLiteral("rogue"), QString()));
-    m_serverCertificate = QSslCertificate(readFile(QDir(folder).filePath("server.pem")));
-    m_serverKey = QSslKey(readFile(QDir(folder).filePath("server.key")), QSsl::Ec);
-    m_rogueCertificate = QSslCertificate(readFile(QDir(folder).filePath("rogue.pem")));
-    m_rogueKey = QSslKey(readFile(QDir(folder).filePath("rogue.key")), QSsl::Ec);
-    QVERIFY(!m_serverKey.isNull());
-    QVERIFY(!m_rogueKey.isNull());
+    QVERIFY(m_trusted.isValid());
+    QVERIFY(m_rogue.isValid());
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(QSslCertificate::fromPath(QDir(folder).filePath("ca.pem")));
+    configuration.addCaCertificates(QSslCertificate::fromPath(m_trusted.caFile()));
     QSslConfiguration::setDefaultConfiguration(configuration);
 }
 
@@ -191,7 +137,7 @@ void TestHttpDownload::init()
     m_http = std::make_unique<TestDownloadServer>();
     QVERIFY(m_http->start());
     m_https = std::make_unique<TestDownloadServer>();
-    m_https->setTls(m_serverCertificate, m_serverKey);
+    m_https->setTls(m_trusted.serverCertificate(), m_trusted.serverKey());
     QVERIFY(m_https->start());
     m_destination = std::make_unique<QTemporaryDir>();
     QVERIFY(m_destination->isValid());
@@ -373,7 +319,7 @@ void TestHttpDownload::testRefusedPort()
 void TestHttpDownload::testUntrustedServer()
 {
     TestDownloadServer rogue;
-    rogue.setTls(m_rogueCertificate, m_rogueKey);
+    rogue.setTls(m_rogue.serverCertificate(), m_rogue.serverKey());
     QVERIFY(rogue.start());
     Response response;
     response.body = "secret";
