@@ -3,27 +3,20 @@
 #include "kescl/signature/linux/TrustedConfigFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <QFile>
 
 #include "kescl/signature/linux/FileDescriptor.h"
 
 bool readTrustedConfigFile(const QString& path, qint64 maxSize, QByteArray& contents)
 {
     contents.clear();
-    if (path.isEmpty()) {
-        return false;
-    }
-    // Non-blocking, so that a FIFO put in the file's place cannot stall the reader.
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const FileDescriptor fd = FileDescriptor::openRegularFile(path);
     if (!fd.isValid()) {
         return false;
     }
     struct stat info = {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0) {
         return false;
     }
     if ((info.st_uid != 0 && info.st_uid != ::geteuid()) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
