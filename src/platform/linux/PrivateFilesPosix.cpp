@@ -71,7 +71,9 @@ QString PrivateFiles::userTempFolder(const QString& parent)
     if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
         return {};
     }
-    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), kFolderMode) != 0) {
+    // Exactly owner-only: no bits for others, and the owner's own bits back where a strict umask
+    // took them, or nothing could be put in the folder.
+    if ((status.st_mode & 0777) != kFolderMode && ::chmod(native.constData(), kFolderMode) != 0) {
         return {};
     }
     return path;

@@ -1,0 +1,81 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/PrivateFiles.h"
+
+/** The user's private folder in a shared temporary folder, made and checked on real folders. */
+class TestPrivateFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void testUserTempFolder_data();
+    void testUserTempFolder();
+};
+
+void TestPrivateFiles::testUserTempFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("used");
+
+    QTest::addRow("missing") << "missing" << 022 << true;
+    // A umask that takes the owner's own write bit must not leave a folder nothing can be put in.
+    QTest::addRow("missing, strict umask") << "missing" << 0277 << true;
+    QTest::addRow("open to others") << "0777" << 022 << true;
+    QTest::addRow("owner cannot write") << "0500" << 022 << true;
+    QTest::addRow("link") << "link" << 022 << false;
+    QTest::addRow("file") << "file" << 022 << false;
+    QTest::addRow("another user's") << "foreign" << 022 << false;
+}
+
+void TestPrivateFiles::testUserTempFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, umask);
+    QFETCH(bool, used);
+
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString path = parent.path() + QStringLiteral("/tavora-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QDir().mkdir(parent.path() + QStringLiteral("/target")));
+        QVERIFY(QFile::link(parent.path() + QStringLiteral("/target"), path));
+    } else if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind == QLatin1String("foreign")) {
+        if (::geteuid() != 0) {
+            QSKIP("Only root can give a folder to another user");
+        }
+        QVERIFY(::mkdir(native.constData(), 0700) == 0);
+        QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(::mkdir(native.constData(), 0700) == 0);
+        QVERIFY(::chmod(native.constData(), static_cast<mode_t>(kind.toInt(nullptr, 8))) == 0);
+    }
+
+    const mode_t previous = ::umask(static_cast<mode_t>(umask));
+    const QString folder = PrivateFiles::userTempFolder(parent.path());
+    ::umask(previous);
+
+    QCOMPARE(folder, used ? path : QString());
+    if (used) {
+        struct stat status = {};
+        QVERIFY(::lstat(native.constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+        QFile probe(path + QStringLiteral("/probe"));
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPrivateFiles)
+#include "TestPrivateFiles.moc"
