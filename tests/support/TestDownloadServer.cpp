@@ -48,6 +48,8 @@ QByteArray reasonOf(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -218,6 +220,9 @@ void TestDownloadServer::answer(QTcpSocket* socket, const QString& path, bool re
     const qint64 size = response.generatedSize > 0 ? response.generatedSize : response.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (!response.location.isEmpty()) {
+        head += "Location: " + response.location + "\r\n";
+    }
     switch (response.framing) {
     case Framing::ContentLength:
         head += "Content-Length: " + QByteArray::number(size) + "\r\n";

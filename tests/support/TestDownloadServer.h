@@ -44,6 +44,8 @@ public:
         qint64 generatedSize = 0;
         /** Not answered at all until releaseHeld(), as a slow service. */
         bool hold = false;
+        /** Sent as the Location header when not empty, for redirects. */
+        QByteArray location;
     };
 
     explicit TestDownloadServer(QObject* parent = nullptr);

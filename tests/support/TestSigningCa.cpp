@@ -38,7 +38,8 @@ TestSigningCa::TestSigningCa(const QString& dir, TestSigningCa& parent, int seri
 {
     m_valid = parent.isValid() && QDir().mkpath(dir) && prepareFolder(QStringLiteral("intermediate-%1.crl").arg(serial))
         && parent.issueCertificate(QStringLiteral("Tavdesk Test Intermediate CA %1").arg(serial), serial,
-            QStringLiteral("intermediate"), authority())
+            QStringLiteral("basicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"),
+            authority())
         && publishCrl();
 }
 
@@ -47,11 +48,37 @@ bool TestSigningCa::isValid() const
     return m_valid;
 }
 
-TestSigningCa::Signer TestSigningCa::issue(const QString& commonName, int serial)
+TestSigningCa::Signer TestSigningCa::issue(const QString& commonName, int serial, const QString& keyUsage)
 {
     const QString base = file(QStringLiteral("leaf-%1").arg(serial));
     const Signer signer {base + QStringLiteral(".key"), base + QStringLiteral(".pem")};
-    return issueCertificate(commonName, serial, QStringLiteral("leaf"), signer) ? signer : Signer {};
+    const QString extensions = QStringLiteral("basicConstraints = critical,CA:FALSE\nkeyUsage = critical,%1\n"
+                                              "extendedKeyUsage = codeSigning\n")
+                                   .arg(keyUsage);
+    return issueCertificate(commonName, serial, extensions, signer) ? signer : Signer {};
+}
+
+void TestSigningCa::setDistributionPoint(const QString& url)
+{
+    m_distributionPoint = url;
+}
+
+bool TestSigningCa::writeCrl(const QString& path, const QString& lastUpdate, const QString& nextUpdate) const
+{
+    QStringList arguments {QStringLiteral("ca"), QStringLiteral("-config"), file(QStringLiteral("ca.cnf")),
+        QStringLiteral("-gencrl"), QStringLiteral("-out"), path};
+    if (!lastUpdate.isEmpty()) {
+        arguments << QStringLiteral("-crl_lastupdate") << lastUpdate;
+    }
+    if (!nextUpdate.isEmpty()) {
+        arguments << QStringLiteral("-crl_nextupdate") << nextUpdate;
+    }
+    return openssl(arguments);
+}
+
+QString TestSigningCa::crlFile() const
+{
+    return QDir(m_crlFolder).filePath(m_crlName);
 }
 
 bool TestSigningCa::revoke(const Signer& signer)
@@ -120,10 +147,7 @@ bool TestSigningCa::prepareFolder(const QString& crlName)
     const QByteArray dir = QFile::encodeName(m_dir);
     const QByteArray config = "[ca]\ndefault_ca = test_ca\n[test_ca]\ndatabase = " + dir
         + "/index.txt\ncrlnumber = " + dir + "/crlnumber\ncertificate = " + dir + "/ca.pem\nprivate_key = " + dir
-        + "/ca.key\ndefault_md = sha256\ndefault_crl_days = 30\n"
-          "[leaf]\nbasicConstraints = critical,CA:FALSE\nkeyUsage = critical,digitalSignature\n"
-          "extendedKeyUsage = codeSigning\n"
-          "[intermediate]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n";
+        + "/ca.key\ndefault_md = sha256\ndefault_crl_days = 30\n";
     return writeFile(file(QStringLiteral("index.txt")), {}) && writeFile(file(QStringLiteral("crlnumber")), "01\n")
         && writeFile(file(QStringLiteral("ca.cnf")), config);
 }
@@ -132,21 +156,26 @@ bool TestSigningCa::issueCertificate(
     const QString& subject, int serial, const QString& extensions, const Signer& signer)
 {
     const QString request = signer.certificate + QStringLiteral(".csr");
-    return openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
-               QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), signer.key,
-               QStringLiteral("-out"), request, QStringLiteral("-subj"), QStringLiteral("/CN=") + subject})
+    const QString extensionFile = signer.certificate + QStringLiteral(".ext");
+    QByteArray section = "[issued]\n" + extensions.toUtf8();
+    if (!m_distributionPoint.isEmpty()) {
+        section += "crlDistributionPoints = URI:" + m_distributionPoint.toUtf8() + "\n";
+    }
+    return writeFile(extensionFile, section)
+        && openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), signer.key,
+            QStringLiteral("-out"), request, QStringLiteral("-subj"), QStringLiteral("/CN=") + subject})
         && openssl(
             {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
                 file(QStringLiteral("ca.pem")), QStringLiteral("-CAkey"), file(QStringLiteral("ca.key")),
                 QStringLiteral("-set_serial"), QString::number(serial), QStringLiteral("-days"), QStringLiteral("30"),
-                QStringLiteral("-sha256"), QStringLiteral("-extfile"), file(QStringLiteral("ca.cnf")),
-                QStringLiteral("-extensions"), extensions, QStringLiteral("-out"), signer.certificate});
+                QStringLiteral("-sha256"), QStringLiteral("-extfile"), extensionFile, QStringLiteral("-extensions"),
+                QStringLiteral("issued"), QStringLiteral("-out"), signer.certificate});
 }
 
 bool TestSigningCa::publishCrl()
 {
-    return openssl({QStringLiteral("ca"), QStringLiteral("-config"), file(QStringLiteral("ca.cnf")),
-        QStringLiteral("-gencrl"), QStringLiteral("-out"), QDir(m_crlFolder).filePath(m_crlName)});
+    return writeCrl(crlFile());
 }
 
 QString TestSigningCa::file(const QString& name) const

@@ -11,7 +11,8 @@
  * gives: a root, or an intermediate issued by another of these. It issues code-signing
  * certificates, revokes certificates, publishes its revocation list into the root's folder of
  * lists, signs files with the project's signing tool (an intermediate adds its certificate to
- * the signature), and writes machine settings files that trust the root.
+ * the signature), and writes machine settings files that trust the root. Certificates it issues
+ * may name where its revocation list is published.
  */
 class TestSigningCa
 {
@@ -28,8 +29,17 @@ public:
     TestSigningCa(const QString& dir, TestSigningCa& parent, int serial);
 
     bool isValid() const;
-    /** A new key and a code-signing certificate for commonName with that serial; empty on failure. */
-    Signer issue(const QString& commonName, int serial);
+    /**
+     * A new key and a code-signing certificate for commonName with that serial and key usage;
+     * empty on failure.
+     */
+    Signer issue(const QString& commonName, int serial, const QString& keyUsage = QStringLiteral("digitalSignature"));
+    /** Certificates issued from now on name url as the distribution point of this CA's list. */
+    void setDistributionPoint(const QString& url);
+    /** Writes a revocation list of this CA to path; empty dates (YYYYMMDDHHMMSSZ) mean now and 30 days on. */
+    bool writeCrl(const QString& path, const QString& lastUpdate = {}, const QString& nextUpdate = {}) const;
+    /** This CA's current revocation list, as published. */
+    QString crlFile() const;
     /** Revokes the certificate and publishes a new revocation list. */
     bool revoke(const Signer& signer);
     /** This authority's own key and certificate, for its issuer to revoke. */
@@ -61,6 +71,7 @@ private:
     QString m_rootCaFile;
     QString m_crlFolder;
     QString m_crlName;
+    QString m_distributionPoint;
     bool m_intermediate = false;
     bool m_valid = false;
 };

@@ -17,67 +17,11 @@
 
 #include "kescl/signature/CmsVersionCheck.h"
 #include "kescl/signature/MachineSignatureSettings.h"
+#include "kescl/signature/OpenSslPointers.h"
+#include "kescl/signature/RevocationLists.h"
 
 namespace
 {
-
-template <typename T, void (*Free)(T*)>
-struct OpenSslDeleter
-{
-    void operator()(T* object) const
-    {
-        Free(object);
-    }
-};
-
-using CmsPtr = std::unique_ptr<CMS_ContentInfo, OpenSslDeleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using StorePtr = std::unique_ptr<X509_STORE, OpenSslDeleter<X509_STORE, X509_STORE_free>>;
-using BioPtr = std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>>;
-using CrlPtr = std::unique_ptr<X509_CRL, OpenSslDeleter<X509_CRL, X509_CRL_free>>;
-
-void freeCertificates(STACK_OF(X509) * certificates)
-{
-    sk_X509_pop_free(certificates, X509_free);
-}
-
-using CertificatesPtr = std::unique_ptr<STACK_OF(X509), OpenSslDeleter<STACK_OF(X509), freeCertificates>>;
-
-void freeCertificateList(STACK_OF(X509) * certificates)
-{
-    sk_X509_free(certificates);
-}
-
-using CertificateListPtr = std::unique_ptr<STACK_OF(X509), OpenSslDeleter<STACK_OF(X509), freeCertificateList>>;
-
-// No revocation list of any real issuer comes near this; a larger file is not read.
-constexpr qint64 kMaxCrlFileSize = 64 * 1024 * 1024;
-
-/** Adds every revocation list of one file, PEM (several kAllowed) or DER; the count added. */
-int addCrlFile(X509_STORE* store, const QString& path)
-{
-    QFile file(path);
-    if (file.size() > kMaxCrlFileSize || !file.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray bytes = file.readAll();
-    int added = 0;
-    BioPtr pem(BIO_new_mem_buf(bytes.constData(), bytes.size()));
-    while (pem) {
-        CrlPtr crl(PEM_read_bio_X509_CRL(pem.get(), nullptr, nullptr, nullptr));
-        if (!crl) {
-            break;
-        }
-        added += X509_STORE_add_crl(store, crl.get()) == 1 ? 1 : 0;
-    }
-    if (added == 0) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-        CrlPtr crl(d2i_X509_CRL(nullptr, &p, bytes.size()));
-        if (crl && X509_STORE_add_crl(store, crl.get()) == 1) {
-            added = 1;
-        }
-    }
-    return added;
-}
 
 StorePtr makeTrustStore(const MachineSignatureSettings& trust)
 {
@@ -94,24 +38,64 @@ StorePtr makeTrustStore(const MachineSignatureSettings& trust)
     if (!trust.caFile().isEmpty() && QFile::exists(trust.caFile())) {
         X509_STORE_load_file(store.get(), QFile::encodeName(trust.caFile()).constData());
     }
-    if (!trust.crlFolder().isEmpty()) {
-        const QDir folder(trust.crlFolder());
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Readable, QDir::Name)) {
-            addCrlFile(store.get(), folder.filePath(name));
-        }
-    }
-    // Every certificate of every chain, the trusted root included, needs a current revocation
-    // list of its issuer; without one its state is unknown, and that fails the check.
-    X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
-    // The S/MIME purpose that CMS assumes would refuse code-signing certificates; the key
-    // usage is checked below instead.
+    // The S/MIME purpose would refuse code-signing certificates; the signer's key usages are
+    // checked on their own instead.
     X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
     return store;
 }
 
+/**
+ * The chain from signer to a trusted root, through the certificates the signature carries; with
+ * crls, every certificate of it must also be shown not revoked by a list of its issuer.
+ */
+CertificatesPtr verifiedChain(X509_STORE* store, X509* signer, STACK_OF(X509) * carried, STACK_OF(X509_CRL) * crls)
+{
+    const StoreContextPtr context(X509_STORE_CTX_new());
+    if (!context || X509_STORE_CTX_init(context.get(), store, signer, carried) != 1) {
+        return nullptr;
+    }
+    if (crls) {
+        X509_STORE_CTX_set0_crls(context.get(), crls);
+        X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
+    }
+    if (X509_verify_cert(context.get()) != 1) {
+        return nullptr;
+    }
+    return CertificatesPtr(X509_STORE_CTX_get1_chain(context.get()));
+}
+
+/** The signer's signature over its attributes and the attributes' digest of content, or over content. */
+bool signerSignatureHolds(CMS_ContentInfo* cms, CMS_SignerInfo* signerInfo, const unsigned char* content, int size)
+{
+    if (CMS_signed_get_attr_count(signerInfo) >= 0 && CMS_SignerInfo_verify(signerInfo) != 1) {
+        return false;
+    }
+    BIO* signedBytes = BIO_new_mem_buf(content, size);
+    if (!signedBytes) {
+        return false;
+    }
+    // The digests are computed as the bytes are read through the chain.
+    BIO* digests = CMS_dataInit(cms, signedBytes);
+    if (!digests) {
+        BIO_free(signedBytes);
+        return false;
+    }
+    const BioPtr chain(digests);
+    char buffer[16384];
+    int got = 0;
+    do {
+        got = BIO_read(chain.get(), buffer, sizeof buffer);
+    } while (got > 0);
+    return got == 0 && CMS_SignerInfo_verify_content(signerInfo, chain.get()) == 1;
+}
+
 bool fitForCodeSigning(X509* certificate)
 {
-    if ((X509_get_extension_flags(certificate) & EXFLAG_XKUSAGE) == 0) {
+    const uint32_t extensions = X509_get_extension_flags(certificate);
+    if ((extensions & EXFLAG_KUSAGE) != 0 && (X509_get_key_usage(certificate) & KU_DIGITAL_SIGNATURE) == 0) {
+        return false;
+    }
+    if ((extensions & EXFLAG_XKUSAGE) == 0) {
         return true;
     }
     return (X509_get_extended_key_usage(certificate) & (XKU_CODE_SIGN | XKU_ANYEKU)) != 0;
@@ -218,45 +202,57 @@ bool CmsSignature::isValid() const
     return d->cms != nullptr;
 }
 
-bool CmsSignature::verify(const unsigned char* content, std::size_t size, const MachineSignatureSettings& trust) const
+bool CmsSignature::verify(const unsigned char* content, std::size_t size, const MachineSignatureSettings& trust,
+    const RevocationLists& revocation) const
 {
     if (!d->cms || size > static_cast<std::size_t>(INT_MAX)) {
         return false;
     }
-    const StorePtr store = makeTrustStore(trust);
-    BioPtr signedBytes(BIO_new_mem_buf(content, static_cast<int>(size)));
-    bool ok = store && signedBytes
-        && CMS_verify(d->cms.get(), nullptr, store.get(), signedBytes.get(), nullptr, CMS_BINARY) == 1;
+    // The first signer alone decides; others may be of anyone and are not looked at.
+    CMS_SignerInfo* signerInfo = nullptr;
+    const CertificatesPtr carried(CMS_get1_certs(d->cms.get()));
+    X509* signer = firstSigner(carried.get(), &signerInfo);
+    bool ok = signer && fitForCodeSigning(signer);
     if (ok) {
-        const CertificateListPtr signers(CMS_get0_signers(d->cms.get()));
-        ok = signers && sk_X509_num(signers.get()) > 0;
-        for (int i = 0; ok && i < sk_X509_num(signers.get()); ++i) {
-            ok = fitForCodeSigning(sk_X509_value(signers.get(), i));
-        }
+        CMS_SignerInfo_set1_signer_cert(signerInfo, signer);
+        ok = signerSignatureHolds(d->cms.get(), signerInfo, content, static_cast<int>(size));
+    }
+    const StorePtr store = ok ? makeTrustStore(trust) : nullptr;
+    // Revocation lists are looked for only for a chain that reaches a trusted root without them.
+    const CertificatesPtr chain = store ? verifiedChain(store.get(), signer, carried.get(), nullptr) : nullptr;
+    if (chain) {
+        const CrlsPtr crls = revocation.currentLists(chain.get());
+        ok = crls && verifiedChain(store.get(), signer, carried.get(), crls.get()) != nullptr;
+    } else {
+        ok = false;
     }
     ERR_clear_error();
     return ok;
 }
 
+X509* CmsSignature::firstSigner(STACK_OF(X509) * certificates, CMS_SignerInfo** signerInfo) const
+{
+    STACK_OF(CMS_SignerInfo)* signerInfos = d->cms ? CMS_get0_SignerInfos(d->cms.get()) : nullptr;
+    if (!signerInfos || sk_CMS_SignerInfo_num(signerInfos) < 1) {
+        return nullptr;
+    }
+    CMS_SignerInfo* first = sk_CMS_SignerInfo_value(signerInfos, 0);
+    for (int i = 0; certificates && i < sk_X509_num(certificates); ++i) {
+        if (CMS_SignerInfo_cert_cmp(first, sk_X509_value(certificates, i)) == 0) {
+            if (signerInfo) {
+                *signerInfo = first;
+            }
+            return sk_X509_value(certificates, i);
+        }
+    }
+    return nullptr;
+}
+
 bool CmsSignature::firstSignerDisplayName(QString& name) const
 {
     name.clear();
-    if (!d->cms) {
-        return false;
-    }
-    STACK_OF(CMS_SignerInfo)* signerInfos = CMS_get0_SignerInfos(d->cms.get());
-    if (!signerInfos || sk_CMS_SignerInfo_num(signerInfos) < 1) {
-        return false;
-    }
-    CMS_SignerInfo* first = sk_CMS_SignerInfo_value(signerInfos, 0);
-    const CertificatesPtr certificates(CMS_get1_certs(d->cms.get()));
-    X509* signer = nullptr;
-    for (int i = 0; certificates && i < sk_X509_num(certificates.get()); ++i) {
-        if (CMS_SignerInfo_cert_cmp(first, sk_X509_value(certificates.get(), i)) == 0) {
-            signer = sk_X509_value(certificates.get(), i);
-            break;
-        }
-    }
+    const CertificatesPtr certificates(d->cms ? CMS_get1_certs(d->cms.get()) : nullptr);
+    X509* signer = firstSigner(certificates.get(), nullptr);
     bool found = false;
     if (signer) {
         X509_NAME* subject = X509_get_subject_name(signer);

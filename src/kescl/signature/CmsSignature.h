@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <openssl/cms.h>
 
 #include <QString>
 
 class MachineSignatureSettings;
+class RevocationLists;
 
 /**
  * A detached CMS (PKCS#7) signature in DER, with the certificates it carries: verified over the
@@ -26,12 +28,14 @@ public:
     bool isValid() const;
 
     /**
-     * True when every signer's signature covers exactly content, every signer's certificate is
-     * fit for code signing and chains to a certificate of the system trust store or of the
-     * configured CA file, and no certificate of any chain is revoked: each issuer's revocation
-     * list must be present in the configured folder, as an unknown revocation state fails too.
+     * True when the first signer's signature covers exactly content, its certificate allows
+     * digital signatures and code signing and chains to a certificate of the system trust store
+     * or of the configured CA file, and no certificate of that chain is revoked: revocation
+     * gives a current list of each issuer, as an unknown revocation state fails too. Other
+     * signers are not looked at.
      */
-    bool verify(const unsigned char* content, std::size_t size, const MachineSignatureSettings& trust) const;
+    bool verify(const unsigned char* content, std::size_t size, const MachineSignatureSettings& trust,
+        const RevocationLists& revocation) const;
 
     /**
      * The simple display name of the first signer's certificate, found among the certificates the
@@ -41,6 +45,9 @@ public:
     bool firstSignerDisplayName(QString& name) const;
 
 private:
+    /** The certificate of the first signer among certificates, and that signer's information. */
+    X509* firstSigner(STACK_OF(X509) * certificates, CMS_SignerInfo** signerInfo) const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

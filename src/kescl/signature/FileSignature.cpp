@@ -5,8 +5,11 @@
 #include "kescl/signature/AppendedSignature.h"
 #include "kescl/signature/CmsSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
+#include "kescl/signature/RevocationListFetcher.h"
+#include "kescl/signature/RevocationLists.h"
 #include "kescl/signature/linux/FileDescriptor.h"
 #include "kescl/signature/linux/ReadOnlyFileMapping.h"
+#include "kescl/signature/linux/RevocationListCache.h"
 
 namespace
 {
@@ -26,21 +29,28 @@ bool checkDescriptor(int fd, bool checkTrust, const QString* expected, QString* 
     if (!signature.isValid()) {
         return false;
     }
-    if (checkTrust && !signature.verify(appended.content(), appended.contentSize(), MachineSignatureSettings::read())) {
-        return false;
+    // The name first: a file of another signer is refused before any revocation list is fetched.
+    QString name;
+    if (expected || signer) {
+        if (!signature.firstSignerDisplayName(name)) {
+            return false;
+        }
+        if (signer) {
+            *signer = name;
+        }
+        // The same UTF-16 code units: letter case counts and nothing is trimmed.
+        if (expected && name != *expected) {
+            return false;
+        }
     }
-    if (!expected && !signer) {
+    if (!checkTrust) {
         return true;
     }
-    QString name;
-    if (!signature.firstSignerDisplayName(name)) {
-        return false;
-    }
-    if (signer) {
-        *signer = name;
-    }
-    // The same UTF-16 code units: letter case counts and nothing is trimmed.
-    return !expected || name == *expected;
+    const MachineSignatureSettings trust = MachineSignatureSettings::read();
+    const RevocationListCache cache(RevocationListCache::defaultFolder());
+    const RevocationListFetcher fetcher;
+    const RevocationLists revocation(trust.crlFolder(), cache, fetcher);
+    return signature.verify(appended.content(), appended.contentSize(), trust, revocation);
 }
 
 } // namespace

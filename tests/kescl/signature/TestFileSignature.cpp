@@ -8,22 +8,11 @@
 #include <QTest>
 
 #include "kescl/signature/FileSignature.h"
+#include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
 
 namespace
 {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 const QByteArray kMarker("~Module signature appended~\n");
 constexpr int kTrailerSize = 12 + 28;
 } // namespace
@@ -86,7 +75,7 @@ void TestFileSignature::initTestCase()
     payload.append(QByteArray(300, '\0'));
     payload.append("#!/bin/sh\necho installer\n");
     m_payload = path(QStringLiteral("payload.bin"));
-    QVERIFY(writeAll(m_payload, payload));
+    QVERIFY(TestFiles::write(m_payload, payload));
 
     // Serials decide the order of several signers in the signature's encoding: lower comes first.
     const auto brenmark = m_ca->issue(QStringLiteral("Brenmark Ltd."), 17);
@@ -124,21 +113,21 @@ void TestFileSignature::initTestCase()
     QVERIFY(makeFixture(QStringLiteral("brenmark-first.bin"), {brenmark, other}));
     QVERIFY(makeFixture(QStringLiteral("other-first.bin"), {other, brenmarkLater}));
 
-    const QByteArray signedBytes = readAll(path(QStringLiteral("signed.bin")));
+    const QByteArray signedBytes = TestFiles::read(path(QStringLiteral("signed.bin")));
     QVERIFY(signedBytes.startsWith(payload));
     QVERIFY(signedBytes.endsWith(kMarker));
     // Cut inside the signature, descriptor and kMarker kept: the length no longer fits.
     QByteArray cut = signedBytes;
     cut.remove(cut.size() - kTrailerSize - 20, 10);
-    QVERIFY(writeAll(path(QStringLiteral("truncated-signature.bin")), cut));
-    QVERIFY(writeAll(path(QStringLiteral("truncated-tail.bin")), signedBytes.left(signedBytes.size() - 5)));
+    QVERIFY(TestFiles::write(path(QStringLiteral("truncated-signature.bin")), cut));
+    QVERIFY(TestFiles::write(path(QStringLiteral("truncated-tail.bin")), signedBytes.left(signedBytes.size() - 5)));
     // A well-formed trailer around bytes that are no signature.
     QByteArray garbage(200, '\x5A');
     QByteArray descriptor(8, '\0');
     descriptor[2] = 2;
     descriptor.append(QByteArray::fromHex("000000C8"));
-    QVERIFY(writeAll(path(QStringLiteral("garbage.bin")), payload + garbage + descriptor + kMarker));
-    QVERIFY(writeAll(path(QStringLiteral("empty.bin")), QByteArray()));
+    QVERIFY(TestFiles::write(path(QStringLiteral("garbage.bin")), payload + garbage + descriptor + kMarker));
+    QVERIFY(TestFiles::write(path(QStringLiteral("empty.bin")), QByteArray()));
 
     m_settings = path(QStringLiteral("machine.conf"));
     qputenv("TAV_MACHINE_SETTINGS_FILE", QFile::encodeName(m_settings));
@@ -191,16 +180,16 @@ void TestFileSignature::testVerdicts()
 
 void TestFileSignature::testAnyChangedByteFails()
 {
-    const QByteArray original = readAll(path(QStringLiteral("signed.bin")));
+    const QByteArray original = TestFiles::read(path(QStringLiteral("signed.bin")));
     const QString changed = path(QStringLiteral("changed.bin"));
-    QVERIFY(writeAll(changed, original));
+    QVERIFY(TestFiles::write(changed, original));
     QVERIFY(verifyFileSignature(changed.toStdString(), false));
 
     QList<int> accepted;
     for (int offset = 0; offset < original.size(); ++offset) {
         QByteArray bytes = original;
         bytes[offset] = static_cast<char>(bytes.at(offset) ^ 0x01);
-        QVERIFY(writeAll(changed, bytes));
+        QVERIFY(TestFiles::write(changed, bytes));
         if (verifyFileSignature(changed.toStdString(), false)) {
             accepted << offset;
         }

@@ -1,0 +1,48 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <chrono>
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
+
+/** How far one fetch of a revocation list may go. */
+struct RevocationListFetchLimits
+{
+    /** For the whole transfer, redirects included. */
+    std::chrono::milliseconds time {std::chrono::seconds(15)};
+    qint64 maxBytes = 16 * 1024 * 1024;
+    int maxRedirects = 3;
+};
+
+/**
+ * Downloads a revocation list from a certificate's distribution point over HTTP or HTTPS, within
+ * a hard time limit and a byte cap. The transfer runs on a thread of its own, so the caller may be
+ * any thread, with or without an event loop, and none of the caller's events run meanwhile.
+ */
+class RevocationListFetcher
+{
+public:
+    using Limits = RevocationListFetchLimits;
+
+    /** HTTPS servers must show a certificate of the system's store or of extraCaCertificates. */
+    explicit RevocationListFetcher(
+        const Limits& limits = Limits(), const QList<QSslCertificate>& extraCaCertificates = {});
+
+    /** Whether url may be fetched at all: an http or https address with a host. */
+    static bool isFetchable(const QUrl& url);
+
+    /**
+     * The body of a 200 answer for url, after at most maxRedirects redirects to http or https
+     * addresses; empty on any failure, a body over the cap or a transfer over the time limit.
+     * Blocks the calling thread until then.
+     */
+    QByteArray fetch(const QUrl& url) const;
+
+private:
+    Limits m_limits;
+    QList<QSslCertificate> m_extraCaCertificates;
+};

@@ -1,0 +1,197 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <QTest>
+
+#include "kescl/signature/RevocationListFetcher.h"
+#include "support/TestDownloadServer.h"
+#include "support/TestServerThread.h"
+#include "support/TestTlsCertificates.h"
+
+namespace
+{
+constexpr qint64 kCap = 64 * 1024;
+
+RevocationListFetcher::Limits smallLimits()
+{
+    RevocationListFetcher::Limits limits;
+    limits.time = std::chrono::seconds(2);
+    limits.maxBytes = kCap;
+    limits.maxRedirects = 3;
+    return limits;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(TestDownloadServer::Response)
+
+/** Fetching from a loopback server that misbehaves in every way a distribution point might. */
+class TestRevocationListFetcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void testAnswers_data();
+    void testAnswers();
+    void testRedirects_data();
+    void testRedirects();
+    void testOtherSchemesNeverAsked_data();
+    void testOtherSchemesNeverAsked();
+    void testHttps();
+
+private:
+    void serve(TestServerThread<TestDownloadServer>& server, const QString& path,
+        const TestDownloadServer::Response& response);
+    QUrl url(TestServerThread<TestDownloadServer>& server, const QString& path);
+
+    TestTlsCertificates m_certificates;
+    TestServerThread<TestDownloadServer> m_http;
+    TestServerThread<TestDownloadServer> m_https;
+};
+
+void TestRevocationListFetcher::serve(
+    TestServerThread<TestDownloadServer>& server, const QString& path, const TestDownloadServer::Response& response)
+{
+    server.call([&](TestDownloadServer* s) { s->setResponse(path, response); });
+}
+
+QUrl TestRevocationListFetcher::url(TestServerThread<TestDownloadServer>& server, const QString& path)
+{
+    return server.call([&](TestDownloadServer* s) { return s->url(path); });
+}
+
+void TestRevocationListFetcher::initTestCase()
+{
+    QVERIFY(m_certificates.isValid());
+    QVERIFY(m_http.call([](TestDownloadServer* s) { return s->start(); }));
+    QVERIFY(m_https.call([this](TestDownloadServer* s) {
+        s->setTls(m_certificates.serverCertificate(), m_certificates.serverKey());
+        return s->start();
+    }));
+}
+
+void TestRevocationListFetcher::cleanupTestCase()
+{
+    m_http.call([](TestDownloadServer* s) { s->releaseHeld(); });
+}
+
+void TestRevocationListFetcher::testAnswers_data()
+{
+    QTest::addColumn<TestDownloadServer::Response>("response");
+    QTest::addColumn<bool>("fetched");
+
+    TestDownloadServer::Response good;
+    good.body = QByteArray(1000, 'L');
+    QTest::addRow("a list") << good << true;
+    TestDownloadServer::Response atCap = good;
+    atCap.body = QByteArray(int(kCap), 'L');
+    QTest::addRow("exactly the cap") << atCap << true;
+    TestDownloadServer::Response chunked = good;
+    chunked.framing = TestDownloadServer::Framing::Chunked;
+    QTest::addRow("chunked") << chunked << true;
+
+    TestDownloadServer::Response missing = good;
+    missing.status = 404;
+    QTest::addRow("not found") << missing << false;
+    TestDownloadServer::Response failing = good;
+    failing.status = 500;
+    QTest::addRow("server error") << failing << false;
+    for (const auto framing : {TestDownloadServer::Framing::ContentLength, TestDownloadServer::Framing::Chunked,
+             TestDownloadServer::Framing::ConnectionClose}) {
+        TestDownloadServer::Response huge;
+        huge.generatedSize = 64 * 1024 * 1024;
+        huge.framing = framing;
+        QTest::addRow("endless body, framing %d", int(framing)) << huge << false;
+    }
+    TestDownloadServer::Response overCap = good;
+    overCap.body = QByteArray(int(kCap) + 1, 'L');
+    overCap.framing = TestDownloadServer::Framing::ConnectionClose;
+    QTest::addRow("one byte over the cap") << overCap << false;
+    TestDownloadServer::Response stalled = good;
+    stalled.stallAfter = 100;
+    QTest::addRow("stops sending") << stalled << false;
+    TestDownloadServer::Response held = good;
+    held.hold = true;
+    QTest::addRow("never answers") << held << false;
+}
+
+void TestRevocationListFetcher::testAnswers()
+{
+    QFETCH(TestDownloadServer::Response, response);
+    QFETCH(bool, fetched);
+
+    const QString path
+        = QStringLiteral("/answer-%1.crl").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    serve(m_http, path, response);
+    const QByteArray body = RevocationListFetcher(smallLimits()).fetch(url(m_http, path));
+    QCOMPARE(body, fetched ? response.body : QByteArray());
+}
+
+void TestRevocationListFetcher::testRedirects_data()
+{
+    QTest::addColumn<QList<QByteArray>>("locations");
+    QTest::addColumn<bool>("fetched");
+
+    QTest::addRow("relative") << QList<QByteArray> {"/list.crl"} << true;
+    QTest::addRow("three hops") << QList<QByteArray> {"/hop-2", "/hop-3", "/list.crl"} << true;
+    QTest::addRow("four hops") << QList<QByteArray> {"/hop-2", "/hop-3", "/hop-4", "/list.crl"} << false;
+    QTest::addRow("loop") << QList<QByteArray> {"/hop-2", "/hop-1"} << false;
+    QTest::addRow("to a file") << QList<QByteArray> {"file:///etc/passwd"} << false;
+    QTest::addRow("to ftp") << QList<QByteArray> {"ftp://127.0.0.1/list.crl"} << false;
+    QTest::addRow("no location") << QList<QByteArray> {""} << false;
+}
+
+void TestRevocationListFetcher::testRedirects()
+{
+    QFETCH(QList<QByteArray>, locations);
+    QFETCH(bool, fetched);
+
+    TestDownloadServer::Response list;
+    list.body = "the list";
+    serve(m_http, QStringLiteral("/list.crl"), list);
+    for (int i = 0; i < locations.size(); ++i) {
+        TestDownloadServer::Response redirect;
+        redirect.status = 302;
+        redirect.location = locations.at(i);
+        serve(m_http, QStringLiteral("/hop-%1").arg(i + 1), redirect);
+    }
+    const QByteArray body = RevocationListFetcher(smallLimits()).fetch(url(m_http, QStringLiteral("/hop-1")));
+    QCOMPARE(body, fetched ? QByteArray("the list") : QByteArray());
+}
+
+void TestRevocationListFetcher::testOtherSchemesNeverAsked_data()
+{
+    QTest::addColumn<QUrl>("address");
+
+    QTest::addRow("file") << QUrl(QStringLiteral("file:///etc/passwd"));
+    QTest::addRow("ldap") << QUrl(QStringLiteral("ldap://127.0.0.1/cn=list"));
+    QTest::addRow("no host") << QUrl(QStringLiteral("http:///list.crl"));
+    QTest::addRow("empty") << QUrl();
+}
+
+void TestRevocationListFetcher::testOtherSchemesNeverAsked()
+{
+    QFETCH(QUrl, address);
+
+    QVERIFY(!RevocationListFetcher::isFetchable(address));
+    QCOMPARE(RevocationListFetcher(smallLimits()).fetch(address), QByteArray());
+}
+
+void TestRevocationListFetcher::testHttps()
+{
+    TestDownloadServer::Response list;
+    list.body = "the list over TLS";
+    serve(m_https, QStringLiteral("/list.crl"), list);
+    const QUrl address = url(m_https, QStringLiteral("/list.crl"));
+    QCOMPARE(address.scheme(), QStringLiteral("https"));
+
+    // Only with the server's CA trusted; the system's store alone does not know it.
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(m_certificates.caFile());
+    QCOMPARE(ca.size(), 1);
+    QCOMPARE(RevocationListFetcher(smallLimits(), ca).fetch(address), list.body);
+    QCOMPARE(RevocationListFetcher(smallLimits()).fetch(address), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestRevocationListFetcher)
+#include "TestRevocationListFetcher.moc"
