@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/signature/RevocationListFetcher.h"
 
-#include <memory>
+#include <thread>
 #include <utility>
 
 #include <QEventLoop>
@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QTimer>
 
 namespace
@@ -159,12 +158,12 @@ QByteArray RevocationListFetcher::fetch(const QUrl& url) const
     if (!isFetchable(url)) {
         return {};
     }
+    // A plain thread, joined: the caller sees the body through the join and nothing else.
     QByteArray body;
-    std::unique_ptr<QThread> thread(QThread::create([this, &url, &body]() {
+    std::thread thread([this, &url, &body]() {
         Transfer transfer(m_limits, m_extraCaCertificates);
         body = transfer.run(url);
-    }));
-    thread->start();
-    thread->wait();
+    });
+    thread.join();
     return body;
 }

@@ -209,6 +209,9 @@ void TestRevocationListFetch::testFetchedListIsCached()
     QCOMPARE(requests().mid(before), fetched);
     QCOMPARE(cacheEntries().size(), fetched.size());
     QCOMPARE(QFileInfo(m_cache).permissions() & 0x0077, QFileDevice::Permissions());
+    for (const QString& entry : cacheEntries()) {
+        QCOMPARE(QFileInfo(QDir(m_cache).filePath(entry)).permissions() & 0x0077, QFileDevice::Permissions());
+    }
 
     // Cached until the next update: no second fetch, even with the server answering nothing.
     serve(kRootList, {}, 404);
