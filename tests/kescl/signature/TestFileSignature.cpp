@@ -84,7 +84,8 @@ void TestFileSignature::initTestCase()
     const auto revoked = m_ca->issue(QStringLiteral("Brenmark Ltd."), 20);
     const auto other = m_ca->issue(QStringLiteral("Other Company Ltd."), 34);
     const auto brenmarkLater = m_ca->issue(QStringLiteral("Brenmark Ltd."), 51);
-    for (const auto& signer : {brenmark, lower, blank, revoked, other, brenmarkLater}) {
+    const auto noSignatureUse = m_ca->issue(QStringLiteral("Brenmark Ltd."), 52, QStringLiteral("keyEncipherment"));
+    for (const auto& signer : {brenmark, lower, blank, revoked, other, brenmarkLater, noSignatureUse}) {
         QVERIFY(!signer.certificate.isEmpty());
     }
     QVERIFY(m_ca->revoke(revoked));
@@ -112,6 +113,9 @@ void TestFileSignature::initTestCase()
     QVERIFY(makeFixture(QStringLiteral("revoked.bin"), {revoked}));
     QVERIFY(makeFixture(QStringLiteral("brenmark-first.bin"), {brenmark, other}));
     QVERIFY(makeFixture(QStringLiteral("other-first.bin"), {other, brenmarkLater}));
+    QVERIFY(makeFixture(QStringLiteral("revoked-second.bin"), {brenmark, revoked}));
+    QVERIFY(makeFixture(QStringLiteral("revoked-first.bin"), {revoked, brenmarkLater}));
+    QVERIFY(makeFixture(QStringLiteral("no-signature-use.bin"), {noSignatureUse}));
 
     const QByteArray signedBytes = TestFiles::read(path(QStringLiteral("signed.bin")));
     QVERIFY(signedBytes.startsWith(payload));
@@ -158,6 +162,9 @@ void TestFileSignature::testVerdicts_data()
     QTest::addRow("revoked certificate") << "revoked.bin" << false;
     QTest::addRow("two signers, the maker first") << "brenmark-first.bin" << true;
     QTest::addRow("two signers, another company first") << "other-first.bin" << false;
+    QTest::addRow("two signers, the second revoked") << "revoked-second.bin" << true;
+    QTest::addRow("two signers, the first revoked") << "revoked-first.bin" << false;
+    QTest::addRow("key usage without signatures") << "no-signature-use.bin" << false;
     QTest::addRow("through an intermediate") << "via-intermediate.bin" << true;
     QTest::addRow("through a revoked intermediate") << "via-revoked-intermediate.bin" << false;
     QTest::addRow("intermediate not carried") << "intermediate-not-carried.bin" << false;
