@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-// Whether a program file comes from the maker: the CMS signature appended to it must verify
-// against the trusted certificates, revocation checked along every chain, and its first signer's
+// Whether a program file comes from the maker: the first signer of the CMS signature appended to
+// it must verify against the trusted certificates, revocation checked along its chain, and its
 // simple display name must be exactly the maker's. Every failure is a plain false. Stateless and
-// safe on any thread; each call reads the trusted certificates and revocation lists afresh.
+// safe on any thread; each call reads the trusted certificates and revocation lists afresh, and a
+// list that is not at hand is fetched from the network, which blocks the caller for a while.
 
 #include <string>
 
