@@ -1,0 +1,16 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+/** Whole files read and written in one step, for tests that prepare or inspect files. */
+class TestFiles
+{
+public:
+    /** The file's content; empty when it cannot be read. */
+    static QByteArray read(const QString& path);
+    /** Replaces the file's content; false when not all of it was written. */
+    static bool write(const QString& path, const QByteArray& data);
+};
