@@ -3,23 +3,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
-/** Whole files read and written by tests that prepare fixtures byte by byte. */
-namespace TestFiles
+/** Whole files read and written in one step, for tests that prepare or inspect files. */
+class TestFiles
 {
-/** The file's bytes; empty when it cannot be read. */
-inline QByteArray read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/** Replaces the file's bytes; false when not all could be written. */
-inline bool write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-} // namespace TestFiles
+public:
+    /** The file's content; empty when it cannot be read. */
+    static QByteArray read(const QString& path);
+    /** Replaces the file's content; false when not all of it was written. */
+    static bool write(const QString& path, const QByteArray& data);
+};

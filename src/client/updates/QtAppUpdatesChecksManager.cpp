@@ -8,7 +8,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "client/updates/AbstractQtAppUpdatePersistStatesManager.h"
 #include "client/updates/AsyncModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
 #include "client/updates/QtAppUpdatesManager.h"
@@ -42,11 +41,9 @@ bool QtAppUpdatesChecksManager::checkModuleIfDue(const QString& name)
         return false;
     }
     qint64 age = kNeverChecked;
-    if (const std::shared_ptr<AbstractQtAppUpdatePersistStatesManager> store = m_updatesManager->checkTimesStore()) {
-        const QDateTime lastCheck = store->load(name).lastCheckTime;
-        if (lastCheck.isValid()) {
-            age = lastCheck.secsTo(QDateTime::fromSecsSinceEpoch(m_clock->currentSecsSinceEpoch()));
-        }
+    const QDateTime lastCheck = m_updatesManager->lastCheckTime(name);
+    if (lastCheck.isValid()) {
+        age = lastCheck.secsTo(QDateTime::fromSecsSinceEpoch(m_clock->currentSecsSinceEpoch()));
     }
     if (age != kNeverChecked && age <= kCheckDueAfterSecs) {
         return false;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/updates/QtAppUpdatesManager.h"
 
+#include <atomic>
+#include <limits>
 #include <utility>
 
 #include <QDateTime>
@@ -28,6 +30,11 @@ constexpr qint32 kPrerequisitesStage = valueOf(ModuleUpdateStage::checkInstallPr
 constexpr qint32 kInstallStage = valueOf(ModuleUpdateStage::install);
 constexpr int kIdleWaitStepMs = 10;
 
+// When a module's check started in this run while the store could not keep it, in milliseconds
+// since the epoch; kNoUnstoredCheck while the stored time is the last one.
+using UnstoredCheckTime = std::atomic<qint64>;
+constexpr qint64 kNoUnstoredCheck = std::numeric_limits<qint64>::min();
+
 struct ProgressValues
 {
     quint64 minimum = 0;
@@ -52,7 +59,7 @@ ProgressValues progressOf(const BaseModuleUpdateManager* manager)
 // The state listener: runs on the pipeline's worker thread after every step. Each time is its own
 // field of the row, changed under the store's lock, so the main thread's install mark survives.
 void recordCheckTimes(BaseModuleUpdateManager* manager, const QString& moduleName,
-    AbstractQtAppUpdatePersistStatesManager& store, const AbstractClock& clock)
+    AbstractQtAppUpdatePersistStatesManager& store, const AbstractClock& clock, UnstoredCheckTime& unstoredCheck)
 {
     if (manager->stage() == kCheckStage) {
         QDateTime AppUpdatePersistState::*field = nullptr;
@@ -70,7 +77,12 @@ void recordCheckTimes(BaseModuleUpdateManager* manager, const QString& moduleNam
             return;
         }
         const QDateTime now = QDateTime::fromSecsSinceEpoch(clock.currentSecsSinceEpoch());
-        store.update(moduleName, [field, now](AppUpdatePersistState& row) { row.*field = now; });
+        const bool stored = store.update(moduleName, [field, now](AppUpdatePersistState& row) { row.*field = now; });
+        if (field == &AppUpdatePersistState::lastCheckTime) {
+            // A store that cannot be written (read-only, full, damaged) must not make every
+            // scheduled round check again: the running program keeps the time itself.
+            unstoredCheck = stored ? kNoUnstoredCheck : now.toMSecsSinceEpoch();
+        }
     }
     manager->saveOrRestore(true);
 }
@@ -79,6 +91,8 @@ void recordCheckTimes(BaseModuleUpdateManager* manager, const QString& moduleNam
 struct QtAppUpdatesManager::ModuleEntry
 {
     std::shared_ptr<ModuleUpdaterCore> core;
+    // Shared with the state listener, which runs on the pipeline's worker thread.
+    std::shared_ptr<UnstoredCheckTime> unstoredCheck = std::make_shared<UnstoredCheckTime>(kNoUnstoredCheck);
     qint32 lastStage = 0;
     qint32 lastState = 0;
     ProgressValues lastProgress;
@@ -128,16 +142,16 @@ void QtAppUpdatesManager::addModule(ModuleUpdaterSetup setup)
     const QString name = QString::fromStdString(setup.moduleManager->name());
     auto core
         = std::make_shared<ModuleUpdaterCore>(std::move(manager), setup.moduleManager, std::move(setup.targetDetails));
+    auto entry = std::make_shared<ModuleEntry>();
     if (m_checkTimesStore) {
-        core->addStateListener([store = m_checkTimesStore, moduleManager = setup.moduleManager, clock = m_clock](
-                                   BaseModuleUpdateManager* notified) {
-            recordCheckTimes(notified, QString::fromStdString(moduleManager->name()), *store, *clock);
+        core->addStateListener([store = m_checkTimesStore, moduleManager = setup.moduleManager, clock = m_clock,
+                                   unstoredCheck = entry->unstoredCheck](BaseModuleUpdateManager* notified) {
+            recordCheckTimes(notified, QString::fromStdString(moduleManager->name()), *store, *clock, *unstoredCheck);
         });
     } else {
         core->addStateListener([](BaseModuleUpdateManager* notified) { notified->saveOrRestore(true); });
     }
 
-    auto entry = std::make_shared<ModuleEntry>();
     entry->core = std::move(core);
     entry->lastProgress = progressOf(entry->core->manager());
     m_modules.insert(name, entry);
@@ -219,6 +233,18 @@ AsyncModuleUpdateManager* QtAppUpdatesManager::moduleUpdateManager(const QString
 std::shared_ptr<AbstractQtAppUpdatePersistStatesManager> QtAppUpdatesManager::checkTimesStore() const
 {
     return m_checkTimesStore;
+}
+
+QDateTime QtAppUpdatesManager::lastCheckTime(const QString& name) const
+{
+    const QDateTime stored = m_checkTimesStore ? m_checkTimesStore->load(name).lastCheckTime : QDateTime();
+    const std::shared_ptr<ModuleEntry> entry = m_modules.value(name);
+    const qint64 unstored = entry ? entry->unstoredCheck->load() : kNoUnstoredCheck;
+    if (unstored == kNoUnstoredCheck) {
+        return stored;
+    }
+    const QDateTime remembered = QDateTime::fromMSecsSinceEpoch(unstored);
+    return stored.isValid() && stored > remembered ? stored : remembered;
 }
 
 void QtAppUpdatesManager::abortAll()

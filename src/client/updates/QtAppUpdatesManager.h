@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,11 @@ public:
     /** The named module's pipeline; null for a name not registered. */
     AsyncModuleUpdateManager* moduleUpdateManager(const QString& name) const;
     std::shared_ptr<AbstractQtAppUpdatePersistStatesManager> checkTimesStore() const;
+    /**
+     * When the module's last check started: the stored time, or a later one of this run that the
+     * store could not keep; invalid when it was never checked.
+     */
+    QDateTime lastCheckTime(const QString& name) const;
 
 signals:
     void updateManagerStateChanged(const QString& moduleName);

@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QThread>
 
+#include "kescl/sql/DamagedSqlFile.h"
 #include "kescl/sql/SqlDatabaseManager.h"
 
 MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
@@ -25,7 +29,9 @@ MultiThreadedSqlDatabaseManager::~MultiThreadedSqlDatabaseManager()
 
 bool MultiThreadedSqlDatabaseManager::open()
 {
-    return threadDatabaseManager(false).open();
+    // Opened under the lock, as every connection is, so that a damaged file is replaced before any
+    // other thread has a connection to it.
+    return threadDatabaseManager(true).isOpen();
 }
 
 void MultiThreadedSqlDatabaseManager::close()
@@ -63,14 +69,14 @@ SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool 
         // A thread that asked isOpen first, or whose connection did not open before, still gets
         // an open connection for its queries.
         if (openIfClosed && !manager.isOpen()) {
-            manager.open();
+            openConnection(manager);
         }
         return manager;
     }
     auto manager = std::make_unique<SqlDatabaseManager>(m_filePath, threadConnectionName());
     if (openIfClosed) {
         // A connection that does not open shows when the thread's queries fail.
-        manager->open();
+        openConnection(*manager);
     }
     SqlDatabaseManager& result = *manager;
     // The slot runs on the finishing thread, where sender() cannot be relied on: the thread is
@@ -79,6 +85,61 @@ SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool 
         thread, &QThread::finished, this, [this, thread]() { onThreadFinished(thread); }, Qt::DirectConnection);
     m_managers.emplace(thread, ThreadEntry {std::move(manager), connection});
     return result;
+}
+
+void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager)
+{
+    if (m_fileChecked) {
+        manager.open();
+        return;
+    }
+    QSqlError damage = readOnlyDamage();
+    if (!damage.isValid() && !manager.open()) {
+        if (!manager.isFileDamaged()) {
+            // Locked, or not to be reached: that is no damage, and the next open looks again.
+            qWarning("The database %s cannot be opened: %s", qUtf8Printable(m_filePath),
+                qUtf8Printable(manager.openError().text()));
+            return;
+        }
+        damage = manager.openError();
+    }
+    m_fileChecked = true;
+    if (damage.isValid()) {
+        replaceDamagedFile(manager, damage.text());
+    } else if (manager.isReadOnly()) {
+        qWarning("The database %s cannot be written: it was opened read-only, and changes are not kept",
+            qUtf8Printable(m_filePath));
+    }
+}
+
+QSqlError MultiThreadedSqlDatabaseManager::readOnlyDamage() const
+{
+    if (!QFileInfo::exists(m_filePath)) {
+        return {};
+    }
+    // Looked at through a connection that only reads: one that may write drops the log beside a
+    // file it cannot read when it closes, and that log goes aside with the file.
+    SqlDatabaseManager probe(m_filePath, threadConnectionName() + QStringLiteral("_check"));
+    return !probe.openReadOnly() && probe.isFileDamaged() ? probe.openError() : QSqlError();
+}
+
+void MultiThreadedSqlDatabaseManager::replaceDamagedFile(SqlDatabaseManager& manager, const QString& damage)
+{
+    DamagedSqlFile file(m_filePath);
+    // Without its empty successor a moved file still leaves the way free: SQLite makes the file.
+    if (!file.moveAside(QDateTime::currentDateTimeUtc()) && file.movedPath().isEmpty()) {
+        qWarning("The database %s is damaged (%s) and could not be moved aside: %s. Nothing is stored in this run",
+            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.errorString()));
+        return;
+    }
+    if (manager.open()) {
+        qWarning("The database %s was damaged (%s): it was moved to %s and a new one was made",
+            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.movedPath()));
+    } else {
+        qWarning("The database %s was damaged (%s) and moved to %s, but a new one cannot be opened: %s",
+            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.movedPath()),
+            qUtf8Printable(manager.openError().text()));
+    }
 }
 
 QString MultiThreadedSqlDatabaseManager::threadConnectionName() const

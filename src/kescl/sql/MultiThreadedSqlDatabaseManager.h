@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include <QObject>
+#include <QSqlError>
 #include <QString>
 
 #include "kescl/sql/AbstractSqlDatabaseManager.h"
@@ -16,7 +17,8 @@ class SqlDatabaseManager;
 
 /**
  * The store's connections, one per calling thread, each opened on that thread's first query and
- * dropped when the thread finishes. Any thread may call it; it must outlive the threads that do.
+ * dropped when the thread finishes. A damaged file is moved aside and made anew at the first open.
+ * Any thread may call it; it must outlive the threads that do.
  */
 class MultiThreadedSqlDatabaseManager : public QObject, public AbstractSqlDatabaseManager
 {
@@ -51,10 +53,17 @@ private:
     };
 
     void onThreadFinished(QThread* thread);
+    void openConnection(SqlDatabaseManager& manager);
+    /** The damage a reading connection finds in the file; no error for a file that reads or is missing. */
+    QSqlError readOnlyDamage() const;
+    void replaceDamagedFile(SqlDatabaseManager& manager, const QString& damage);
 
     const QString m_filePath;
     const QString m_connectionBaseName;
     // A standard mutex, which thread checkers see.
     std::mutex m_mutex;
     std::unordered_map<QThread*, ThreadEntry> m_managers;
+    // Whether a connection has opened, or the file has been found damaged, in this run: the file
+    // is then not judged again.
+    bool m_fileChecked = false;
 };

@@ -6,19 +6,80 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <QVariant>
 
 namespace
 {
 const QString kDriver = QStringLiteral("QSQLITE");
 
-// Readers then go on while another connection writes. The pragma is also the first statement that
-// reads the file, so a file that is no database fails here instead of at some later query.
-bool enableWriteAheadLog(const QSqlDatabase& database)
+// SQLite's primary result codes; the driver reports extended ones, whose low byte is the primary.
+constexpr int kSqlitePerm = 3;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+constexpr int kPrimaryCodeMask = 0xff;
+
+int primaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & kPrimaryCodeMask : -1;
+}
+
+// A file that cannot be written, or a folder where the write-ahead log cannot be made: worth
+// reading without writing. A lock held by another connection is not among them: that passes.
+bool isUnwritable(const QSqlError& error)
+{
+    const int code = primaryCode(error);
+    return code == kSqlitePerm || code == kSqliteReadOnly || code == kSqliteCantOpen;
+}
+
+bool isDamage(const QSqlError& error)
+{
+    const int code = primaryCode(error);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+// Runs a statement whose first row must exist; the error says why it did not.
+bool firstRow(const QSqlDatabase& database, const QString& sql, QVariant* value, QSqlError* error)
 {
     QSqlQuery query(database);
-    return query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
-        && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (!query.exec(sql)) {
+        *error = query.lastError();
+        return false;
+    }
+    if (!query.next()) {
+        *error = query.lastError().isValid() ? query.lastError()
+                                             : QSqlError(QStringLiteral("No answer"), sql, QSqlError::StatementError);
+        return false;
+    }
+    *value = query.value(0);
+    return true;
+}
+
+// Readers then go on while another connection writes.
+bool enableWriteAheadLog(const QSqlDatabase& database, QSqlError* error)
+{
+    QVariant mode;
+    if (!firstRow(database, QStringLiteral("PRAGMA journal_mode=WAL"), &mode, error)) {
+        return false;
+    }
+    if (mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        *error = QSqlError(
+            QStringLiteral("The write-ahead log is not in use"), mode.toString(), QSqlError::ConnectionError);
+        return false;
+    }
+    return true;
+}
+
+// SQLite reads the file lazily: reading the schema at open shows a file that is no database or
+// whose first pages are damaged here, instead of at some later query.
+bool readSchema(const QSqlDatabase& database, QSqlError* error)
+{
+    QVariant count;
+    return firstRow(database, QStringLiteral("SELECT count(*) FROM sqlite_master"), &count, error);
 }
 } // namespace
 
@@ -36,23 +97,83 @@ SqlDatabaseManager::~SqlDatabaseManager()
 
 bool SqlDatabaseManager::open()
 {
+    return openWith(true);
+}
+
+bool SqlDatabaseManager::openReadOnly()
+{
+    return openWith(false);
+}
+
+bool SqlDatabaseManager::openWith(bool mayWrite)
+{
     if (isOpen()) {
         return true;
     }
+    m_openError = QSqlError();
     const QString name = registryName();
     if (QSqlDatabase::contains(name)) {
         m_database = QSqlDatabase();
+        m_openError = QSqlError(QStringLiteral("The connection name is taken"), name, QSqlError::ConnectionError);
         return false;
     }
     m_ownerThread = QThread::currentThread();
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
+        m_openError = QSqlError(QStringLiteral("The folder cannot be made"), QFileInfo(m_filePath).absolutePath(),
+            QSqlError::ConnectionError);
         return false;
     }
-    m_database = QSqlDatabase::addDatabase(kDriver, name);
-    m_database.setDatabaseName(m_filePath);
-    if (m_database.open() && enableWriteAheadLog(m_database)) {
+    const QFileInfo file(m_filePath);
+    if (mayWrite && (!file.exists() || file.isWritable())) {
+        if (openAs(Access::ReadWrite, name)) {
+            return true;
+        }
+        if (!isUnwritable(m_openError)) {
+            return false;
+        }
+    }
+    if (openAs(Access::ReadOnly, name)) {
         return true;
     }
+    // A reader of a file in write-ahead-log mode makes the log's index beside it; where nothing can
+    // be made the file is read as it stands. Changes still waiting in a log would be missed so.
+    if (!isUnwritable(m_openError) || QFileInfo(m_filePath + QStringLiteral("-wal")).size() > 0) {
+        return false;
+    }
+    return openAs(Access::Immutable, name);
+}
+
+bool SqlDatabaseManager::openAs(Access access, const QString& name)
+{
+    m_database = QSqlDatabase::addDatabase(kDriver, name);
+    switch (access) {
+    case Access::ReadWrite:
+        m_database.setDatabaseName(m_filePath);
+        break;
+    case Access::ReadOnly:
+        m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_database.setDatabaseName(m_filePath);
+        break;
+    case Access::Immutable:
+        m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        m_database.setDatabaseName(
+            QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        break;
+    }
+    QSqlError error;
+    bool opened = m_database.open();
+    if (!opened) {
+        error = m_database.lastError();
+    } else {
+        opened = (access != Access::ReadWrite || enableWriteAheadLog(m_database, &error))
+            && readSchema(m_database, &error);
+    }
+    if (opened) {
+        m_readOnly = access != Access::ReadWrite;
+        m_openError = QSqlError();
+        return true;
+    }
+    m_openError = error;
     // Keeping the name of a connection that did not open would refuse every later attempt.
     close();
     return false;
@@ -60,6 +181,7 @@ bool SqlDatabaseManager::open()
 
 void SqlDatabaseManager::close()
 {
+    m_readOnly = false;
     if (!m_database.isValid()) {
         return;
     }
@@ -92,6 +214,21 @@ QSqlQuery SqlDatabaseManager::createQuery(const QString& sql)
 QSqlDatabase& SqlDatabaseManager::database()
 {
     return m_database;
+}
+
+bool SqlDatabaseManager::isReadOnly() const
+{
+    return m_readOnly;
+}
+
+bool SqlDatabaseManager::isFileDamaged() const
+{
+    return isDamage(m_openError);
+}
+
+QSqlError SqlDatabaseManager::openError() const
+{
+    return m_openError;
 }
 
 QString SqlDatabaseManager::registryName() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include "kescl/sql/AbstractSqlDatabaseManager.h"
@@ -10,8 +11,9 @@
 class QThread;
 
 /**
- * One named SQLite connection to one file, in write-ahead-log mode. It belongs to the thread that
- * opened it; destroying the manager closes the connection and frees its name.
+ * One named SQLite connection to one file, in write-ahead-log mode. A file that cannot be written
+ * is opened read-only. It belongs to the thread that opened it; destroying the manager closes the
+ * connection and frees its name.
  */
 class SqlDatabaseManager : public AbstractSqlDatabaseManager
 {
@@ -29,11 +31,31 @@ public:
     QSqlQuery createQuery(const QString& sql = QString()) override;
     QSqlDatabase& database() override;
 
+    /** Opens a connection that only reads, and never changes the file or the journals beside it. */
+    bool openReadOnly();
+    /** Whether the open connection only reads, because the file or its folder cannot be written. */
+    bool isReadOnly() const;
+    /** Whether the last open failed because the file is no database or a damaged one. */
+    bool isFileDamaged() const;
+    /** Why the last open failed; no error after one that succeeded. */
+    QSqlError openError() const;
+
 private:
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly,
+        Immutable
+    };
+
+    bool openWith(bool mayWrite);
+    bool openAs(Access access, const QString& name);
     QString registryName() const;
 
     QSqlDatabase m_database;
     QThread* m_ownerThread = nullptr;
     QString m_filePath;
     QString m_connectionName;
+    bool m_readOnly = false;
+    QSqlError m_openError;
 };

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QSharedPointer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void testDueChecks_data();
     void testDueChecks();
     void testDueChecksOfEveryModule();
+    void testCheckTimeThatCannotBeStoredCountsForTheRun();
     void testScheduleSwitchedFromAnotherThread();
 
 private:
@@ -189,6 +191,31 @@ void TestQtAppUpdatesChecksManager::testDueChecksOfEveryModule()
     m_checks->launchScheduledUpdatesChecks();
     m_updates->waitAllIdle();
     QCOMPARE(m_script->journal->entries().count(QStringLiteral("check on worker")), 1);
+}
+
+void TestQtAppUpdatesChecksManager::testCheckTimeThatCannotBeStoredCountsForTheRun()
+{
+    // Every write of the check times fails, as on a full disk.
+    QSqlQuery full = m_database->createQuery(
+        QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON Updates BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    QVERIFY(full.exec());
+
+    m_checks->launchScheduledUpdatesChecks();
+    m_updates->waitAllIdle();
+    QCOMPARE(m_script->journal->entries().count(QStringLiteral("check on worker")), 1);
+    QVERIFY(!m_checkTimes->load(kModule).lastCheckTime.isValid());
+
+    // The rounds that follow know the check ran; the next is due a day later.
+    m_clock->advance(60);
+    m_checks->launchScheduledUpdatesChecks();
+    m_updates->waitAllIdle();
+    QCOMPARE(m_script->journal->entries().count(QStringLiteral("check on worker")), 1);
+    m_clock->advance(kDay - 61);
+    QVERIFY(!m_checks->checkModuleIfDue(kModule));
+    m_clock->advance(1);
+    QVERIFY(m_checks->checkModuleIfDue(kModule));
+    m_updates->waitAllIdle();
+    QCOMPARE(m_script->journal->entries().count(QStringLiteral("check on worker")), 2);
 }
 
 void TestQtAppUpdatesChecksManager::testScheduleSwitchedFromAnotherThread()

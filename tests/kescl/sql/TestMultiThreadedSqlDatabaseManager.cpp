@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,6 +21,8 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "support/TestFiles.h"
+#include "support/TestReadOnlyMount.h"
 
 namespace
 {
@@ -47,6 +52,24 @@ bool runOnThread(const std::function<void()>& work)
     return thread.wait(30000);
 }
 
+// Stores a value through a store of its own, closed again when it returns.
+bool storeValue(const QString& path, const QString& name, const QString& value)
+{
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QStringLiteral("writer"));
+    return SqlSettingsTable(manager).setValue(name, value);
+}
+
+// A store holding more than its first pages, so that a cut one loses rows.
+bool fillStore(const QString& path)
+{
+    for (int i = 0; i < 40; ++i) {
+        if (!storeValue(path, QStringLiteral("filler%1").arg(i), QString(200, QLatin1Char('x')))) {
+            return false;
+        }
+    }
+    return storeValue(path, QStringLiteral("kept"), QStringLiteral("before"));
+}
+
 QString journalMode(AbstractSqlDatabaseManager& manager)
 {
     QSqlQuery query = manager.createQuery(QStringLiteral("PRAGMA journal_mode"));
@@ -67,8 +90,16 @@ private slots:
     void testFinishedThreadReleasesConnectionName();
     void testThreadAtReusedAddressWorks();
     void testForeignThreadReleasesConnectionName();
+    void testDamagedFileIsMovedAsideAndMadeAnew_data();
+    void testDamagedFileIsMovedAsideAndMadeAnew();
+    void testFileThatIsNoDamageIsLeftInPlace();
+    void testLockedFileIsLeftInPlace();
+    void testReadOnlyFolderIsReadNotWritten_data();
+    void testReadOnlyFolderIsReadNotWritten();
 
 private:
+    QStringList damagedCopies() const;
+
     QSharedPointer<MultiThreadedSqlDatabaseManager> m_manager;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -213,6 +244,168 @@ void TestMultiThreadedSqlDatabaseManager::testForeignThreadReleasesConnectionNam
         QCOMPARE(table.value(QStringLiteral("foreign")), QStringLiteral("yes"));
     }
     QVERIFY(!QSqlDatabase::contains(name));
+}
+
+QStringList TestMultiThreadedSqlDatabaseManager::damagedCopies() const
+{
+    // The journals that went with a copy carry its name and a suffix.
+    static const QRegularExpression copy(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z(-\\d+)?$"));
+    return QDir(m_dir->path()).entryList(QDir::Files).filter(copy);
+}
+
+void TestMultiThreadedSqlDatabaseManager::testDamagedFileIsMovedAsideAndMadeAnew_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("headerOverwritten");
+
+    QTest::addRow("first 32 bytes overwritten") << -1 << true;
+    QTest::addRow("cut to 5000 bytes") << 5000 << false;
+}
+
+void TestMultiThreadedSqlDatabaseManager::testDamagedFileIsMovedAsideAndMadeAnew()
+{
+    QFETCH(int, size);
+    QFETCH(bool, headerOverwritten);
+
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(fillStore(path));
+    QByteArray damaged = TestFiles::read(path);
+    if (headerOverwritten) {
+        damaged.replace(0, 32, QByteArray(32, '\xa5'));
+    } else {
+        damaged.truncate(size);
+    }
+    QVERIFY(TestFiles::write(path, damaged));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // A log left by a run that ended abruptly belongs to the damaged file and goes with it.
+    const QByteArray log("left over by a crashed run");
+    QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
+
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    {
+        const SqlSettingsTable table(manager);
+        QVERIFY(table.setValue(QStringLiteral("kept"), QStringLiteral("after")));
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("after"));
+        // Other threads use the new store as well.
+        bool savedElsewhere = false;
+        QVERIFY(
+            runOnThread([&]() { savedElsewhere = table.setValue(QStringLiteral("thread"), QStringLiteral("yes")); }));
+        QVERIFY(savedElsewhere);
+    }
+
+    // The damaged file is kept beside the new one, as it was, with its log.
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(copies.first().contains(QRegularExpression(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z$"))),
+        qPrintable(copies.first()));
+    const QString moved = m_dir->filePath(copies.first());
+    QCOMPARE(TestFiles::read(moved), damaged);
+    QCOMPARE(TestFiles::read(moved + QStringLiteral("-wal")), log);
+    // The new file is as private as the old one was.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+
+    // The next run finds what this one stored, and moves nothing.
+    const auto nextRun = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QStringLiteral("next"));
+    const SqlSettingsTable table(nextRun);
+    QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("after"));
+    QCOMPARE(table.value(QStringLiteral("thread")), QStringLiteral("yes"));
+    QCOMPARE(damagedCopies().size(), 1);
+}
+
+void TestMultiThreadedSqlDatabaseManager::testFileThatIsNoDamageIsLeftInPlace()
+{
+    // A folder where the file should be cannot be opened, but is no damaged database.
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    const SqlSettingsTable table(manager);
+    QVERIFY(!table.setValue(QStringLiteral("name"), QStringLiteral("value")));
+    QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testLockedFileIsLeftInPlace()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    {
+        // Another program holds the file for itself: readers wait, then give up, and nothing moves.
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        QVERIFY(!manager->open());
+        QVERIFY(damagedCopies().isEmpty());
+
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        lock.finish();
+        holder.close();
+        // Once the file is free the same store opens it, with its rows.
+        QVERIFY(manager->open());
+        QCOMPARE(SqlSettingsTable(manager).value(QStringLiteral("kept")), QStringLiteral("value"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testReadOnlyFolderIsReadNotWritten_data()
+{
+    QTest::addColumn<bool>("withLog");
+
+    QTest::addRow("closed cleanly") << false;
+    QTest::addRow("left with its log by a run that ended abruptly") << true;
+}
+
+void TestMultiThreadedSqlDatabaseManager::testReadOnlyFolderIsReadNotWritten()
+{
+    QFETCH(bool, withLog);
+
+    const QString folder = m_dir->filePath(QStringLiteral("medium"));
+    const QString path = folder + QStringLiteral("/db.sqlite");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("stored")));
+    if (withLog) {
+        // A copy taken while a writer is open: the latest row is only in the log.
+        const QString live = m_dir->filePath(QStringLiteral("live.sqlite"));
+        QVERIFY(QFile::copy(path, live));
+        const auto writer = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(live, QStringLiteral("live"));
+        const SqlSettingsTable table(writer);
+        QVERIFY(table.setValue(QStringLiteral("kept"), QStringLiteral("in the log")));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path + suffix);
+            QVERIFY(QFile::copy(live + suffix, path + suffix));
+        }
+    }
+    const QString expected = withLog ? QStringLiteral("in the log") : QStringLiteral("stored");
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const QByteArray stored = TestFiles::read(path);
+
+    TestReadOnlyMount medium(folder);
+    if (!medium.isValid()) {
+        QSKIP(qPrintable(medium.errorString()));
+    }
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("kept")), expected);
+        QVERIFY(!table.setValue(QStringLiteral("kept"), QStringLiteral("changed")));
+        QVERIFY(!table.setValue(QStringLiteral("new"), QStringLiteral("value")));
+        QCOMPARE(table.value(QStringLiteral("kept")), expected);
+        QString onThread;
+        QVERIFY(runOnThread([&]() { onThread = table.value(QStringLiteral("kept")); }));
+        QCOMPARE(onThread, expected);
+    }
+    QVERIFY(medium.unmount());
+    // Nothing was moved, made or changed.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    QCOMPARE(TestFiles::read(path), stored);
+    QVERIFY(damagedCopies().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)
