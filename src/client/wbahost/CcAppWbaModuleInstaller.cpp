@@ -106,7 +106,8 @@ void CcAppWbaModuleInstaller::performDownload()
     }
     connect(m_download.data(), &AbstractDownload::running, this, &CcAppWbaModuleInstaller::onDownloadRunning);
     connect(m_download.data(), &AbstractDownload::progressChanged, this, &CcAppWbaModuleInstaller::progressChanged);
-    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_downloadFolder);
+    DataProviderSupport::describeFolderDownload(
+        *m_download, m_url, m_downloadFolder, DataProviderSupport::kInstallerMaxSize);
     m_download->doCommand(AbstractDownloadCommand::Start);
 }
 
