@@ -53,7 +53,8 @@ QString crashReportUrl()
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
-    const QString dumpFolder = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString dumpFolder
+        = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     if (dumpFolder.isEmpty()) {
         qWarning("No private folder for crash dumps: crashes will not be reported");
     }
