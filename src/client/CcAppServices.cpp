@@ -39,7 +39,7 @@
 
 namespace
 {
-const QString kCrashReportUrl = QStringLiteral("http://crash.tavora.example/dump.php");
+const QString kCrashReportUrl = QStringLiteral("https://crash.tavora.example/dump.php");
 
 // Tests send the reports to a server of their own, in test mode only.
 QString crashReportUrl()
