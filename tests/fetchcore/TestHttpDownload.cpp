@@ -130,6 +130,8 @@ private slots:
     void testHttpError();
     void testRefusedPort();
     void testUntrustedServer();
+    void testRedirectFromHttps_data();
+    void testRedirectFromHttps();
     void testInvalidUrl();
     void testStopSlowBody_data();
     void testStopSlowBody();
@@ -370,6 +372,43 @@ void TestHttpDownload::testUntrustedServer()
     QVERIFY(observer.waitForEnd());
     QCOMPARE(download->lastError().code, HttpDownload::kErrorNetwork);
     QVERIFY(download->info().body.isEmpty());
+}
+
+void TestHttpDownload::testRedirectFromHttps_data()
+{
+    QTest::addColumn<bool>("toPlainHttp");
+    QTest::addRow("to https, followed") << false;
+    QTest::addRow("to plain http, refused") << true;
+}
+
+void TestHttpDownload::testRedirectFromHttps()
+{
+    QFETCH(bool, toPlainHttp);
+    Response target;
+    target.body = "installer";
+    m_http->setResponse(QStringLiteral("/setup.bin"), target);
+    m_https->setResponse(QStringLiteral("/setup.bin"), target);
+    Response moved;
+    moved.status = 302;
+    moved.location = (toPlainHttp ? *m_http : *m_https).url(QStringLiteral("/setup.bin")).toEncoded();
+    m_https->setResponse(QStringLiteral("/moved"), moved);
+
+    auto download = newDownload();
+    Observer observer(download.get());
+    download->setInfo(infoFor(m_https->url(QStringLiteral("/moved")), true));
+    download->doCommand(AbstractDownloadCommand::Start);
+    QVERIFY(observer.waitForEnd());
+    if (!toPlainHttp) {
+        QCOMPARE(download->lastError(), AbstractError());
+        QCOMPARE(download->info().url, m_https->url(QStringLiteral("/setup.bin")));
+        QCOMPARE(readFile(download->info().filePath(0, false)), QByteArray("installer"));
+        return;
+    }
+    // Whatever a plain server would send in its place, nobody asked it.
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorNetwork);
+    QVERIFY(m_http->requestTargets().isEmpty());
+    QVERIFY(download->info().files.isEmpty());
+    QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestHttpDownload::testInvalidUrl()

@@ -218,6 +218,9 @@ void TestDownloadServer::answer(QTcpSocket* socket, const QString& path, bool re
     const qint64 size = response.generatedSize > 0 ? response.generatedSize : response.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonOf(response.status) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (!response.location.isEmpty()) {
+        head += "Location: " + response.location + "\r\n";
+    }
     switch (response.framing) {
     case Framing::ContentLength:
         head += "Content-Length: " + QByteArray::number(response.announcedSize >= 0 ? response.announcedSize : size)

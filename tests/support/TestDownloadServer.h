@@ -44,6 +44,8 @@ public:
         qint64 generatedSize = 0;
         /** When not negative, the Content-Length sent, whatever the body's real size. */
         qint64 announcedSize = -1;
+        /** When not empty, sent as the answer's Location (with a 3xx status: a redirect). */
+        QByteArray location;
         /** Not answered at all until releaseHeld(), as a slow service. */
         bool hold = false;
     };
