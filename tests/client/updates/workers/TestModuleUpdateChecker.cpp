@@ -133,6 +133,11 @@ void TestModuleUpdateChecker::testReply_data()
         << QByteArray(R"({"version":"0.1.0.30","downloadURL":"u","installParameters":"p"})") << false << false << ""
         << ""
         << "the installer's address is not an https address: u";
+    QTest::addRow("nothing to download") << QByteArray(
+        R"({"version":"0.1.0.29","downloadURL":"","installParameters":""})")
+                                         << true << false << "0.1.0.29"
+                                         << ""
+                                         << "";
     QTest::addRow("empty body") << QByteArray() << false << false << ""
                                 << ""
                                 << "invalid response";
