@@ -106,6 +106,7 @@ private:
     std::unique_ptr<TestOtherUser> m_otherUser;
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<TestHttpServer> m_reports;
+    QString m_squatted;
     qint64 m_restartedPid = 0;
 };
 
@@ -135,10 +136,10 @@ void TestTavdeskCrashReport::init()
     if (TestOtherUser::isAvailable()) {
         m_otherUser = std::make_unique<TestOtherUser>(m_tavdesk->profile().root());
         QVERIFY(m_otherUser->isValid());
-        const QString squatted = m_otherUser->sharedTempDir() + QStringLiteral("/tavora-%1").arg(getuid());
+        m_squatted = m_otherUser->sharedTempDir() + QStringLiteral("/tavora-%1").arg(getuid());
         QCOMPARE(QProcess::execute(TestOtherUser::launcher(),
                      TestOtherUser::launcherArguments(
-                         QStringLiteral("mkdir"), {QStringLiteral("-m"), QStringLiteral("777"), squatted})),
+                         QStringLiteral("mkdir"), {QStringLiteral("-m"), QStringLiteral("777"), m_squatted})),
             0);
         m_tavdesk->setEnvironmentValue(QStringLiteral("TMPDIR"), m_otherUser->sharedTempDir());
     }
@@ -195,6 +196,11 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     const QString dialog = windows.first();
     const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
+    // The folder another user made in the shared temporary folder got nothing.
+    if (!m_squatted.isEmpty()) {
+        QVERIFY(QDir(m_squatted).exists());
+        QVERIFY(QDir(m_squatted).isEmpty());
+    }
     QVERIFY(!(QFileInfo(dumpFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
     QCOMPARE(QFile::permissions(dumpFolder() + QLatin1Char('/') + dumps.first()) & ~QFileDevice::Permissions(0x0fff),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
