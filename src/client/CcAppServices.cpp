@@ -39,7 +39,7 @@
 
 namespace
 {
-const QString kCrashReportUrl = QStringLiteral("http://crash.tavora.example/dump.php");
+const QString kCrashReportUrl = QStringLiteral("https://crash.tavora.example/dump.php");
 
 // Tests send the reports to a server of their own, in test mode only.
 QString crashReportUrl()
@@ -53,7 +53,8 @@ QString crashReportUrl()
 
 std::shared_ptr<FaultCourier::Handler> CcAppServices::installCrashHandler()
 {
-    const QString dumpFolder = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString dumpFolder
+        = privateDumpFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     if (dumpFolder.isEmpty()) {
         qWarning("No private folder for crash dumps: crashes will not be reported");
     }

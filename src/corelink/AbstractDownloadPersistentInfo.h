@@ -26,6 +26,11 @@ struct CORELINK_EXPORT AbstractDownloadPersistentInfo
     static constexpr qint32 kDestinationMemory = 0;
     /** destinationKind: the files go under destinationFolder. */
     static constexpr qint32 kDestinationFolder = 1;
+    /**
+     * properties: the most bytes the download may take (a number); a longer answer fails it. The
+     * plug-in's own limit for the destination counts when it is missing.
+     */
+    static constexpr const char* kPropertyMaxSize = "maxSize";
 
     qint32 createdBy = 0;
     QString title;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 #include <QtGui/private/qzipwriter_p.h>
 
@@ -64,7 +65,13 @@ QString CrashReportPackage::createZip(const QString& dumpPath, const QByteArray&
     QFile dump(dumpPath);
     const bool haveDump = dump.open(QIODevice::ReadOnly);
 
-    QZipWriter zip(zipPath, QIODevice::WriteOnly | QIODevice::Truncate);
+    // The zip holds the dump, the program's memory: it is the user's alone from its first byte on,
+    // written under a temporary name of mode 0600 and renamed once complete.
+    QTemporaryFile file(zipPath + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        return {};
+    }
+    QZipWriter zip(&file);
     if (zip.status() != QZipWriter::NoError) {
         return {};
     }
@@ -75,10 +82,14 @@ QString CrashReportPackage::createZip(const QString& dumpPath, const QByteArray&
     }
     zip.addFile(QStringLiteral("details.xml"), detailsXml);
     zip.close();
-    if (zip.status() != QZipWriter::NoError) {
-        QFile::remove(zipPath);
+    if (zip.status() != QZipWriter::NoError || !file.flush()) {
         return {};
     }
+    QFile::remove(zipPath);
+    if (!file.rename(zipPath)) {
+        return {};
+    }
+    file.setAutoRemove(false);
     return zipPath;
 }
 

@@ -76,12 +76,35 @@ FaultCourier::FaultCourier(const QString& dumpPath, const QString& url, const QS
     m_appName += QStringLiteral(" (") + (blank < 0 ? m_os : m_os.left(blank)) + QLatin1Char(')');
 
     m_request = QNetworkRequest(m_url);
+
+    // A server that takes the report and never answers, or stops taking it half way, must not
+    // keep the user waiting with both buttons disabled.
+    m_stallTimer.setSingleShot(true);
+    m_stallTimer.setInterval(kDefaultStallTimeoutMs);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this]() {
+        if (m_reply) {
+            // Ends the reply with an error: its finished signal takes the failure path.
+            m_reply->abort();
+        }
+    });
 }
 
 FaultCourier::~FaultCourier() = default;
 
+void FaultCourier::setStallTimeout(int milliseconds)
+{
+    m_stallTimer.setInterval(milliseconds);
+}
+
 void FaultCourier::reject()
 {
+    // An upload still under way has nobody left to report to.
+    m_stallTimer.stop();
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        disconnect(m_reply, nullptr, &m_stallTimer, nullptr);
+        m_reply->abort();
+    }
     hide();
     deleteReportFiles();
     QDialog::reject();
@@ -96,6 +119,11 @@ void FaultCourier::send()
             return;
         }
     }
+    // The report holds the program's memory: it travels encrypted or not at all.
+    if (m_url.scheme() != QLatin1String("https") || m_url.host().isEmpty()) {
+        onSendingFailed();
+        return;
+    }
     const QByteArray body = CrashReportPackage::formBody(CrashReportPackage::readWholeFile(m_zipPath));
 
     auto* manager = new QNetworkAccessManager(this);
@@ -103,10 +131,13 @@ void FaultCourier::send()
     m_reply = manager->post(m_request, body);
     connect(m_reply, &QNetworkReply::finished, this, &FaultCourier::onSendingDone);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &FaultCourier::onSendingProgress);
+    connect(m_reply, &QNetworkReply::downloadProgress, &m_stallTimer, qOverload<>(&QTimer::start));
+    m_stallTimer.start();
 }
 
 void FaultCourier::onSendingDone()
 {
+    m_stallTimer.stop();
     m_ui->progressBar->setValue(m_ui->progressBar->maximum());
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply) {
@@ -132,6 +163,9 @@ void FaultCourier::onSendingFailed()
 
 void FaultCourier::onSendingProgress(qlonglong done, qlonglong total)
 {
+    if (m_stallTimer.isActive()) {
+        m_stallTimer.start();
+    }
     if (total == 0) {
         return;
     }

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class QNetworkReply;
@@ -19,7 +20,7 @@ class FaultCourier;
 
 /**
  * faultcourier's one window: tells the user that the program crashed, takes a description and
- * sends the minidump with it, or not. Owns the minidump from its start. Main thread.
+ * sends the minidump with it over HTTPS, or not. Owns the minidump from its start. Main thread.
  */
 class FaultCourier : public QDialog
 {
@@ -27,10 +28,16 @@ class FaultCourier : public QDialog
     Q_DISABLE_COPY_MOVE(FaultCourier)
 
 public:
+    /** An upload that makes no progress for this long has failed. */
+    static constexpr int kDefaultStallTimeoutMs = 60000;
+
     FaultCourier(const QString& dumpPath, const QString& url, const QString& appPath, const QString& appName,
         const QString& appVersion, const QString& appPlatform, const QString& os, const QString& faultModule,
         const QString& crashAddress);
     ~FaultCourier() override;
+
+    /** How long an upload may go without progress before it counts as failed. */
+    void setStallTimeout(int milliseconds);
 
 public slots:
     /** Escape or the window's close button: the report is dropped and nothing is restarted. */
@@ -64,4 +71,5 @@ private:
     QString m_zipPath;
     QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
+    QTimer m_stallTimer;
 };

@@ -4,10 +4,12 @@
 
 #include "faultcourier/FaultCourier.h"
 #include "faultcourier/FaultCourierCommandLine.h"
+#include "faultcourier/TestModeTrust.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    trustTestModeCertificates();
     FaultCourierCommandLine commandLine;
     commandLine.parse(QApplication::arguments());
     if (commandLine.lacksRequiredValue()) {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "fetchcore/HttpDownload.h"
 
+#include <limits>
+
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,6 +21,14 @@ constexpr qint64 kReadAheadBytes = 4 * 1024 * 1024;
 AbstractError genericError(qint32 code, const QByteArray& location, const QString& text)
 {
     return AbstractError(code, "GenericError", location, text.toUtf8());
+}
+
+/** A positive whole number from a property, or 0. */
+qint64 positiveProperty(const QHash<QString, QVariant>& properties, const QString& name)
+{
+    bool ok = false;
+    const qint64 value = properties.value(name).toLongLong(&ok);
+    return ok && value > 0 ? value : 0;
 }
 } // namespace
 
@@ -200,6 +210,11 @@ AbstractError HttpDownload::begin()
     if (!m_chief) {
         return genericError(kErrorNetwork, ABSTRACT_ERROR_LOCATION, QStringLiteral("No network access"));
     }
+    // A server that never ends its answer, or lies about its length, must neither exhaust memory
+    // nor fill the disk.
+    const qint64 maxSize
+        = positiveProperty(m_info.properties, QString::fromLatin1(AbstractDownloadPersistentInfo::kPropertyMaxSize));
+    m_maxSize = maxSize > 0 ? maxSize : (toFolder() ? kDefaultMaxFileSize : kDefaultMaxMemorySize);
     if (toFolder()) {
         DownloadFileInfo file;
         file.name = DownloadFileWriter::fileNameFor(m_requestUrl.fileName(QUrl::FullyDecoded));
@@ -237,8 +252,9 @@ AbstractError HttpDownload::begin()
         connect(m_reply, &QNetworkReply::redirected, m_reply, &QNetworkReply::redirectAllowed);
     }
 
-    const QVariant timeout = m_info.properties.value(QStringLiteral("transferTimeoutMs"));
-    m_timeout.start(timeout.isValid() && timeout.toInt() > 0 ? timeout.toInt() : kDefaultTransferTimeoutMs);
+    const qint64 timeout = positiveProperty(m_info.properties, QStringLiteral("transferTimeoutMs"));
+    m_timeout.start(timeout > 0 ? static_cast<int>(qMin<qint64>(timeout, std::numeric_limits<int>::max()))
+                                : kDefaultTransferTimeoutMs);
 
     QtConnectionsMap connections;
     connections.insert(QtHostAndPort::fromUrl(m_requestUrl), QtConnectionsMapEntry {1});
@@ -254,8 +270,8 @@ void HttpDownload::onMetaDataChanged()
         return;
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid()) {
-        setExpected(length.toLongLong());
+    if (length.isValid() && !acceptExpected(length.toLongLong())) {
+        return;
     }
     m_info.contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
 }
@@ -267,8 +283,9 @@ void HttpDownload::onReadyRead()
     if (status >= 300 || !m_reply) {
         return;
     }
-    if (!receive(m_reply->readAll())) {
-        finish(m_writer.error());
+    const AbstractError error = receive(m_reply->readAll());
+    if (error.isError()) {
+        finish(error);
     }
 }
 
@@ -279,7 +296,7 @@ void HttpDownload::onDownloadProgress(qint64 /*received*/, qint64 total)
         return;
     }
     if (total >= 0) {
-        setExpected(total);
+        acceptExpected(total);
     }
 }
 
@@ -299,8 +316,9 @@ void HttpDownload::onReplyFinished()
         finish(genericError(kErrorNetwork, ABSTRACT_ERROR_LOCATION, m_reply->errorString()));
         return;
     }
-    if (!receive(m_reply->readAll())) {
-        finish(m_writer.error());
+    const AbstractError error = receive(m_reply->readAll());
+    if (error.isError()) {
+        finish(error);
         return;
     }
     m_info.url = m_reply->url();
@@ -320,14 +338,33 @@ void HttpDownload::onTimedOut()
         QStringLiteral("Nothing arrived from %1 for %2 ms").arg(m_requestUrl.toString()).arg(m_timeout.interval())));
 }
 
-bool HttpDownload::receive(const QByteArray& data)
+bool HttpDownload::acceptExpected(qint64 total)
+{
+    if (total <= m_maxSize) {
+        setExpected(total);
+        return true;
+    }
+    finish(genericError(kErrorTooLarge, ABSTRACT_ERROR_LOCATION,
+        QStringLiteral("%1 announces %2 bytes, more than the %3 allowed")
+            .arg(m_requestUrl.toString())
+            .arg(total)
+            .arg(m_maxSize)));
+    return false;
+}
+
+AbstractError HttpDownload::receive(const QByteArray& data)
 {
     if (data.isEmpty()) {
-        return true;
+        return AbstractError();
+    }
+    // Checked before anything is kept: not one byte past the limit reaches memory or the disk.
+    if (data.size() > m_maxSize - m_received) {
+        return genericError(kErrorTooLarge, ABSTRACT_ERROR_LOCATION,
+            QStringLiteral("%1 sent more than the %2 bytes allowed").arg(m_requestUrl.toString()).arg(m_maxSize));
     }
     if (toFolder()) {
         if (!m_writer.write(data)) {
-            return false;
+            return m_writer.error();
         }
         m_info.files[0].pieces[0].receivedBytes += data.size();
     } else {
@@ -343,7 +380,7 @@ bool HttpDownload::receive(const QByteArray& data)
         m_speedWindow.restart();
     }
     emit progressChanged(m_received, m_expected);
-    return true;
+    return AbstractError();
 }
 
 void HttpDownload::finish(AbstractError error)

@@ -17,8 +17,10 @@ class QNetworkReply;
 /**
  * One HTTP(S) download over a network access manager that the chief lends it for the run: into
  * info().body, or into a file under the destination folder written as the data arrives. Ends with
- * running(false) exactly once per start, an "GenericError" or "QtFileError" error on failure.
- * Needs nothing of the module that made it. Lives on the chief's thread.
+ * running(false) exactly once per start, an "GenericError" or "QtFileError" error on failure. An
+ * answer longer than the download's size limit fails it: refused on its announced length, or
+ * stopped the moment its body passes the limit. Needs nothing of the module that made it. Lives on
+ * the chief's thread.
  */
 class HttpDownload : public AbstractDownload
 {
@@ -32,8 +34,13 @@ public:
     static constexpr qint32 kErrorHttpStatus = 12;
     static constexpr qint32 kErrorTimedOut = 13;
     static constexpr qint32 kErrorStopped = 14;
+    static constexpr qint32 kErrorTooLarge = 15;
     /** A run ends when nothing arrives for this long, unless info().properties sets "transferTimeoutMs". */
     static constexpr int kDefaultTransferTimeoutMs = 60000;
+    /** The size limit of a download into memory (a service's reply, a report) unless its info sets one. */
+    static constexpr qint64 kDefaultMaxMemorySize = 16 * 1024 * 1024;
+    /** The size limit of a download into a file unless its info sets one. */
+    static constexpr qint64 kDefaultMaxFileSize = 256 * 1024 * 1024;
 
     HttpDownload(qint64 id, const QSharedPointer<AbstractNetworkAccessChief>& chief, QObject* parent = nullptr);
     ~HttpDownload() override;
@@ -75,7 +82,10 @@ private:
     void finish(AbstractError error);
     /** Lets go of the reply, the file and the manager without announcing anything. */
     void releaseResources();
-    bool receive(const QByteArray& data);
+    /** Keeps data; an error when that fails or would take the download past its size limit. */
+    AbstractError receive(const QByteArray& data);
+    /** Fails the run when the announced size is above the limit; false then. */
+    bool acceptExpected(qint64 total);
     void setConnections(const QtConnectionsMap& connections);
     /** The size the server announced. */
     void setExpected(qint64 total);
@@ -98,6 +108,7 @@ private:
     DownloadFileWriter m_writer;
     qint64 m_received = 0;
     qint64 m_expected = -1;
+    qint64 m_maxSize = 0;
     QTimer m_timeout;
 
     QElapsedTimer m_speedWindow;

@@ -16,8 +16,9 @@ public:
     /** Makes the file (empty) and its missing folders, or restricts an existing file; false on failure. */
     static bool makeFile(const QString& path);
     /**
-     * The user's own folder inside parent, a temporary folder every user may share: made private
-     * when missing, refused (empty) when someone else owns it or it cannot be made private.
+     * The user's private temporary folder "tavora/tmp" inside cacheRoot, the user's own cache
+     * folder (XDG_CACHE_HOME), for downloaded installers and crash dumps: made private when
+     * missing, refused (empty) when a part of it is someone else's, a link, or cannot be made private.
      */
-    static QString userTempFolder(const QString& parent);
+    static QString userTempFolder(const QString& cacheRoot);
 };

@@ -8,6 +8,7 @@
 // Usage: fetchcore_download_benchmark <program folder> <work folder> [MiB] [rounds]
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +116,9 @@ bool fetchcoreDownload(AbstractDownloadModule& module, const QSharedPointer<Netw
     info.url = url;
     info.destinationKind = AbstractDownloadPersistentInfo::kDestinationFolder;
     info.destinationFolder = folder;
+    // The file may be far larger than the plug-in's own limit for a file.
+    info.properties.insert(
+        QString::fromLatin1(AbstractDownloadPersistentInfo::kPropertyMaxSize), std::numeric_limits<qint64>::max());
     download->setInfo(info);
     QEventLoop loop;
     QObject::connect(download.get(), &AbstractDownload::running, &loop, [&loop](bool running) {

@@ -133,6 +133,10 @@ void TestCrashReportPackage::testZipHoldsDumpThenDetails()
     for (const QZipReader::FileInfo& entry : entries) {
         QCOMPARE(entry.permissions, QFile::permissions(dumpPath));
     }
+    // So is the zip itself, whatever the umask, and nothing else is left beside it.
+    QCOMPARE(QFile::permissions(zipPath) & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList {"3f2a.dmp", "3f2a.zip"}));
 }
 
 void TestCrashReportPackage::testZipWithoutReadableDump()

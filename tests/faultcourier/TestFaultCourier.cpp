@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "faultcourier/CrashReportPackage.h"
 #include "faultcourier/FaultCourier.h"
 #include "support/TestHttpServer.h"
+#include "support/TestTlsCertificates.h"
 
 namespace
 {
@@ -48,14 +51,16 @@ private:
 } // namespace
 
 /**
- * faultcourier's dialog against a loopback HTTP server: what is uploaded, byte for byte, and what
- * every way out of the dialog does with the minidump, the zip and the restart.
+ * faultcourier's dialog against a loopback HTTPS server whose certificate a CA of the test's own
+ * signed: what is uploaded, byte for byte, and what every way out of the dialog does with the
+ * minidump, the zip and the restart, with servers that answer, fail, never answer or stall.
  */
 class TestFaultCourier : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void testTitleAndRestartBox();
@@ -66,8 +71,13 @@ private slots:
     void testEscapeDeletesBothAndNeverRestarts();
     void testDontSendRestarts();
     void testProgressWithoutTotal();
+    void testPlainHttpRefused();
+    void testStalledUploadFails_data();
+    void testStalledUploadFails();
 
 private:
+    /** Clicks Send and waits for the failure box; true when it said what it should. */
+    bool sendAndExpectFailure();
     std::unique_ptr<FaultCourier> makeDialog(const QString& appPath, const QString& faultModule = {});
     template <typename T>
     T* child(const char* name)
@@ -77,6 +87,7 @@ private:
     QString zipPath() const;
     bool probeStarted() const;
 
+    TestTlsCertificates m_certificates;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<FaultCourier> m_dialog;
@@ -85,10 +96,20 @@ private:
     QByteArray m_dump;
 };
 
+void TestFaultCourier::initTestCase()
+{
+    // The test's CA is trusted in this process only.
+    QVERIFY(m_certificates.isValid());
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(QSslCertificate::fromPath(m_certificates.caFile()));
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
 void TestFaultCourier::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_server = std::make_unique<TestHttpServer>();
+    m_server->setTls(m_certificates.serverCertificate(), m_certificates.serverKey());
     QVERIFY(m_server->start());
     m_dumpPath = m_dir->filePath(QStringLiteral("5b1e-77.dmp"));
     m_dump = QByteArray("MDMP") + QByteArray(3000, '\x5a') + QByteArray("\r\n--end", 7);
@@ -244,7 +265,7 @@ void TestFaultCourier::testFailedUploadKeepsDump()
         m_server->setResponse(QStringLiteral("/dump.php"), response);
     }
     m_dialog = std::make_unique<FaultCourier>(m_dumpPath,
-        status == 0 ? QStringLiteral("http://127.0.0.1:%1/dump.php").arg(TestHttpServer::unusedPort())
+        status == 0 ? QStringLiteral("https://127.0.0.1:%1/dump.php").arg(TestHttpServer::unusedPort())
                     : m_server->url(QStringLiteral("/dump.php")).toString(),
         m_probe, QStringLiteral("Tavora"), QStringLiteral("0.1.0.29"), QStringLiteral("x64"), kOs, QString(),
         QString());
@@ -307,6 +328,78 @@ void TestFaultCourier::testProgressWithoutTotal()
     m_dialog->onSendingProgress(60, 0);
     QCOMPARE(progress->maximum(), 120);
     QCOMPARE(progress->value(), 30);
+}
+
+bool TestFaultCourier::sendAndExpectFailure()
+{
+    MessageBoxCloser closer;
+    QTest::mouseClick(child<QPushButton>("sendButton"), Qt::LeftButton);
+    if (!QTest::qWaitFor([&closer]() { return !closer.texts.isEmpty(); }, kWaitMs)) {
+        return false;
+    }
+    return closer.texts == QStringList {"Error|Failed to send the report.<br>Check your Internet connection."};
+}
+
+void TestFaultCourier::testPlainHttpRefused()
+{
+    // A server that would take the report in clear text, where anyone on the way could read it.
+    TestHttpServer plain;
+    QVERIFY(plain.start());
+    plain.setPage(QStringLiteral("/dump.php"), "thanks");
+    m_dialog = std::make_unique<FaultCourier>(m_dumpPath, plain.url(QStringLiteral("/dump.php")).toString(), m_probe,
+        QStringLiteral("Tavora"), QStringLiteral("0.1.0.29"), QStringLiteral("x64"), kOs, QString(), QString());
+    m_dialog->show();
+    QVERIFY(sendAndExpectFailure());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("sendButton")->isEnabled(), kWaitMs);
+    QVERIFY(plain.requests().isEmpty());
+    QVERIFY(QFile::exists(m_dumpPath));
+    QVERIFY(!QFile::exists(zipPath()));
+    QVERIFY(!probeStarted());
+}
+
+void TestFaultCourier::testStalledUploadFails_data()
+{
+    QTest::addColumn<bool>("midUpload");
+    QTest::addRow("takes the report and never answers") << false;
+    QTest::addRow("stops taking the report half way") << true;
+}
+
+void TestFaultCourier::testStalledUploadFails()
+{
+    QFETCH(bool, midUpload);
+    TestHttpServer::Response response;
+    response.hold = !midUpload;
+    response.stallBody = midUpload;
+    m_server->setResponse(QStringLiteral("/dump.php"), response);
+    if (midUpload) {
+        // More than every buffer on the way holds, and nothing a zip could make smaller.
+        QByteArray dump(24 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(
+            reinterpret_cast<quint32*>(dump.data()), static_cast<qsizetype>(dump.size() / sizeof(quint32)));
+        QFile file(m_dumpPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(dump), qint64(dump.size()));
+    }
+    m_dialog = makeDialog(m_probe);
+    m_dialog->setStallTimeout(1000);
+    m_dialog->show();
+
+    QVERIFY(sendAndExpectFailure());
+    QCOMPARE(m_server->requests().size(), 1);
+    const TestHttpServer::Request request = m_server->requests().first();
+    const qint64 length = request.headers.value("content-length").toLongLong();
+    if (midUpload) {
+        QVERIFY(request.body.size() < length);
+    } else {
+        QCOMPARE(qint64(request.body.size()), length);
+    }
+    // The failure path: the buttons work again, the zip is gone, the dump is kept for another try.
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("sendButton")->isEnabled(), kWaitMs);
+    QVERIFY(child<QPushButton>("dontSendButton")->isEnabled());
+    QVERIFY(!child<QPlainTextEdit>("plainTextEdit")->isReadOnly());
+    QVERIFY(QFile::exists(m_dumpPath));
+    QVERIFY(!QFile::exists(zipPath()));
+    QVERIFY(!probeStarted());
 }
 
 QTEST_MAIN(TestFaultCourier)

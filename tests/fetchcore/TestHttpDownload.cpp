@@ -1,7 +1,11 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -76,6 +80,38 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+/** A small file system of its own (tmpfs) mounted on a folder while it lives: a disk that fills. */
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString& folder)
+        : m_folder(folder)
+    {
+        m_mounted = QDir().mkpath(folder)
+            && QProcess::execute(QStringLiteral("mount"),
+                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=1m"),
+                       QStringLiteral("tmpfs"), folder})
+                == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted) {
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool isMounted() const
+    {
+        return m_mounted;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
 } // namespace
 
 class TestHttpDownload : public QObject
@@ -94,10 +130,15 @@ private slots:
     void testHttpError();
     void testRefusedPort();
     void testUntrustedServer();
+    void testRedirectFromHttps_data();
+    void testRedirectFromHttps();
     void testInvalidUrl();
     void testStopSlowBody_data();
     void testStopSlowBody();
     void testTimeOut();
+    void testSizeLimit_data();
+    void testSizeLimit();
+    void testDiskFull();
     void testUnwritableDestination();
     void testRestartAfterEnd();
     void testOutlivesModule();
@@ -333,6 +374,43 @@ void TestHttpDownload::testUntrustedServer()
     QVERIFY(download->info().body.isEmpty());
 }
 
+void TestHttpDownload::testRedirectFromHttps_data()
+{
+    QTest::addColumn<bool>("toPlainHttp");
+    QTest::addRow("to https, followed") << false;
+    QTest::addRow("to plain http, refused") << true;
+}
+
+void TestHttpDownload::testRedirectFromHttps()
+{
+    QFETCH(bool, toPlainHttp);
+    Response target;
+    target.body = "installer";
+    m_http->setResponse(QStringLiteral("/setup.bin"), target);
+    m_https->setResponse(QStringLiteral("/setup.bin"), target);
+    Response moved;
+    moved.status = 302;
+    moved.location = (toPlainHttp ? *m_http : *m_https).url(QStringLiteral("/setup.bin")).toEncoded();
+    m_https->setResponse(QStringLiteral("/moved"), moved);
+
+    auto download = newDownload();
+    Observer observer(download.get());
+    download->setInfo(infoFor(m_https->url(QStringLiteral("/moved")), true));
+    download->doCommand(AbstractDownloadCommand::Start);
+    QVERIFY(observer.waitForEnd());
+    if (!toPlainHttp) {
+        QCOMPARE(download->lastError(), AbstractError());
+        QCOMPARE(download->info().url, m_https->url(QStringLiteral("/setup.bin")));
+        QCOMPARE(readFile(download->info().filePath(0, false)), QByteArray("installer"));
+        return;
+    }
+    // Whatever a plain server would send in its place, nobody asked it.
+    QCOMPARE(download->lastError().code, HttpDownload::kErrorNetwork);
+    QVERIFY(m_http->requestTargets().isEmpty());
+    QVERIFY(download->info().files.isEmpty());
+    QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 void TestHttpDownload::testInvalidUrl()
 {
     auto download = newDownload();
@@ -400,6 +478,121 @@ void TestHttpDownload::testTimeOut()
     QCOMPARE(download->lastError().category, QByteArray("GenericError"));
     QVERIFY(download->info().files.isEmpty());
     QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestHttpDownload::testSizeLimit_data()
+{
+    QTest::addColumn<bool>("toFolder");
+    QTest::addColumn<int>("framing");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<bool>("refusedBeforeBody");
+    QTest::addColumn<bool>("fits");
+
+    constexpr qint64 kEndless = TestDownloadServer::kEndless;
+    constexpr qint64 kLimit = 1024 * 1024;
+    QTest::addRow("endless body into memory, own limit")
+        << false << int(Framing::ConnectionClose) << kEndless << qint64(-1) << kLimit << false << false;
+    QTest::addRow("endless chunked body into a file, own limit")
+        << true << int(Framing::Chunked) << kEndless << qint64(-1) << kLimit << false << false;
+    QTest::addRow("endless body into memory, default limit")
+        << false << int(Framing::ConnectionClose) << kEndless << qint64(-1) << qint64(0) << false << false;
+    QTest::addRow("length above the limit announced, into a file")
+        << true << int(Framing::ContentLength) << kEndless << kLimit + 1 << kLimit << true << false;
+    QTest::addRow("length above the default file limit announced")
+        << true << int(Framing::ContentLength) << kEndless << HttpDownload::kDefaultMaxFileSize + 1 << qint64(0) << true
+        << false;
+    QTest::addRow("length above the default memory limit announced")
+        << false << int(Framing::ContentLength) << kEndless << HttpDownload::kDefaultMaxMemorySize + 1 << qint64(0)
+        << true << false;
+    QTest::addRow("a body of exactly the limit, into a file")
+        << true << int(Framing::ConnectionClose) << kLimit << qint64(-1) << kLimit << false << true;
+    QTest::addRow("a body one byte over the limit, into memory")
+        << false << int(Framing::Chunked) << kLimit + 1 << qint64(-1) << kLimit << false << false;
+}
+
+void TestHttpDownload::testSizeLimit()
+{
+    QFETCH(bool, toFolder);
+    QFETCH(int, framing);
+    QFETCH(qint64, size);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, maxSize);
+    QFETCH(bool, refusedBeforeBody);
+    QFETCH(bool, fits);
+    Response response;
+    response.framing = static_cast<Framing>(framing);
+    response.generatedSize = size;
+    response.announcedSize = announced;
+    m_http->setResponse(QStringLiteral("/big.bin"), response);
+
+    auto download = newDownload();
+    Observer observer(download.get());
+    AbstractDownloadPersistentInfo info = infoFor(m_http->url(QStringLiteral("/big.bin")), toFolder);
+    if (maxSize > 0) {
+        info.properties.insert(QString::fromLatin1(AbstractDownloadPersistentInfo::kPropertyMaxSize), maxSize);
+    }
+    download->setInfo(info);
+    download->doCommand(AbstractDownloadCommand::Start);
+    QVERIFY(observer.waitForEnd());
+    QCOMPARE(observer.running.count(), 2);
+    QVERIFY(!download->isRunning());
+
+    if (fits) {
+        QCOMPARE(download->lastError(), AbstractError());
+        QCOMPARE(download->info().files.size(), 1);
+        QCOMPARE(QFileInfo(download->info().filePath(0, false)).size(), size);
+        return;
+    }
+    const AbstractError error = download->lastError();
+    QCOMPARE(error.code, HttpDownload::kErrorTooLarge);
+    QCOMPARE(error.category, QByteArray("GenericError"));
+    QVERIFY(error.text.contains("/big.bin"));
+    QCOMPARE(download->info().error, error);
+    QVERIFY(download->info().body.isEmpty());
+    QVERIFY(download->info().files.isEmpty());
+    QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const qint64 limit = maxSize > 0 ? maxSize
+        : toFolder                   ? HttpDownload::kDefaultMaxFileSize
+                                     : HttpDownload::kDefaultMaxMemorySize;
+    if (refusedBeforeBody) {
+        QVERIFY(observer.progress.isEmpty());
+    } else {
+        // Whatever was kept stayed within the limit.
+        QVERIFY(!observer.progress.isEmpty());
+        QVERIFY(observer.progress.last().at(0).toLongLong() <= limit);
+    }
+}
+
+void TestHttpDownload::testDiskFull()
+{
+    if (::geteuid() != 0) {
+        QSKIP("Only root can mount a small file system");
+    }
+    const QString folder = QDir(m_destination->path()).filePath(QStringLiteral("small"));
+    SmallFileSystem disk(folder);
+    QVERIFY(disk.isMounted());
+    Response response;
+    response.framing = Framing::ConnectionClose;
+    response.generatedSize = TestDownloadServer::kEndless;
+    m_http->setResponse(QStringLiteral("/setup.bin"), response);
+
+    auto download = newDownload();
+    Observer observer(download.get());
+    AbstractDownloadPersistentInfo info = infoFor(m_http->url(QStringLiteral("/setup.bin")), true);
+    info.destinationFolder = folder;
+    download->setInfo(info);
+    download->doCommand(AbstractDownloadCommand::Start);
+    QVERIFY(observer.waitForEnd());
+    QCOMPARE(observer.running.count(), 2);
+    const AbstractError error = download->lastError();
+    QCOMPARE(error.category, QByteArray("QtFileError"));
+    QCOMPARE(error.code, qint32(QFileDevice::ResourceError));
+    QVERIFY(error.text.contains("setup.bin"));
+    QVERIFY(download->info().files.isEmpty());
+    // No partial file: the whole small disk is free again.
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestHttpDownload::testUnwritableDestination()

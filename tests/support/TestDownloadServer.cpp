@@ -225,7 +225,8 @@ void TestDownloadServer::answer(QTcpSocket* socket, const QString& path, bool re
     }
     switch (response.framing) {
     case Framing::ContentLength:
-        head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(response.announcedSize >= 0 ? response.announcedSize : size)
+            + "\r\n";
         break;
     case Framing::Chunked:
         head += "Transfer-Encoding: chunked\r\n";
@@ -247,7 +248,13 @@ void TestDownloadServer::pump(QTcpSocket* socket)
     const Response& response = connection->response;
     const qint64 size = response.generatedSize > 0 ? response.generatedSize : response.body.size();
     const qint64 limit = response.stallAfter >= 0 ? qMin(response.stallAfter, size) : size;
-    while (connection->sent < limit && socket->bytesToWrite() < kLowWater) {
+    // What waits to go out, encrypted or not: a TLS socket reports data as written once it is
+    // encrypted, long before the client took it.
+    const auto* ssl = qobject_cast<QSslSocket*>(socket);
+    const auto waiting = [socket, ssl]() {
+        return socket->bytesToWrite() + (ssl ? ssl->encryptedBytesToWrite() : 0);
+    };
+    while (connection->sent < limit && waiting() < kLowWater) {
         const qint64 length = qMin(kChunk, limit - connection->sent);
         QByteArray piece;
         if (response.generatedSize > 0) {
@@ -258,7 +265,10 @@ void TestDownloadServer::pump(QTcpSocket* socket)
         if (response.framing == Framing::Chunked) {
             piece = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
         }
-        socket->write(piece);
+        // A client that hung up takes nothing more: an endless body must not go on for ever.
+        if (socket->write(piece) < 0) {
+            return;
+        }
         connection->sent += length;
     }
     if (connection->sent < size) {

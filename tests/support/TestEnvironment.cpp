@@ -51,6 +51,16 @@ QString TestEnvironment::dataHome() const
     return m_dir.filePath(QStringLiteral("data"));
 }
 
+QString TestEnvironment::cacheHome() const
+{
+    return m_dir.filePath(QStringLiteral("cache"));
+}
+
+QString TestEnvironment::privateTempDir() const
+{
+    return cacheHome() + QStringLiteral("/tavora/tmp");
+}
+
 QString TestEnvironment::runtimeDir() const
 {
     return m_dir.filePath(QStringLiteral("runtime"));
@@ -95,7 +105,7 @@ QProcessEnvironment TestEnvironment::processEnvironment() const
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     // Qt names its shared memory and semaphores after files in the temporary folder: a private
     // one keeps the single-instance state of a test apart from every other tavdesk.

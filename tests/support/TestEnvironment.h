@@ -26,6 +26,9 @@ public:
     QString home() const;
     QString configHome() const;
     QString dataHome() const;
+    QString cacheHome() const;
+    /** Where the program keeps its downloads and crash dumps: its private folder in cacheHome(). */
+    QString privateTempDir() const;
     QString runtimeDir() const;
     QString tempDir() const;
 

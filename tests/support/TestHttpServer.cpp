@@ -3,6 +3,8 @@
 #include "support/TestHttpServer.h"
 
 #include <QHostAddress>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace
@@ -26,11 +28,41 @@ QByteArray reasonOf(int status)
 
 } // namespace
 
+/** The listening socket: hands out plain sockets, or sockets that begin a TLS handshake. */
+class TestHttpServer::Listener : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+    QSslCertificate certificate;
+    QSslKey key;
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override
+    {
+        if (certificate.isNull()) {
+            QTcpServer::incomingConnection(socketDescriptor);
+            return;
+        }
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(socketDescriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        addPendingConnection(socket);
+        socket->startServerEncryption();
+    }
+};
+
 TestHttpServer::TestHttpServer(QObject* parent)
     : QObject(parent)
+    , m_server(new Listener(this))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, [this]() {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    connect(m_server, &QTcpServer::newConnection, this, [this]() {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { readRequest(socket); });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QObject::destroyed, this, [this, socket]() { m_buffers.remove(socket); });
@@ -41,8 +73,8 @@ TestHttpServer::TestHttpServer(QObject* parent)
 TestHttpServer::~TestHttpServer()
 {
     // The sockets are the listener's children; they must go while the buffers they clean up exist.
-    m_server.close();
-    qDeleteAll(m_server.findChildren<QTcpSocket*>());
+    m_server->close();
+    qDeleteAll(m_server->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 quint16 TestHttpServer::unusedPort()
@@ -52,19 +84,26 @@ quint16 TestHttpServer::unusedPort()
     return probe.serverPort();
 }
 
+void TestHttpServer::setTls(const QSslCertificate& certificate, const QSslKey& key)
+{
+    m_server->certificate = certificate;
+    m_server->key = key;
+}
+
 bool TestHttpServer::start()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 quint16 TestHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 QUrl TestHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    const QString scheme = m_server->certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https");
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port()).arg(path));
 }
 
 void TestHttpServer::setResponse(const QString& path, const Response& response)
@@ -113,6 +152,18 @@ void TestHttpServer::readRequest(QTcpSocket* socket)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
     }
+    const QString path = QUrl(QString::fromLatin1(request.target)).path();
+    const auto it = m_responses.constFind(path);
+    if (it != m_responses.constEnd() && it->stallBody) {
+        // Nothing more is taken from the connection: the sender's buffers fill and its upload stops.
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        socket->setReadBufferSize(1);
+        request.body = buffer.mid(headerEnd + 4);
+        m_buffers.remove(socket);
+        m_requests.append(request);
+        emit requestReceived(request.target);
+        return;
+    }
     const int length = request.headers.value("content-length").toInt();
     if (buffer.size() < headerEnd + 4 + length) {
         return;
@@ -121,10 +172,7 @@ void TestHttpServer::readRequest(QTcpSocket* socket)
     m_buffers.remove(socket);
     m_requests.append(request);
 
-    QUrl target(QString::fromLatin1(request.target));
-    const QString path = target.path();
     emit requestReceived(request.target);
-    const auto it = m_responses.constFind(path);
     if (it == m_responses.constEnd()) {
         Response missing;
         missing.status = 404;

@@ -7,14 +7,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTcpServer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QUrl>
 
 class QTcpSocket;
 
 /**
- * A small HTTP/1.1 server on the loopback interface (port 0) for tests: it answers each path
- * with a set response, 404 otherwise, and records every request. Absolute-form targets, as a
+ * A small HTTP/1.1 or HTTPS server on the loopback interface (port 0) for tests: it answers each
+ * path with a set response, 404 otherwise, and records every request. Absolute-form targets, as a
  * proxy receives them, are answered by their path. Lives on the thread that made it.
  */
 class TestHttpServer : public QObject
@@ -30,6 +31,11 @@ public:
         QByteArray body;
         /** Never answered until releaseHeld(), as a server that hangs. */
         bool hold = false;
+        /**
+         * The request's body stops being read once its head is in, as a server that stalls in the
+         * middle of an upload; the request is recorded with what arrived by then.
+         */
+        bool stallBody = false;
     };
 
     struct Request
@@ -47,9 +53,11 @@ public:
     /** A loopback port on which nothing listened a moment ago: connections to it are refused. */
     static quint16 unusedPort();
 
+    /** Serves HTTPS with that certificate and key; call before start(). */
+    void setTls(const QSslCertificate& certificate, const QSslKey& key);
     bool start();
     quint16 port() const;
-    /** http://127.0.0.1:<port><path> */
+    /** http(s)://127.0.0.1:<port><path> */
     QUrl url(const QString& path) const;
     void setResponse(const QString& path, const Response& response);
     /** Sets a 200 text/html answer with that body. */
@@ -65,7 +73,9 @@ private:
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
 
-    QTcpServer m_server;
+    class Listener;
+
+    Listener* m_server = nullptr;
     QHash<QString, Response> m_responses;
     QList<Request> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/updates/ModuleUpdateInfo.h"
 
+#include <QString>
+#include <QUrl>
+
 #include "kescl/serialization/kesSerializationInputStream.h"
 #include "kescl/serialization/kesSerializationIoStream.h"
 #include "kescl/serialization/kesSerializationOutputStream.h"
@@ -41,6 +44,12 @@ const std::string& ModuleUpdateInfo::downloadURL() const
 void ModuleUpdateInfo::setDownloadURL(const std::string& url)
 {
     m_downloadURL = url;
+}
+
+bool ModuleUpdateInfo::isDownloadUrlSecure() const
+{
+    const QUrl url(QString::fromStdString(m_downloadURL), QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
 const std::string& ModuleUpdateInfo::installParameters() const

@@ -15,6 +15,8 @@ public:
 
     const std::string& downloadURL() const;
     void setDownloadURL(const std::string& url);
+    /** Whether downloadURL is an https address: an installer fetched any other way could be anyone's. */
+    bool isDownloadUrlSecure() const;
     const std::string& installParameters() const;
     void setInstallParameters(const std::string& parameters);
     const std::string& installerLaunchAppParameter() const;

@@ -3,6 +3,7 @@
 #include "client/updates/QtAppModuleUpdateDataRetriever.h"
 
 #include "kescl/QtOwnThreadDeleter.h"
+#include "kescl/data/qt/DataProviderSupport.h"
 #include "kescl/data/qt/DownloadDataFileByUrlProvider.h"
 #include "platform/PrivateFiles.h"
 
@@ -11,6 +12,7 @@ QtAppModuleUpdateDataRetriever::QtAppModuleUpdateDataRetriever(const QSharedPoin
     : m_provider(new DownloadDataFileByUrlProvider(factory, url, folder, fileName), QtOwnThreadDeleter())
     , m_folder(folder)
 {
+    m_provider->setMaxSize(DataProviderSupport::kInstallerMaxSize);
 }
 
 QtAppModuleUpdateDataRetriever::~QtAppModuleUpdateDataRetriever() = default;

@@ -88,7 +88,8 @@ void CcAppWbaModuleInstaller::performDownload()
     m_stage = Stage::Downloading;
     // Never the shared temporary folder: another user could put a program of their own in the
     // installer's place between the download and the start.
-    const QString folder = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString folder
+        = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     m_downloadFolder = QDir::cleanPath(folder);
     DataProviderSupport::release(m_download, this);
     if (m_downloadFactory && !folder.isEmpty()) {
@@ -106,7 +107,8 @@ void CcAppWbaModuleInstaller::performDownload()
     }
     connect(m_download.data(), &AbstractDownload::running, this, &CcAppWbaModuleInstaller::onDownloadRunning);
     connect(m_download.data(), &AbstractDownload::progressChanged, this, &CcAppWbaModuleInstaller::progressChanged);
-    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_downloadFolder);
+    DataProviderSupport::describeFolderDownload(
+        *m_download, m_url, m_downloadFolder, DataProviderSupport::kInstallerMaxSize);
     m_download->doCommand(AbstractDownloadCommand::Start);
 }
 

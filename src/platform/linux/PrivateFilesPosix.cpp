@@ -28,6 +28,22 @@ bool makeMissingFolders(const QString& folder)
     // Another process may create it meanwhile; that is as good.
     return ::mkdir(QFile::encodeName(folder).constData(), kFolderMode) == 0 || errno == EEXIST;
 }
+
+/** Makes path a folder of mode 0700 when missing; false when it is not a folder of this user's own. */
+bool isOwnPrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), kFolderMode) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat status = {};
+    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
+        return false;
+    }
+    // Exactly owner-only: no bits for others, and the owner's own bits back where a strict umask
+    // took them, or nothing could be put in the folder.
+    return (status.st_mode & 0777) == kFolderMode || ::chmod(native.constData(), kFolderMode) == 0;
+}
 } // namespace
 
 bool PrivateFiles::makeFolder(const QString& folder)
@@ -55,26 +71,22 @@ bool PrivateFiles::makeFile(const QString& path)
     return restricted;
 }
 
-QString PrivateFiles::userTempFolder(const QString& parent)
+QString PrivateFiles::userTempFolder(const QString& cacheRoot)
 {
-    if (parent.isEmpty()) {
+    // Never the shared temporary folder: there another user could make the folder first and so
+    // take away the crash dumps and the downloads, or read and replace what is put there.
+    if (cacheRoot.isEmpty()) {
         return {};
     }
-    // The temporary folder may be shared by every user of the machine: a folder of that name made
-    // by someone else (to read or replace what we put there) is never used.
-    const QString path = parent + QStringLiteral("/tavora-%1").arg(::getuid());
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), kFolderMode) != 0 && errno != EEXIST) {
+    QString path = QDir::cleanPath(QFileInfo(cacheRoot).absoluteFilePath());
+    if (!makeMissingFolders(path)) {
         return {};
     }
-    struct stat status = {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
-        return {};
-    }
-    // Exactly owner-only: no bits for others, and the owner's own bits back where a strict umask
-    // took them, or nothing could be put in the folder.
-    if ((status.st_mode & 0777) != kFolderMode && ::chmod(native.constData(), kFolderMode) != 0) {
-        return {};
+    for (const QString& name : {QStringLiteral("tavora"), QStringLiteral("tmp")}) {
+        path += QLatin1Char('/') + name;
+        if (!isOwnPrivateFolder(path)) {
+            return {};
+        }
     }
     return path;
 }

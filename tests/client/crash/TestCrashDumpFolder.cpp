@@ -16,7 +16,7 @@ const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice
     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
 } // namespace
 
-/** The user's private folder for crash dumps inside a temporary folder that others may share. */
+/** The user's private folder for crash dumps inside the user's cache folder, on real folders. */
 class TestCrashDumpFolder : public QObject
 {
     Q_OBJECT
@@ -31,20 +31,23 @@ private slots:
 void TestCrashDumpFolder::testMadeWhenMissing()
 {
     QTemporaryDir temp;
-    const QString folder = privateDumpFolder(temp.path());
-    QCOMPARE(folder, temp.path() + QStringLiteral("/tavora-%1").arg(getuid()));
+    // A fresh home has no cache folder yet.
+    const QString cache = temp.filePath(QStringLiteral(".cache"));
+    const QString folder = privateDumpFolder(cache);
+    QCOMPARE(folder, cache + QStringLiteral("/tavora/tmp"));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
+    QCOMPARE(QFile::permissions(cache + QStringLiteral("/tavora")), kOwnerOnly);
     // Asked again, the same folder.
-    QCOMPARE(privateDumpFolder(temp.path()), folder);
+    QCOMPARE(privateDumpFolder(cache), folder);
     QCOMPARE(privateDumpFolder(QString()), QString());
 }
 
 void TestCrashDumpFolder::testOpenFolderClosed()
 {
     QTemporaryDir temp;
-    const QString folder = temp.path() + QStringLiteral("/tavora-%1").arg(getuid());
-    QVERIFY(QDir().mkdir(folder));
+    const QString folder = temp.path() + QStringLiteral("/tavora/tmp");
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ReadOther | QFileDevice::ExeOther));
     QCOMPARE(privateDumpFolder(temp.path()), folder);
     QCOMPARE(QFile::permissions(folder), kOwnerOnly);
@@ -56,15 +59,22 @@ void TestCrashDumpFolder::testRefused_data()
     QTest::addRow("a symbolic link to a folder") << "link";
     QTest::addRow("a file") << "file";
     QTest::addRow("a folder of someone else") << "foreign";
-    QTest::addRow("no temporary folder") << "missing parent";
+    QTest::addRow("a symbolic link below") << "link below";
+    QTest::addRow("a folder of someone else below") << "foreign below";
 }
 
 void TestCrashDumpFolder::testRefused()
 {
     QFETCH(QString, kind);
     QTemporaryDir temp;
-    QString parent = temp.path();
-    const QString folder = parent + QStringLiteral("/tavora-%1").arg(getuid());
+    const QString parent = temp.path();
+    // The application's folder in the cache, or the temporary folder inside it.
+    QString folder = parent + QStringLiteral("/tavora");
+    if (kind.endsWith(QLatin1String(" below"))) {
+        QVERIFY(QDir().mkdir(folder));
+        folder += QStringLiteral("/tmp");
+        kind.chop(6);
+    }
     if (kind == QLatin1String("link")) {
         QVERIFY(QDir().mkdir(temp.filePath(QStringLiteral("elsewhere"))));
         QVERIFY(QFile::link(temp.filePath(QStringLiteral("elsewhere")), folder));
@@ -77,8 +87,6 @@ void TestCrashDumpFolder::testRefused()
         }
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
-    } else {
-        parent = temp.filePath(QStringLiteral("gone"));
     }
     QCOMPARE(privateDumpFolder(parent), QString());
 }

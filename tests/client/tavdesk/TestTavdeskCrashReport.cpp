@@ -18,6 +18,8 @@
 #include "faultcourier/FaultCourier.h"
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
+#include "support/TestOtherUser.h"
+#include "support/TestTlsCertificates.h"
 
 namespace
 {
@@ -83,7 +85,8 @@ int requestsFor(const TestHttpServer& server, const QByteArray& path)
 /**
  * A crash of the real tavdesk end to end, on an X server of the test's own in a scratch profile:
  * the crash handler writes the dump and starts faultcourier, whose dialog sends the report to a
- * loopback server and starts tavdesk again.
+ * loopback HTTPS server and starts tavdesk again. Another user has taken the name the program
+ * once used in the shared temporary folder, which changes nothing.
  */
 class TestTavdeskCrashReport : public QObject
 {
@@ -99,7 +102,11 @@ private:
     QStringList reportFiles() const;
 
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
+    std::unique_ptr<TestTlsCertificates> m_certificates;
+    std::unique_ptr<TestOtherUser> m_otherUser;
     std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<TestHttpServer> m_reports;
+    QString m_squatted;
     qint64 m_restartedPid = 0;
 };
 
@@ -111,12 +118,31 @@ void TestTavdeskCrashReport::init()
     m_server = std::make_unique<TestHttpServer>();
     QVERIFY(m_server->start());
     m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
-    m_server->setPage(QStringLiteral("/dump.php"), "received");
+    // The reports go to a server of their own over HTTPS, trusted through the test-mode settings.
+    m_certificates = std::make_unique<TestTlsCertificates>();
+    QVERIFY(m_certificates->isValid());
+    m_reports = std::make_unique<TestHttpServer>();
+    m_reports->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
+    QVERIFY(m_reports->start());
+    m_reports->setPage(QStringLiteral("/dump.php"), "received");
 
     m_tavdesk->settings().setValue(
         QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    m_tavdesk->settings().setValue(QStringLiteral("testCaCertificates"), m_certificates->caFile());
     m_tavdesk->setEnvironmentValue(
-        QStringLiteral("TAV_CRASH_REPORT_URL"), m_server->url(QStringLiteral("/dump.php")).toString());
+        QStringLiteral("TAV_CRASH_REPORT_URL"), m_reports->url(QStringLiteral("/dump.php")).toString());
+    // Another user made the folder of the name the program once kept its dumps in, in the shared
+    // temporary folder, first and open to all.
+    if (TestOtherUser::isAvailable()) {
+        m_otherUser = std::make_unique<TestOtherUser>(m_tavdesk->profile().root());
+        QVERIFY(m_otherUser->isValid());
+        m_squatted = m_otherUser->sharedTempDir() + QStringLiteral("/tavora-%1").arg(getuid());
+        QCOMPARE(QProcess::execute(TestOtherUser::launcher(),
+                     TestOtherUser::launcherArguments(
+                         QStringLiteral("mkdir"), {QStringLiteral("-m"), QStringLiteral("777"), m_squatted})),
+            0);
+        m_tavdesk->setEnvironmentValue(QStringLiteral("TMPDIR"), m_otherUser->sharedTempDir());
+    }
     // The sanitizers' own crash reports would stand in the handler's way.
     m_tavdesk->setEnvironmentValue(
         QStringLiteral("ASAN_OPTIONS"), QStringLiteral("handle_segv=0:handle_abort=0:handle_sigbus=0:detect_leaks=0"));
@@ -138,11 +164,14 @@ void TestTavdeskCrashReport::cleanup()
     }
     m_tavdesk.reset();
     m_server.reset();
+    m_reports.reset();
+    m_otherUser.reset();
+    m_certificates.reset();
 }
 
 QString TestTavdeskCrashReport::dumpFolder() const
 {
-    return m_tavdesk->profile().tempDir() + QStringLiteral("/tavora-%1").arg(getuid());
+    return m_tavdesk->profile().privateTempDir();
 }
 
 QStringList TestTavdeskCrashReport::reportFiles() const
@@ -167,6 +196,11 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     const QString dialog = windows.first();
     const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
+    // The folder another user made in the shared temporary folder got nothing.
+    if (!m_squatted.isEmpty()) {
+        QVERIFY(QDir(m_squatted).exists());
+        QVERIFY(QDir(m_squatted).isEmpty());
+    }
     QVERIFY(!(QFileInfo(dumpFolder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
     QCOMPARE(QFile::permissions(dumpFolder() + QLatin1Char('/') + dumps.first()) & ~QFileDevice::Permissions(0x0fff),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -202,9 +236,9 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     click(dialog, sendButton);
 
     // The report arrives as a valid zip with a valid details document.
-    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_server, "/dump.php"), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsFor(*m_reports, "/dump.php"), 1, kWaitMs);
     QByteArray body;
-    for (const TestHttpServer::Request& request : m_server->requests()) {
+    for (const TestHttpServer::Request& request : m_reports->requests()) {
         if (request.target == "/dump.php") {
             body = request.body;
         }

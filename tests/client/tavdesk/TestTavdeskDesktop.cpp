@@ -249,15 +249,16 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
     for (const QString& entry : entriesBelow(profile().runtimeDir())) {
         QVERIFY2(runtimeBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
-    // The program's own private folder for crash dumps and downloads may stay, empty, for the next run.
-    const QString privateTemp = QStringLiteral("tavora-%1").arg(::getuid());
-    const QFileInfo privateFolder(QDir(profile().tempDir()).filePath(privateTemp));
+    // The program's own private folder for crash dumps and downloads, in the cache folder, may stay,
+    // empty, for the next run; nothing of it is in the shared temporary folder.
+    const QFileInfo privateFolder(profile().privateTempDir());
     if (privateFolder.exists()) {
         QVERIFY(privateFolder.isDir());
         QVERIFY(!(privateFolder.permissions() & othersAndGroup()));
+        QVERIFY(QDir(privateFolder.filePath()).isEmpty());
     }
     for (const QString& entry : entriesBelow(profile().tempDir())) {
-        QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry) || entry == privateTemp, qPrintable(entry));
+        QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
     QVERIFY2(!errors.contains(QLatin1String("Unhandled client message")), qPrintable(errors));
 }

@@ -1,7 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
-#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -180,7 +179,7 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QTRY_VERIFY2_WITH_TIMEOUT(
         requestTargets(*m_webUi).contains("/loaded"), requestTargets(*m_webUi).join(' ').constData(), kWaitMs);
     // The downloaded installer went with the end of the installation.
-    const QDir privateTemp(m_tavdesk->profile().tempDir() + QStringLiteral("/tavora-%1").arg(getuid()));
+    const QDir privateTemp(m_tavdesk->profile().privateTempDir());
     QVERIFY(privateTemp.exists());
     QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
 

@@ -219,10 +219,7 @@ QString TestTavdeskUpdates::signedInstaller() const
 
 QString TestTavdeskUpdates::downloadsDir() const
 {
-    return QStringLiteral("%1/tavora-%2/%3/Tavora")
-        .arg(m_tavdesk->profile().tempDir())
-        .arg(::getuid())
-        .arg(kUpdatesFolder);
+    return QStringLiteral("%1/%2/Tavora").arg(m_tavdesk->profile().privateTempDir(), kUpdatesFolder);
 }
 
 void TestTavdeskUpdates::stopTavdesk()
@@ -252,7 +249,7 @@ QList<qint64> TestTavdeskUpdates::restartedTavdesks(qint64 startedPid) const
 
 QString TestTavdeskUpdates::downloadedInstaller() const
 {
-    QDirIterator it(m_tavdesk->profile().tempDir(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(m_tavdesk->profile().privateTempDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(kUpdatesFolder + QStringLiteral("/Tavora/"))) {
@@ -336,7 +333,7 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
 
     // Between the runs one byte of the kept installer changes.
     const QString kept = downloadedInstaller();
-    QVERIFY2(!kept.isEmpty(), qPrintable(m_tavdesk->profile().tempDir()));
+    QVERIFY2(!kept.isEmpty(), qPrintable(m_tavdesk->profile().privateTempDir()));
     QByteArray changed = readFile(kept);
     QCOMPARE(changed, readFile(signedInstaller()));
     const int at = changed.size() / 2;

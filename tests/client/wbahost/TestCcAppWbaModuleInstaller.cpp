@@ -16,6 +16,7 @@
 #include "client/wbahost/CcAppOperationProgressDialog.h"
 #include "client/wbahost/CcAppWbaModuleInstaller.h"
 #include "corelink/AbstractDownloadPersistentInfo.h"
+#include "kescl/data/qt/DataProviderSupport.h"
 #include "kescl/data/qt/ProviderTestFactories.h"
 #include "kescl/launch/QtExeFileLauncher.h"
 #include "support/FakeDownload.h"
@@ -159,9 +160,12 @@ void TestCcAppWbaModuleInstaller::testDownloadsIntoPrivateFolderThenRunsInstalle
     const AbstractDownloadPersistentInfo& info = download->info();
     QCOMPARE(info.url, kUrl);
     QCOMPARE(info.destinationKind, AbstractDownloadPersistentInfo::kDestinationFolder);
-    // The user's own folder inside the temporary folder, never the shared one itself.
-    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QCOMPARE(info.destinationFolder, temp + QStringLiteral("/tavora-%1").arg(getuid()));
+    // However long the server's answer, the download stops at a size fit for an installer.
+    QCOMPARE(info.properties.value(QString::fromLatin1(AbstractDownloadPersistentInfo::kPropertyMaxSize)).toLongLong(),
+        DataProviderSupport::kInstallerMaxSize);
+    // The user's own folder inside the user's cache folder, never the shared temporary folder.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QCOMPARE(info.destinationFolder, cache + QStringLiteral("/tavora/tmp"));
     const QFileInfo folder(info.destinationFolder);
     QCOMPARE(folder.ownerId(), uint(getuid()));
     QCOMPARE(int(folder.permissions() & 0x0077), 0);

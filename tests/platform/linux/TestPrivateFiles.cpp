@@ -10,7 +10,7 @@
 
 #include "platform/PrivateFiles.h"
 
-/** The user's private folder in a shared temporary folder, made and checked on real folders. */
+/** The user's private temporary folder in the user's cache folder, made and checked on real folders. */
 class TestPrivateFiles : public QObject
 {
     Q_OBJECT
@@ -44,7 +44,8 @@ void TestPrivateFiles::testUserTempFolder()
 
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
-    const QString path = parent.path() + QStringLiteral("/tavora-%1").arg(::getuid());
+    // The application's folder in the cache folder; the temporary folder is made inside it.
+    const QString path = parent.path() + QStringLiteral("/tavora");
     const QByteArray native = QFile::encodeName(path);
     if (kind == QLatin1String("link")) {
         QVERIFY(QDir().mkdir(parent.path() + QStringLiteral("/target")));
@@ -67,12 +68,14 @@ void TestPrivateFiles::testUserTempFolder()
     const QString folder = PrivateFiles::userTempFolder(parent.path());
     ::umask(previous);
 
-    QCOMPARE(folder, used ? path : QString());
+    QCOMPARE(folder, used ? path + QStringLiteral("/tmp") : QString());
     if (used) {
         struct stat status = {};
         QVERIFY(::lstat(native.constData(), &status) == 0);
         QCOMPARE(status.st_mode & 07777, mode_t(0700));
-        QFile probe(path + QStringLiteral("/probe"));
+        QVERIFY(::lstat(QFile::encodeName(folder).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+        QFile probe(folder + QStringLiteral("/probe"));
         QVERIFY(probe.open(QIODevice::WriteOnly));
     }
 }

@@ -13,6 +13,7 @@
 namespace
 {
 const std::string kInvalidResponse = "invalid response";
+const std::string kInsecureDownloadUrl = "the installer's address is not an https address: ";
 } // namespace
 
 ModuleUpdateChecker::ModuleUpdateChecker(const std::shared_ptr<ModuleManager>& moduleManager,
@@ -58,6 +59,14 @@ bool ModuleUpdateChecker::check()
     // failure is kept, as the reply's own fields.
     auto info = std::make_unique<ModuleUpdateInfo>(*current());
     const bool ok = deserializeFromJsonStream(*info, *stream, 0);
+    if (ok && !info->downloadURL().empty() && !info->isDownloadUrlSecure()) {
+        // Anyone on the way could swap an installer fetched in clear text for another program of
+        // the maker's, which would then run as root: such an offer is never taken. A reply that
+        // offers nothing to download names no installer at all.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_errorText = kInsecureDownloadUrl + info->downloadURL();
+        return false;
+    }
     publish(std::move(info));
     if (!ok) {
         const std::lock_guard<std::mutex> lock(m_mutex);

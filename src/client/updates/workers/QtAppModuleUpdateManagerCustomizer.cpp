@@ -70,7 +70,8 @@ std::unique_ptr<ModuleUpdateDataRetriever> QtAppModuleUpdateManagerCustomizer::c
     const BaseModuleUpdateInfo* info)
 {
     const auto* reply = dynamic_cast<const ModuleUpdateInfo*>(info);
-    if (!reply) {
+    // An offer kept from before the check refused clear-text installers is not fetched either.
+    if (!reply || !reply->isDownloadUrlSecure()) {
         return nullptr;
     }
     const QUrl url(QString::fromStdString(reply->downloadURL()));

@@ -13,7 +13,7 @@ QString updatesTempFolder()
 {
     // Installers that another user could replace between their check and their start must not
     // sit in the shared temporary folder itself.
-    return PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    return PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
 }
 
 QString updatesDataFolder(const QString& moduleName)

@@ -10,8 +10,8 @@
 constexpr const char* kUpdatesDataFolderName = "526B319D-117D-48CD-96F0-CDC9479C66CD";
 
 /**
- * The user's private folder inside the temporary folder (mode 0700, made when missing); empty when
- * it cannot be had, for instance when another user owns a folder of its name. Any thread.
+ * The user's private temporary folder inside the user's cache folder (mode 0700, made when
+ * missing); empty when it cannot be had. Any thread.
  */
 QString updatesTempFolder();
 

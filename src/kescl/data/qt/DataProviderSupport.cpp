@@ -19,12 +19,16 @@ QSharedPointer<AbstractDownload> DataProviderSupport::createDownload(AbstractDow
     });
 }
 
-void DataProviderSupport::describeFolderDownload(AbstractDownload& download, const QUrl& url, const QString& folder)
+void DataProviderSupport::describeFolderDownload(
+    AbstractDownload& download, const QUrl& url, const QString& folder, qint64 maxSize)
 {
     AbstractDownloadPersistentInfo info;
     info.url = url;
     info.destinationKind = AbstractDownloadPersistentInfo::kDestinationFolder;
     info.destinationFolder = folder;
+    if (maxSize > 0) {
+        info.properties.insert(QString::fromLatin1(AbstractDownloadPersistentInfo::kPropertyMaxSize), maxSize);
+    }
     download.setInfo(info);
 }
 

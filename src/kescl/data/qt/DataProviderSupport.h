@@ -21,11 +21,17 @@ class DataProviderSupport
 public:
     /** The error code of a provider that could not get a download. */
     static constexpr qint32 kNoDownloadErrorCode = 2;
+    /** The size limit of a downloaded installer, far above any real one: no server fills the disk. */
+    static constexpr qint64 kInstallerMaxSize = qint64(1) << 30;
 
     /** A new download held so that its last owner deletes it through its thread's event loop. */
     static QSharedPointer<AbstractDownload> createDownload(AbstractDownloadFactory& factory);
-    /** Gives download a fresh description: url, fetched into a file in folder. */
-    static void describeFolderDownload(AbstractDownload& download, const QUrl& url, const QString& folder);
+    /**
+     * Gives download a fresh description: url, fetched into a file in folder, of at most maxSize
+     * bytes (0: the downloads plug-in's own limit).
+     */
+    static void describeFolderDownload(
+        AbstractDownload& download, const QUrl& url, const QString& folder, qint64 maxSize);
     /** Lets the provider go of download: nothing it says reaches the provider any more. */
     static void release(QSharedPointer<AbstractDownload>& download, QObject* provider);
     /** The error of a provider without a download, made at location. */

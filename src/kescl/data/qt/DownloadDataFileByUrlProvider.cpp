@@ -112,6 +112,11 @@ void DownloadDataFileByUrlProvider::setKnownFilePath(const QString& path)
     m_knownFilePath = path;
 }
 
+void DownloadDataFileByUrlProvider::setMaxSize(qint64 bytes)
+{
+    m_maxSize = bytes;
+}
+
 void DownloadDataFileByUrlProvider::download()
 {
     if (QThread::currentThread() != thread()) {
@@ -131,7 +136,7 @@ void DownloadDataFileByUrlProvider::download()
         return;
     }
     connect(m_download.data(), &AbstractDownload::running, this, &DownloadDataFileByUrlProvider::onDownloadRunning);
-    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_folder);
+    DataProviderSupport::describeFolderDownload(*m_download, m_url, m_folder, m_maxSize);
     replaceProgress(std::make_unique<AbstractDownloadOperationProgress>(m_download));
     m_download->doCommand(AbstractDownloadCommand::Start);
 }

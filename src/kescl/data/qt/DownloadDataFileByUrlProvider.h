@@ -49,6 +49,8 @@ public:
     bool isComplete() const;
     /** The file of an earlier run of the program, used while no download reported one. */
     void setKnownFilePath(const QString& path);
+    /** The most bytes the file may have (0: the downloads plug-in's own limit); set before retrieve. */
+    void setMaxSize(qint64 bytes);
 
 signals:
     void downloadFinished();
@@ -65,6 +67,7 @@ private:
     QUrl m_url;
     QString m_folder;
     QString m_fileName;
+    qint64 m_maxSize = 0;
     // The results are written on the owner thread and read by the caller of retrieve.
     mutable std::mutex m_resultsMutex;
     QString m_downloadedFilePath;

@@ -102,7 +102,7 @@ void TestModuleUpdateChecker::testReply_data()
         << R"({"other":[1,2],"version":"0.1.0.30",)" + rest + "}" << true << true << "0.1.0.30"
         << "/S a"
         << "";
-    QTest::addRow("empty install parameters") << QByteArray(R"({"version":"0.1.0.30","downloadURL":"u",)"
+    QTest::addRow("empty install parameters") << QByteArray(R"({"version":"0.1.0.30","downloadURL":"https://h/u",)"
                                                             R"("installParameters":""})")
                                               << true << true << "0.1.0.30"
                                               << ""
@@ -123,6 +123,21 @@ void TestModuleUpdateChecker::testReply_data()
         << "0.1.0.30"
         << ""
         << "invalid response";
+    // Taken, the offer would have the installer fetched in clear text and run as root.
+    QTest::addRow("installer over plain http")
+        << QByteArray(R"({"version":"0.1.0.30","downloadURL":"http://127.0.0.1/setup","installParameters":"p"})")
+        << false << false << ""
+        << ""
+        << "the installer's address is not an https address: http://127.0.0.1/setup";
+    QTest::addRow("installer address without a scheme")
+        << QByteArray(R"({"version":"0.1.0.30","downloadURL":"u","installParameters":"p"})") << false << false << ""
+        << ""
+        << "the installer's address is not an https address: u";
+    QTest::addRow("nothing to download") << QByteArray(
+        R"({"version":"0.1.0.29","downloadURL":"","installParameters":""})")
+                                         << true << false << "0.1.0.29"
+                                         << ""
+                                         << "";
     QTest::addRow("empty body") << QByteArray() << false << false << ""
                                 << ""
                                 << "invalid response";
@@ -161,7 +176,7 @@ void TestModuleUpdateChecker::testReply()
 void TestModuleUpdateChecker::testExactCheckUrl()
 {
     TestDownloadServer::Response response;
-    response.body = R"({"version":"0.1.0.29","downloadURL":"u","installParameters":""})";
+    response.body = R"({"version":"0.1.0.29","downloadURL":"https://h/u","installParameters":""})";
     m_service->setResponse(kCheckPath, response);
     WholeAppModuleUpdateManagerCustomizer customizer(m_fixture->factory(), adminTasksSocketPath(), m_module, false);
     const QString query = QStringLiteral("?") + serverGetParameters() + QStringLiteral("&initiator=1&initiatorId=0");

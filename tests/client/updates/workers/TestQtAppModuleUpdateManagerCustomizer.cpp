@@ -76,6 +76,8 @@ private slots:
     void testDownloadFolders();
     void testRetrieverMakesPrivateFolder();
     void testRetrieverWithoutFolderFails();
+    void testNoRetrieverForPlainHttp_data();
+    void testNoRetrieverForPlainHttp();
     void testAppDirWritable_data();
     void testAppDirWritable();
     void testServiceRequired_data();
@@ -159,7 +161,10 @@ std::shared_ptr<ModuleUpdateDataRetriever> TestQtAppModuleUpdateManagerCustomize
     if (!QFile::copy(file, copy)) {
         return nullptr;
     }
-    std::shared_ptr<ModuleUpdateDataRetriever> retriever = customizer.createRetriever(&info);
+    // Only an offer whose installer comes over HTTPS gets a retriever.
+    ModuleUpdateInfo offer(info);
+    offer.setDownloadURL("https://127.0.0.1/setup.sh");
+    std::shared_ptr<ModuleUpdateDataRetriever> retriever = customizer.createRetriever(&offer);
     auto* fileRetriever = dynamic_cast<QtAppModuleUpdateDataRetriever*>(retriever.get());
     if (!fileRetriever) {
         return nullptr;
@@ -170,9 +175,7 @@ std::shared_ptr<ModuleUpdateDataRetriever> TestQtAppModuleUpdateManagerCustomize
 
 void TestQtAppModuleUpdateManagerCustomizer::testDownloadFolders()
 {
-    const QString temp = QDir::tempPath();
-    QVERIFY(temp.startsWith(m_profile->root()));
-    const QString privateFolder = temp + QStringLiteral("/tavora-%1").arg(getuid());
+    const QString privateFolder = m_profile->privateTempDir();
     QCOMPARE(updatesTempFolder(), privateFolder);
     QCOMPARE(QFileInfo(privateFolder).permissions() & 0x0077, QFileDevice::Permissions());
 
@@ -206,6 +209,28 @@ void TestQtAppModuleUpdateManagerCustomizer::testRetrieverWithoutFolderFails()
     QVERIFY(!retriever.retrieve());
     QVERIFY(
         QString::fromStdString(retriever.errorText()).startsWith(QStringLiteral("Cannot make the download folder")));
+}
+
+void TestQtAppModuleUpdateManagerCustomizer::testNoRetrieverForPlainHttp_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addRow("http") << "http://127.0.0.1/setup.sh";
+    QTest::addRow("upper-case http") << "HTTP://127.0.0.1/setup.sh";
+    QTest::addRow("ftp") << "ftp://127.0.0.1/setup.sh";
+    QTest::addRow("no host") << "https:///setup.sh";
+    QTest::addRow("empty") << "";
+}
+
+void TestQtAppModuleUpdateManagerCustomizer::testNoRetrieverForPlainHttp()
+{
+    // An offer kept from an earlier run is fetched over HTTPS too, or not at all.
+    QFETCH(QString, url);
+    WholeAppModuleUpdateManagerCustomizer whole({}, QString(), m_module, true);
+    ModuleUpdateInfo info;
+    info.setDownloadURL(url.toStdString());
+    QVERIFY(!whole.createRetriever(&info));
+    info.setDownloadURL("HTTPS://127.0.0.1/setup.sh");
+    QVERIFY(whole.createRetriever(&info));
 }
 
 void TestQtAppModuleUpdateManagerCustomizer::testAppDirWritable_data()
