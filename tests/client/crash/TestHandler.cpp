@@ -144,6 +144,10 @@ void TestHandler::testCrashStartsReporterWithDump_data()
     QTest::addRow("second thread") << "second-thread" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("two threads at once") << "two-threads" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("stack overflow") << "stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
+    QTest::addRow("stack overflow on a second thread")
+        << "second-thread-stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
+    QTest::addRow("stack overflow on a thread Qt started")
+        << "qt-thread-stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
     QTest::addRow("illegal instruction") << "illegal-instruction" << QFileInfo(kChild).fileName()
                                          << "crashByIllegalInstruction";
     QTest::addRow("division by zero") << "division-by-zero" << QFileInfo(kChild).fileName() << "crashByDivisionByZero";
