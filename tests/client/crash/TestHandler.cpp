@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -270,11 +271,12 @@ void TestHandler::testReporterPathSearch()
 
 void TestHandler::testOsNameStartsWithFamily()
 {
+    // Reports group by the text's first word, the system family; the distribution follows.
     const QString os = FaultCourier::Handler::crashOsName();
-    QVERIFY(!os.isEmpty());
-    QFile release(QStringLiteral("/etc/os-release"));
-    if (release.open(QIODevice::ReadOnly) && release.readAll().contains("PRETTY_NAME=\"Debian")) {
-        QVERIFY2(os.startsWith(QStringLiteral("Debian ")), qPrintable(os));
+    QVERIFY2(os == QStringLiteral("Linux") || os.startsWith(QStringLiteral("Linux ")), qPrintable(os));
+    const QString distribution = QSysInfo::prettyProductName();
+    if (!distribution.isEmpty() && !distribution.startsWith(QStringLiteral("Linux"))) {
+        QCOMPARE(os, QStringLiteral("Linux ") + distribution);
     }
 }
 
