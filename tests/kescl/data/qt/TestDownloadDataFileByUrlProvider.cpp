@@ -177,6 +177,8 @@ void TestDownloadDataFileByUrlProvider::testWithoutPluginFailsAtOnce()
     QVERIFY(!(onWorker ? WorkerRetrieve(provider).wait() : provider.retrieve()));
     QCOMPARE(provider.error().code, 2);
     QCOMPARE(provider.error().category, QByteArray("GenericError"));
+    const QByteArray location = provider.error().location;
+    QVERIFY2(location.startsWith("src/kescl/data/qt/DownloadDataFileByUrlProvider.cpp,"), location.constData());
     QVERIFY(provider.errorText().empty());
     QVERIFY(provider.filePath().empty());
 }
