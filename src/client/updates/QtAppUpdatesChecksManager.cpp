@@ -45,7 +45,7 @@ bool QtAppUpdatesChecksManager::checkModuleIfDue(const QString& name)
     if (const std::shared_ptr<AbstractQtAppUpdatePersistStatesManager> store = m_updatesManager->checkTimesStore()) {
         const QDateTime lastCheck = store->load(name).lastCheckTime;
         if (lastCheck.isValid()) {
-            age = lastCheck.secsTo(QDateTime::fromSecsSinceEpoch(m_clock->currentSecsSinceEpoch()));
+            age = lastCheck.secsTo(QDateTime::fromMSecsSinceEpoch(m_clock->currentMSecsSinceEpoch()));
         }
     }
     if (age != kNeverChecked && age <= kCheckDueAfterSecs) {

@@ -69,7 +69,7 @@ void recordCheckTimes(BaseModuleUpdateManager* manager, const QString& moduleNam
         default:
             return;
         }
-        const QDateTime now = QDateTime::fromSecsSinceEpoch(clock.currentSecsSinceEpoch());
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.currentMSecsSinceEpoch());
         store.update(moduleName, [field, now](AppUpdatePersistState& row) { row.*field = now; });
     }
     manager->saveOrRestore(true);
