@@ -35,11 +35,11 @@ public:
     ConsumerOnWorker(const ConsumerOnWorker&) = delete;
     ConsumerOnWorker& operator=(const ConsumerOnWorker&) = delete;
 
-    /** Changes the connections on the consumer's thread. */
-    void setConnections(const QtConnectionsMap& connections)
+    /** Changes the connections on the consumer's thread, where the map is made as well. */
+    void setConnections(const char* host, int count)
     {
         FakeDownload* target = consumer;
-        QMetaObject::invokeMethod(target, [target, connections]() { target->setConnections(connections); });
+        QMetaObject::invokeMethod(target, [target, host, count]() { target->setConnections(mapOf(host, count)); });
     }
 
     FakeDownload* const consumer;
@@ -70,7 +70,7 @@ void TestAbstractNetworkConsumersStats::testDeltaFromAnotherThreadWithoutSpy()
     ConsumerOnWorker worker;
     stats.registerConsumer(worker.consumer, true);
 
-    worker.setConnections(mapOf("a", 4));
+    worker.setConnections("a", 4);
     QTRY_COMPARE(stats.connectionsMap(), mapOf("a", 4));
 }
 
@@ -149,13 +149,13 @@ void TestAbstractNetworkConsumersStats::testDeltaFromAnotherThread()
     stats.registerConsumer(worker.consumer, true);
     QSignalSpy deltas(&stats, &AbstractNetworkConsumersStats::connectionsMapChangedDelta);
 
-    worker.setConnections(mapOf("a", 4));
+    worker.setConnections("a", 4);
     QTRY_COMPARE(deltas.count(), 1);
     QCOMPARE(stats.connectionsMap(), mapOf("a", 4));
     QCOMPARE(deltas.at(0).at(0).value<QtConnectionsMap>(), mapOf("a", 4));
     QVERIFY(QMetaType::type("QtConnectionsMap") != QMetaType::UnknownType);
 
-    worker.setConnections(mapOf("a", 1));
+    worker.setConnections("a", 1);
     QTRY_COMPARE(deltas.count(), 2);
     QCOMPARE(stats.connectionsMap(), mapOf("a", 1));
     QCOMPARE(deltas.at(1).at(0).value<QtConnectionsMap>(), mapOf("a", -3));
