@@ -33,7 +33,18 @@ target_include_directories(tav_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(tav_common INTERFACE
     -Wall -Wextra -Wpedantic -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
     -Wcast-align -Wformat=2 -Wundef
-    $<$<BOOL:${TAV_WERROR}>:-Werror>)
+    $<$<BOOL:${TAV_WERROR}>:-Werror>
+    # Source paths as the project names them: __FILE__, debug information and sanitizer reports
+    # carry no folder of the machine that built them. The build folder comes last, so that the
+    # more specific prefix wins for generated sources.
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# A compiler cache with a base folder hands the compiler sources relative to the build folder.
+file(RELATIVE_PATH TAV_SOURCE_FROM_BINARY_DIR ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" TAV_SOURCE_FROM_BINARY_DIR "${TAV_SOURCE_FROM_BINARY_DIR}")
+if(TAV_SOURCE_FROM_BINARY_DIR AND NOT IS_ABSOLUTE "${TAV_SOURCE_FROM_BINARY_DIR}")
+    target_compile_options(tav_common INTERFACE -ffile-prefix-map=${TAV_SOURCE_FROM_BINARY_DIR}/=)
+endif()
 target_compile_definitions(tav_common INTERFACE
     QT_NO_CAST_TO_ASCII
     QT_NO_CAST_FROM_BYTEARRAY

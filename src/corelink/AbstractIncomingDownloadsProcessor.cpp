@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "corelink/AbstractIncomingDownloadsProcessor.h"
 
+#include "corelink/CorelinkMetaTypes.h"
+
 AbstractIncomingDownloadsProcessor::AbstractIncomingDownloadsProcessor(QObject* parent)
     : QObject(parent)
 {
+    registerCorelinkMetaTypes();
 }

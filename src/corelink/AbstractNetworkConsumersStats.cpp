@@ -3,10 +3,12 @@
 #include "corelink/AbstractNetworkConsumersStats.h"
 
 #include "corelink/AbstractNetworkConsumer.h"
+#include "corelink/CorelinkMetaTypes.h"
 
 AbstractNetworkConsumersStats::AbstractNetworkConsumersStats(QObject* parent)
     : QObject(parent)
 {
+    registerCorelinkMetaTypes();
 }
 
 const QtConnectionsMap& AbstractNetworkConsumersStats::connectionsMap() const

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-/** The wall clock in whole seconds, so that time-driven decisions can be tested. Any thread. */
+/** The wall clock, so that time-driven decisions can be tested. Any thread. */
 class AbstractClock
 {
 public:
@@ -12,4 +12,6 @@ public:
 
     /** Seconds since 1970-01-01 UTC. */
     virtual qint64 currentSecsSinceEpoch() const = 0;
+    /** Milliseconds since 1970-01-01 UTC. */
+    virtual qint64 currentMSecsSinceEpoch() const = 0;
 };

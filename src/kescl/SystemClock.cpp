@@ -8,3 +8,8 @@ qint64 SystemClock::currentSecsSinceEpoch() const
 {
     return QDateTime::currentSecsSinceEpoch();
 }
+
+qint64 SystemClock::currentMSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}

@@ -9,4 +9,5 @@ class SystemClock : public AbstractClock
 {
 public:
     qint64 currentSecsSinceEpoch() const override;
+    qint64 currentMSecsSinceEpoch() const override;
 };

@@ -15,6 +15,38 @@ QtConnectionsMap mapOf(const char* host, int count)
     map.insert(QtHostAndPort {QString::fromLatin1(host), 443}, QtConnectionsMapEntry {count});
     return map;
 }
+
+/** A consumer that lives on a thread of its own until the object goes. */
+class ConsumerOnWorker
+{
+public:
+    ConsumerOnWorker()
+        : consumer(new FakeDownload(1))
+    {
+        consumer->moveToThread(&m_worker);
+        QObject::connect(&m_worker, &QThread::finished, consumer, &QObject::deleteLater);
+        m_worker.start();
+    }
+    ~ConsumerOnWorker()
+    {
+        m_worker.quit();
+        m_worker.wait();
+    }
+    ConsumerOnWorker(const ConsumerOnWorker&) = delete;
+    ConsumerOnWorker& operator=(const ConsumerOnWorker&) = delete;
+
+    /** Changes the connections on the consumer's thread, where the map is made as well. */
+    void setConnections(const char* host, int count)
+    {
+        FakeDownload* target = consumer;
+        QMetaObject::invokeMethod(target, [target, host, count]() { target->setConnections(mapOf(host, count)); });
+    }
+
+    FakeDownload* const consumer;
+
+private:
+    QThread m_worker;
+};
 } // namespace
 
 class TestAbstractNetworkConsumersStats : public QObject
@@ -22,12 +54,33 @@ class TestAbstractNetworkConsumersStats : public QObject
     Q_OBJECT
 
 private slots:
+    // First: a signal spy registers the delta's type itself and would hide a missing registration.
+    void testDeltaFromAnotherThreadWithoutSpy();
+    void testQueuedDownloadCommand();
     void testRegisterEmptyConsumerIsSilent();
     void testRegisterAndUnregisterDeltas();
     void testDeltasFollowTheConsumer();
     void testUnregisteredConsumerIsNotFollowed();
     void testDeltaFromAnotherThread();
 };
+
+void TestAbstractNetworkConsumersStats::testDeltaFromAnotherThreadWithoutSpy()
+{
+    AbstractNetworkConsumersStats stats;
+    ConsumerOnWorker worker;
+    stats.registerConsumer(worker.consumer, true);
+
+    worker.setConnections("a", 4);
+    QTRY_COMPARE(stats.connectionsMap(), mapOf("a", 4));
+}
+
+void TestAbstractNetworkConsumersStats::testQueuedDownloadCommand()
+{
+    FakeDownload download(1);
+    QVERIFY(QMetaObject::invokeMethod(
+        &download, "doCommand", Qt::QueuedConnection, Q_ARG(AbstractDownloadCommand, AbstractDownloadCommand::Stop)));
+    QTRY_COMPARE(download.commands(), QVector<AbstractDownloadCommand> {AbstractDownloadCommand::Stop});
+}
 
 void TestAbstractNetworkConsumersStats::testRegisterEmptyConsumerIsSilent()
 {
@@ -92,27 +145,20 @@ void TestAbstractNetworkConsumersStats::testUnregisteredConsumerIsNotFollowed()
 void TestAbstractNetworkConsumersStats::testDeltaFromAnotherThread()
 {
     AbstractNetworkConsumersStats stats;
-    QThread worker;
-    auto* consumer = new FakeDownload(1);
-    consumer->moveToThread(&worker);
-    connect(&worker, &QThread::finished, consumer, &QObject::deleteLater);
-    worker.start();
-    stats.registerConsumer(consumer, true);
+    ConsumerOnWorker worker;
+    stats.registerConsumer(worker.consumer, true);
     QSignalSpy deltas(&stats, &AbstractNetworkConsumersStats::connectionsMapChangedDelta);
 
-    QMetaObject::invokeMethod(consumer, [consumer]() { consumer->setConnections(mapOf("a", 4)); });
+    worker.setConnections("a", 4);
     QTRY_COMPARE(deltas.count(), 1);
     QCOMPARE(stats.connectionsMap(), mapOf("a", 4));
     QCOMPARE(deltas.at(0).at(0).value<QtConnectionsMap>(), mapOf("a", 4));
     QVERIFY(QMetaType::type("QtConnectionsMap") != QMetaType::UnknownType);
 
-    QMetaObject::invokeMethod(consumer, [consumer]() { consumer->setConnections(mapOf("a", 1)); });
+    worker.setConnections("a", 1);
     QTRY_COMPARE(deltas.count(), 2);
     QCOMPARE(stats.connectionsMap(), mapOf("a", 1));
     QCOMPARE(deltas.at(1).at(0).value<QtConnectionsMap>(), mapOf("a", -3));
-
-    worker.quit();
-    worker.wait();
 }
 
 QTEST_GUILESS_MAIN(TestAbstractNetworkConsumersStats)

@@ -26,7 +26,8 @@
 namespace
 {
 constexpr int kWaitMs = 30000;
-const QString kOs = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+// As tavdesk names the system: the family first.
+const QString kOs = QStringLiteral("Linux Debian GNU/Linux 12 (bookworm)");
 
 /** Answers every warning box that opens with OK and keeps what it said. */
 class MessageBoxCloser : public QObject
@@ -231,8 +232,8 @@ void TestFaultCourier::testSendUploadsReportAndRestarts()
     QCOMPARE(zip.fileData(QStringLiteral("details.xml")),
         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<CrashDumpInfo>\n"
-                   "    <Application Name=\"Tavora (Debian)\" Component=\"\" Version=\"0.1.0.29\" Platform=\"x64\" "
-                   "OS=\"Debian GNU/Linux 12 (bookworm)\"/>\n"
+                   "    <Application Name=\"Tavora (Linux)\" Component=\"\" Version=\"0.1.0.29\" Platform=\"x64\" "
+                   "OS=\"Linux Debian GNU/Linux 12 (bookworm)\"/>\n"
                    "    <Description>Opened &lt;menus&gt; &amp; crashed</Description>\n"
                    "    <FaultModule Name=\"tavdesk\" Address=\"1f3a\"/>\n"
                    "</CrashDumpInfo>\n"));

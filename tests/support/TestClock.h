@@ -11,8 +11,10 @@ public:
     explicit TestClock(qint64 secsSinceEpoch = 1700000000);
 
     qint64 currentSecsSinceEpoch() const override;
+    qint64 currentMSecsSinceEpoch() const override;
     void advance(qint64 seconds);
+    void advanceMSecs(qint64 milliseconds);
 
 private:
-    qint64 m_now = 0;
+    qint64 m_nowMs = 0;
 };

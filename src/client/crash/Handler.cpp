@@ -62,8 +62,13 @@ QString Handler::faultCourierPath(const QString& name)
 
 QString Handler::crashOsName()
 {
-    const QString name = QSysInfo::prettyProductName();
-    return name.isEmpty() ? QStringLiteral("Linux") : name;
+    // The family first: reports group by the first word, and the distribution and its version follow.
+    const QString family = QStringLiteral("Linux");
+    const QString distribution = QSysInfo::prettyProductName();
+    if (distribution.isEmpty() || distribution.startsWith(family)) {
+        return distribution.isEmpty() ? family : distribution;
+    }
+    return family + QLatin1Char(' ') + distribution;
 }
 
 bool Handler::isInstalled() const

@@ -32,7 +32,7 @@ public:
 
     /** The reporter beside the program, then in ../libexec, else the bare name for a program search. */
     static QString faultCourierPath(const QString& name);
-    /** The operating system, its family as the first word ("Debian GNU/Linux 12 (bookworm)"). */
+    /** The operating system: its family first, then the distribution ("Linux Debian GNU/Linux 12 (bookworm)"). */
     static QString crashOsName();
     /** Whether a crash would be caught: the catcher is installed. */
     bool isInstalled() const;

@@ -7,6 +7,10 @@
 
 bool removeOutdatedLocalUi(const QString& perUserFolder, const QString& shippedFolder)
 {
+    // An empty or relative name would land in the working folder, which is never the copy's.
+    if (perUserFolder.isEmpty() || QDir::isRelativePath(perUserFolder)) {
+        return false;
+    }
     QDir perUser(perUserFolder);
     AppVersion perUserVersion;
     AppVersion shippedVersion;

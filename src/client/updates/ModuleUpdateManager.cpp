@@ -74,9 +74,21 @@ public:
     OperationScope& operator=(const OperationScope&) = delete;
     ~OperationScope()
     {
-        if (m_held) {
+        if (!m_held) {
+            return;
+        }
+        bool installNow = false;
+        {
             std::lock_guard<std::mutex> lock(m_manager.m_mutex);
             m_manager.m_operationRunning = false;
+            // A module state reported meanwhile found the slot taken: its install runs now.
+            if (std::exchange(m_manager.m_moduleStateReportedWhileBusy, false)) {
+                installNow = m_manager.takeDeferredInstallLocked();
+            }
+        }
+        if (installNow) {
+            OperationScope operation(m_manager, adopt);
+            m_manager.runInstall();
         }
     }
 
@@ -356,17 +368,29 @@ void ModuleUpdateManager::setModuleState(qint32 moduleState)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_moduleState = moduleState;
-        // An operation running on another thread leaves the install armed for a later report.
-        if (m_operationRunning || !m_deferredInstallArmed || moduleState != m_deferredInstallModuleState
-            || !canInstallLocked() || isInstalledLocked()) {
+        // An operation running meanwhile checks the armed install again when it ends.
+        if (m_operationRunning) {
+            m_moduleStateReportedWhileBusy = true;
             return;
         }
-        m_deferredInstallArmed = false;
-        m_abortRequested = false;
-        m_operationRunning = true;
+        if (!takeDeferredInstallLocked()) {
+            return;
+        }
     }
     OperationScope operation(*this, OperationScope::adopt);
     runInstall();
+}
+
+bool ModuleUpdateManager::takeDeferredInstallLocked()
+{
+    if (!m_deferredInstallArmed || m_moduleState != m_deferredInstallModuleState || !canInstallLocked()
+        || isInstalledLocked()) {
+        return false;
+    }
+    m_deferredInstallArmed = false;
+    m_abortRequested = false;
+    m_operationRunning = true;
+    return true;
 }
 
 qint32 ModuleUpdateManager::isInstallDeferred() const

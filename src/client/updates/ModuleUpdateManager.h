@@ -62,6 +62,11 @@ private:
     void notify();
     /** Runs an install whose operation slot and preconditions the caller holds. */
     bool runInstall();
+    /**
+     * With the lock held and the slot free: whether the armed install is due for the reported
+     * module state; if so it is disarmed and the slot taken for it.
+     */
+    bool takeDeferredInstallLocked();
     void resetWorkers();
     void setStageAndState(qint32 stage, qint32 state);
     void setState(qint32 state);
@@ -90,4 +95,5 @@ private:
     qint32 m_deferredInstallModuleState = 2;
     bool m_abortRequested = false;
     bool m_operationRunning = false;
+    bool m_moduleStateReportedWhileBusy = false;
 };

@@ -43,7 +43,7 @@ bool QtAppUpdatesChecksManager::checkModuleIfDue(const QString& name)
     qint64 age = kNeverChecked;
     const QDateTime lastCheck = m_updatesManager->lastCheckTime(name);
     if (lastCheck.isValid()) {
-        age = lastCheck.secsTo(QDateTime::fromSecsSinceEpoch(m_clock->currentSecsSinceEpoch()));
+        age = lastCheck.secsTo(QDateTime::fromMSecsSinceEpoch(m_clock->currentMSecsSinceEpoch()));
     }
     if (age != kNeverChecked && age <= kCheckDueAfterSecs) {
         return false;

@@ -76,7 +76,7 @@ void recordCheckTimes(BaseModuleUpdateManager* manager, const QString& moduleNam
         default:
             return;
         }
-        const QDateTime now = QDateTime::fromSecsSinceEpoch(clock.currentSecsSinceEpoch());
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.currentMSecsSinceEpoch());
         const bool stored = store.update(moduleName, [field, now](AppUpdatePersistState& row) { row.*field = now; });
         if (field == &AppUpdatePersistState::lastCheckTime) {
             // A store that cannot be written (read-only, full, damaged) must not make every

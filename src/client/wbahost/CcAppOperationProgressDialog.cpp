@@ -27,16 +27,13 @@ CcAppOperationProgressDialog::~CcAppOperationProgressDialog() = default;
 
 void CcAppOperationProgressDialog::onProgressChanged(qlonglong done, qlonglong maximum)
 {
-    // A known maximum of 0 or less gives no share to show: the bar stays as it is.
-    if (maximum != kUnknownTotal && maximum <= 0) {
-        return;
-    }
     const int wanted = maximum == kUnknownTotal ? 0 : kPercent;
     if (wanted != m_maximum) {
         m_maximum = wanted;
         m_ui->progressBar->setRange(0, wanted);
     }
-    if (maximum == kUnknownTotal) {
+    // A known total of 0 or less gives no share to show: the value stays as it is.
+    if (maximum <= 0) {
         return;
     }
     // Outside the range (more done than announced) the bar would ignore the value anyway.

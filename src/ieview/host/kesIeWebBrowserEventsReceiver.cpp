@@ -213,8 +213,13 @@ HRESULT kesIeWebBrowserEventsReceiver::Invoke(DISPID member, REFIID /*riid*/, LC
         VARIANT* created = argumentAt(params, 0);
         IDispatch** createdOut = created && created->vt == (VT_BYREF | VT_DISPATCH) ? created->ppdispVal : nullptr;
         IDispatch* ignored = nullptr;
-        return NewWindow3(createdOut ? createdOut : &ignored, cancelAt(1), DWORD(longOf(params, 2)), bstrOf(params, 3),
-            bstrOf(params, 4));
+        const HRESULT handled = NewWindow3(createdOut ? createdOut : &ignored, cancelAt(1), DWORD(longOf(params, 2)),
+            bstrOf(params, 3), bstrOf(params, 4));
+        // Nobody takes the new window's reference: it is given back here.
+        if (ignored) {
+            ignored->Release();
+        }
+        return handled;
     }
     case DISPID_WINDOWCLOSING:
         return WindowClosing(VARIANT_BOOL(longOf(params, 0)), cancelAt(1));

@@ -136,7 +136,8 @@ bool kesWbaBrowserHostImpl::SetExternalJsObject(std::shared_ptr<WBA::JsObject> o
     if (external) {
         external->Release();
     }
-    return true;
+    // The handler keeps it, but the control never asks for it: no page sees it as "external".
+    return false;
 }
 
 void kesWbaBrowserHostImpl::CloseBrowser(bool force)

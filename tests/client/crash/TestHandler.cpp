@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,6 +145,10 @@ void TestHandler::testCrashStartsReporterWithDump_data()
     QTest::addRow("second thread") << "second-thread" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("two threads at once") << "two-threads" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("stack overflow") << "stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
+    QTest::addRow("stack overflow on a second thread")
+        << "second-thread-stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
+    QTest::addRow("stack overflow on a thread Qt started")
+        << "qt-thread-stack-overflow" << QFileInfo(kChild).fileName() << "recurseWithoutEnd";
     QTest::addRow("illegal instruction") << "illegal-instruction" << QFileInfo(kChild).fileName()
                                          << "crashByIllegalInstruction";
     QTest::addRow("division by zero") << "division-by-zero" << QFileInfo(kChild).fileName() << "crashByDivisionByZero";
@@ -266,11 +271,12 @@ void TestHandler::testReporterPathSearch()
 
 void TestHandler::testOsNameStartsWithFamily()
 {
+    // Reports group by the text's first word, the system family; the distribution follows.
     const QString os = FaultCourier::Handler::crashOsName();
-    QVERIFY(!os.isEmpty());
-    QFile release(QStringLiteral("/etc/os-release"));
-    if (release.open(QIODevice::ReadOnly) && release.readAll().contains("PRETTY_NAME=\"Debian")) {
-        QVERIFY2(os.startsWith(QStringLiteral("Debian ")), qPrintable(os));
+    QVERIFY2(os == QStringLiteral("Linux") || os.startsWith(QStringLiteral("Linux ")), qPrintable(os));
+    const QString distribution = QSysInfo::prettyProductName();
+    if (!distribution.isEmpty() && !distribution.startsWith(QStringLiteral("Linux"))) {
+        QCOMPARE(os, QStringLiteral("Linux ") + distribution);
     }
 }
 

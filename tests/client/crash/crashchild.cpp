@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include "client/crash/Handler.h"
 
@@ -116,6 +118,22 @@ __attribute__((noinline)) void crashByStackOverflow()
     report("function", offsetInModule(reinterpret_cast<const void*>(&recurseWithoutEnd)));
     recurseWithoutEnd(0);
 }
+
+__attribute__((noinline)) void crashByStackOverflowOnSecondThread()
+{
+    report("function", offsetInModule(reinterpret_cast<const void*>(&recurseWithoutEnd)));
+    std::thread worker([]() { recurseWithoutEnd(0); });
+    worker.join();
+}
+
+// A thread that a library starts, not this program.
+__attribute__((noinline)) void crashByStackOverflowOnQtThread()
+{
+    report("function", offsetInModule(reinterpret_cast<const void*>(&recurseWithoutEnd)));
+    std::unique_ptr<QThread> worker(QThread::create([]() { recurseWithoutEnd(0); }));
+    worker->start();
+    worker->wait();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +164,10 @@ int main(int argc, char** argv)
         crashOnSecondThread();
     } else if (std::strcmp(mode, "stack-overflow") == 0) {
         crashByStackOverflow();
+    } else if (std::strcmp(mode, "second-thread-stack-overflow") == 0) {
+        crashByStackOverflowOnSecondThread();
+    } else if (std::strcmp(mode, "qt-thread-stack-overflow") == 0) {
+        crashByStackOverflowOnQtThread();
     } else if (std::strcmp(mode, "two-threads") == 0) {
         crashOnTwoThreadsAtOnce();
     } else if (std::strcmp(mode, "illegal-instruction") == 0) {

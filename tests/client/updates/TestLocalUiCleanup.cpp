@@ -17,6 +17,8 @@ private slots:
     void testRemovesOutdatedCopy_data();
     void testRemovesOutdatedCopy();
     void testMissingPerUserFolderIsLeftAlone();
+    void testEmptyOrRelativeFolderRefused_data();
+    void testEmptyOrRelativeFolderRefused();
 };
 
 namespace
@@ -80,6 +82,33 @@ void TestLocalUiCleanup::testMissingPerUserFolderIsLeftAlone()
     QVERIFY(dir.isValid());
     QVERIFY(!removeOutdatedLocalUi(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("app"))));
     QVERIFY(!QDir(dir.filePath(QStringLiteral("none"))).exists());
+}
+
+void TestLocalUiCleanup::testEmptyOrRelativeFolderRefused_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("empty, which is the working folder") << QString();
+    QTest::addRow("the working folder") << QStringLiteral(".");
+    QTest::addRow("relative") << QStringLiteral("online");
+}
+
+void TestLocalUiCleanup::testEmptyOrRelativeFolderRefused()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The folder a relative name would land in, outdated (no descriptor) and all.
+    writeFile(dir.filePath(QStringLiteral("keep.txt")), "working folder");
+    writeFile(dir.filePath(QStringLiteral("online/js/app.js")), "user");
+    const QString app = dir.filePath(QStringLiteral("program/html_ui/online"));
+    writeFile(app + QStringLiteral("/file_desc.json"), R"({"version":"1.2"})");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const bool removed = removeOutdatedLocalUi(folder, app);
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(!removed);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("keep.txt"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("online/js/app.js"))));
 }
 
 QTEST_APPLESS_MAIN(TestLocalUiCleanup)

@@ -152,6 +152,7 @@ private slots:
     void testOperationRefusedWhileRunning_data();
     void testOperationRefusedWhileRunning();
     void testResetKeepsInitiatorAndDeferredInstall();
+    void testDeferredInstallReportedWhileBusyRunsAfterwards();
     void testWorkerOutOfRange_data();
     void testWorkerOutOfRange();
     void testInCallback();
@@ -464,6 +465,28 @@ void TestModuleUpdateManager::testResetKeepsInitiatorAndDeferredInstall()
     fixture.manager.setModuleState(1);
     QVERIFY(fixture.manager.isInstalled());
     QVERIFY(fixture.script->journal->contains(QStringLiteral("module state 1")));
+}
+
+void TestModuleUpdateManager::testDeferredInstallReportedWhileBusyRunsAfterwards()
+{
+    Fixture fixture;
+    QVERIFY(fixture.run(QStringLiteral("check 1.1")));
+    QVERIFY(fixture.run(QStringLiteral("download")));
+    fixture.manager.setInstallOnModuleState(true, 1);
+
+    // The module reports the state while another operation holds the manager.
+    WorkerPlan plan;
+    plan.during = [&fixture] {
+        fixture.manager.setModuleState(1);
+        QVERIFY(!fixture.manager.isInstalled());
+    };
+    fixture.script->push(&Script::retrievers, plan);
+    QVERIFY(fixture.manager.download());
+    // Once that operation is over, the armed install runs, once.
+    QVERIFY(fixture.manager.isInstalled());
+    QCOMPARE(fixture.script->journal->entries().filter(QStringLiteral("module state 1")).size(), 1);
+    fixture.manager.setModuleState(1);
+    QCOMPARE(fixture.script->journal->entries().filter(QStringLiteral("module state 1")).size(), 1);
 }
 
 void TestModuleUpdateManager::testWorkerOutOfRange_data()

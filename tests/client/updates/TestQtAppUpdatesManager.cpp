@@ -184,6 +184,8 @@ AppUpdatePersistState TestQtAppUpdatesManager::row() const
 void TestQtAppUpdatesManager::testScheduledPipelineEndsInRestartRequest()
 {
     QSignalSpy restart(m_module.get(), &QtAppModuleManager::shutdownRequested);
+    // Check times keep their milliseconds.
+    m_clock->advanceMSecs(250);
     m_script->push(&Script::checkers, offering(kOffered));
     manager()->setInitiator(1, 0);
     manager()->check();
@@ -197,7 +199,8 @@ void TestQtAppUpdatesManager::testScheduledPipelineEndsInRestartRequest()
         < journal.indexOf(QStringLiteral("createRetriever 0.1.0.30")));
     QVERIFY(journal.indexOf(QStringLiteral("verify on worker")) < journal.indexOf(QStringLiteral("install on worker")));
 
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(m_clock->currentSecsSinceEpoch());
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(m_clock->currentMSecsSinceEpoch());
+    QCOMPARE(now.time().msec(), 250);
     QCOMPARE(row().lastCheckTime, now);
     QCOMPARE(row().lastSuccCheckTime, now);
     QVERIFY(!row().lastFailedCheckTime.isValid());

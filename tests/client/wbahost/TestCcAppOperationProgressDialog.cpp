@@ -61,7 +61,10 @@ void TestCcAppOperationProgressDialog::testProgress_data()
     QTest::addRow("busy, then known") << ProgressSteps {{10, -1}, {1, 2}} << 100 << 50;
     QTest::addRow("known, then unknown again is busy") << ProgressSteps {{1, 2}, {3, -1}} << 0 << 50;
     QTest::addRow("complete") << ProgressSteps {{3, 3}} << 100 << 100;
-    QTest::addRow("total 0 does not move the bar") << ProgressSteps {{0, 0}, {5, 0}} << 0 << 0;
+    // No value is set: the bar keeps the 0 it had while busy.
+    QTest::addRow("total 0 shows a share but sets none") << ProgressSteps {{0, 0}, {5, 0}} << 100 << 0;
+    QTest::addRow("busy, then total 0 is no longer busy") << ProgressSteps {{10, -1}, {5, 0}} << 100 << 0;
+    QTest::addRow("busy, then a negative total is no longer busy") << ProgressSteps {{10, -1}, {5, -7}} << 100 << 0;
     QTest::addRow("total 0 after progress keeps it") << ProgressSteps {{1, 4}, {7, 0}} << 100 << 25;
     QTest::addRow("negative total other than -1 ignored") << ProgressSteps {{1, 4}, {1, -7}} << 100 << 25;
     QTest::addRow("more done than the total ignored") << ProgressSteps {{1, 4}, {9, 4}} << 100 << 25;

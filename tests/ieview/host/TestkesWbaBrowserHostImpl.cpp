@@ -9,6 +9,7 @@
 #include "ieview/setup/kesWbaSettingsImpl.h"
 #include "support/TestHttpServer.h"
 #include "support/wba/FakeHostApp.h"
+#include "support/wba/FakeJsObject.h"
 #include "wba/Browser.h"
 #include "wba/BrowserHost.h"
 #include "wba/Frame.h"
@@ -136,6 +137,7 @@ private slots:
     void testPopupLoadedOnce_data();
     void testPopupLoadedOnce();
     void testPopupCancelled();
+    void testExternalObjectNotExposed();
     void testFrameUrlAndSilent();
     void testContextMenuThroughHostsHandler();
     void testBackAndForwardState();
@@ -465,6 +467,16 @@ void TestkesWbaBrowserHostImpl::testPopupCancelled()
     QTest::qWait(200);
     QVERIFY(m_popupClient->events.isEmpty());
     QCOMPARE(countOf(m_server->requests(), "/popup"), 0);
+}
+
+void TestkesWbaBrowserHostImpl::testExternalObjectNotExposed()
+{
+    m_server->setPage("/page", "<html><body>page</body></html>");
+    QVERIFY(createBrowser(QString()));
+    QVERIFY(load(m_server->url("/page").toString()));
+    // The control asks no host object into its pages: the page would not see this one.
+    QVERIFY(!browser()->GetHost()->SetExternalJsObject(std::make_shared<FakeJsObject>()));
+    QVERIFY(!browser()->GetHost()->SetExternalJsObject(nullptr));
 }
 
 void TestkesWbaBrowserHostImpl::testFrameUrlAndSilent()

@@ -19,6 +19,7 @@
 
 #include <QFile>
 
+#include "client/crash/linux/AlternateSignalStack.h"
 #include "client/crash/linux/CrashSnapshot.h"
 #include "client/crash/linux/CrashSnapshotReader.h"
 #include "client/crash/linux/MinidumpWriter.h"
@@ -116,27 +117,20 @@ CrashCatcherPosix::CrashCatcherPosix(const QString& dumpFolder, DumpCallback cal
     // The snapshot is reserved now and touched only after a crash: pages nobody writes cost nothing.
     void* snapshot = mmap(
         nullptr, sizeof(CrashSnapshot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    void* altStack = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (snapshot == MAP_FAILED || altStack == MAP_FAILED) {
+    // A stack overflow leaves no room on the thread's own stack for the handler; the threads
+    // started later get stacks of their own as they start.
+    auto altStack = std::make_unique<AlternateSignalStack>();
+    if (snapshot == MAP_FAILED || !altStack->isInstalled()) {
         if (snapshot != MAP_FAILED) {
             munmap(snapshot, sizeof(CrashSnapshot));
-        }
-        if (altStack != MAP_FAILED) {
-            munmap(altStack, kAltStackSize);
         }
         g_catcher = nullptr;
         return;
     }
     // Default initialisation writes nothing: the pages stay untouched until a crash.
     m_snapshot = new (snapshot) CrashSnapshot;
-    m_altStack = altStack;
+    m_altStack = std::move(altStack);
     learnSystem();
-
-    // A stack overflow leaves no room on the thread's own stack for the handler.
-    stack_t stack = {};
-    stack.ss_sp = m_altStack;
-    stack.ss_size = kAltStackSize;
-    sigaltstack(&stack, &m_previousAltStack);
 
     m_stopSignal = SIGRTMAX - 3;
     struct sigaction stop = {};
@@ -166,12 +160,8 @@ CrashCatcherPosix::~CrashCatcherPosix()
         sigaction(kCrashSignals[i], &m_previous[i], nullptr);
     }
     sigaction(m_stopSignal, &m_previousStop, nullptr);
-    stack_t current = {};
-    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == m_altStack) {
-        sigaltstack(&m_previousAltStack, nullptr);
-    }
+    m_altStack.reset();
     g_catcher = nullptr;
-    munmap(m_altStack, kAltStackSize);
     munmap(m_snapshot, sizeof(CrashSnapshot));
 }
 

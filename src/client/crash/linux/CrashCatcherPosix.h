@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ucontext.h>
 
 #include <QString>
 
 #include "client/crash/AbstractCrashCatcher.h"
 
+class AlternateSignalStack;
 struct CrashSnapshot;
 
 /**
@@ -33,7 +35,6 @@ public:
 
 private:
     static constexpr int kSignalCount = 6;
-    static constexpr std::size_t kAltStackSize = 256u << 10;
     static constexpr std::size_t kFolderCapacity = 4096;
 
     static void onCrashSignal(int signalNumber, siginfo_t* info, void* context);
@@ -49,8 +50,7 @@ private:
     DumpCallback m_callback;
     void* m_context;
     CrashSnapshot* m_snapshot = nullptr;
-    void* m_altStack = nullptr;
-    stack_t m_previousAltStack = {};
+    std::unique_ptr<AlternateSignalStack> m_altStack;
     struct sigaction m_previous[kSignalCount] = {};
     struct sigaction m_previousStop = {};
     int m_stopSignal = 0;

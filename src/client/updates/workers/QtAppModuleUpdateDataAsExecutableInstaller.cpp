@@ -96,15 +96,11 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::abort()
 
 void QtAppModuleUpdateDataAsExecutableInstaller::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    if (exitStatus == QProcess::CrashExit) {
-        // The error reported just before says it; a crash is never a success.
-        finishWait(false);
-        return;
-    }
+    // A crash was reported as an error just before; its end decides, with the signal as the code.
     if (exitCode != 0) {
         setErrorText("unknown setup error: " + std::to_string(exitCode));
     }
-    finishWait(exitCode == 0);
+    finishWait(exitCode == 0 && exitStatus == QProcess::NormalExit);
 }
 
 void QtAppModuleUpdateDataAsExecutableInstaller::onErrorOccurred(QProcess::ProcessError error)

@@ -34,9 +34,11 @@ bool AbstractDownloadOperationProgress::abort()
     return true;
 }
 
-void AbstractDownloadOperationProgress::stopRefresh()
+void AbstractDownloadOperationProgress::releaseDownload()
 {
+    doRefresh();
     m_refreshTimer.stop();
+    m_download.reset();
 }
 
 void AbstractDownloadOperationProgress::doAbort()

@@ -34,8 +34,11 @@ public:
     quint64 value() const override;
     /** Stops the download on its thread; true. */
     bool abort() override;
-    /** No more refreshes: the download has ended. */
-    void stopRefresh();
+    /**
+     * The download has ended or another took its place: a last refresh, then no more, and the
+     * download is let go. The values stay readable. On the progress's thread.
+     */
+    void releaseDownload();
 
 public slots:
     void doAbort();

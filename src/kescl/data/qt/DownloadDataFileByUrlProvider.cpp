@@ -148,8 +148,7 @@ void DownloadDataFileByUrlProvider::onDownloadRunning(bool isRunning)
         return;
     }
     if (auto* live = dynamic_cast<AbstractDownloadOperationProgress*>(m_progress.load())) {
-        live->doRefresh();
-        live->stopRefresh();
+        live->releaseDownload();
         replaceProgress(std::make_unique<OperationProgressImpl>(*live));
     }
     const AbstractDownloadPersistentInfo& info = m_download->info();
@@ -170,6 +169,10 @@ void DownloadDataFileByUrlProvider::onDownloadRunning(bool isRunning)
 
 void DownloadDataFileByUrlProvider::replaceProgress(std::unique_ptr<TOperationProgress<quint64>> progress)
 {
+    // A reader may still hold the progress it replaces, but no one needs that one's download.
+    if (auto* superseded = dynamic_cast<AbstractDownloadOperationProgress*>(m_progress.load())) {
+        superseded->releaseDownload();
+    }
     m_progress = progress.get();
     m_progresses.push_back(std::move(progress));
 }

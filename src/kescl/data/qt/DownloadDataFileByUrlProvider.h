@@ -75,6 +75,7 @@ private:
     AbstractError m_error;
     std::atomic<bool> m_complete {false};
     std::atomic<TOperationProgress<quint64>*> m_progress {nullptr};
-    // A progress a caller may still be reading is kept until the provider goes.
+    // A progress a caller may still be reading is kept until the provider goes; a superseded
+    // one no longer holds its download.
     std::vector<std::unique_ptr<TOperationProgress<quint64>>> m_progresses;
 };

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
 #include <future>
 #include <memory>
 
@@ -74,7 +75,9 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testOutcome_data()
     const QString probe = QStringLiteral(TAV_TASK_PROBE);
     QTest::addRow("exit 0") << probe << QStringList {"exit", "0"} << true << "" << true;
     QTest::addRow("exit 3") << probe << QStringList {"exit", "3"} << false << "unknown setup error: 3" << true;
-    QTest::addRow("crash") << probe << QStringList {"crash"} << false << "Failed to start installer. Error: 1" << true;
+    // The end of the process decides after its error: the signal stands as the code.
+    QTest::addRow("crash") << probe << QStringList {"crash"} << false
+                           << QStringLiteral("unknown setup error: %1").arg(SIGSEGV) << true;
     QTest::addRow("missing program") << m_dir.filePath(QStringLiteral("missing")) << QStringList() << false
                                      << "Failed to start installer. Error: 0" << false;
     // QProcess reports this one inside start, before any loop could run.

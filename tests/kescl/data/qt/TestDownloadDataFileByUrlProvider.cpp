@@ -91,6 +91,7 @@ private slots:
     void testDestroyedOnWorkerWhileDownloadRuns();
     void testTwoFilesUseTheFirst();
     void testShortFileIsIncomplete();
+    void testSupersededProgressLetsItsDownloadGo();
 
 private:
     QString folder() const;
@@ -176,6 +177,8 @@ void TestDownloadDataFileByUrlProvider::testWithoutPluginFailsAtOnce()
     QVERIFY(!(onWorker ? WorkerRetrieve(provider).wait() : provider.retrieve()));
     QCOMPARE(provider.error().code, 2);
     QCOMPARE(provider.error().category, QByteArray("GenericError"));
+    const QByteArray location = provider.error().location;
+    QVERIFY2(location.startsWith("src/kescl/data/qt/DownloadDataFileByUrlProvider.cpp,"), location.constData());
     QVERIFY(provider.errorText().empty());
     QVERIFY(provider.filePath().empty());
 }
@@ -309,6 +312,44 @@ void TestDownloadDataFileByUrlProvider::testShortFileIsIncomplete()
     QVERIFY(!provider.isComplete());
     QCOMPARE(provider.progress()->value(), quint64(9));
     QCOMPARE(provider.progress()->maximum(), quint64(10));
+}
+
+void TestDownloadDataFileByUrlProvider::testSupersededProgressLetsItsDownloadGo()
+{
+    const auto fakes = QSharedPointer<FakeDownloadFactory>::create();
+    DownloadDataFileByUrlProvider provider(fakes, QUrl(QStringLiteral("http://127.0.0.1:1/a")), folder(), QString());
+    const int before = FakeDownload::alive();
+    QList<TOperationProgress<quint64>*> progresses;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(&provider, "download"));
+        FakeDownload* download = fakes->made.last();
+        QVERIFY(download);
+        AbstractDownloadPersistentInfo info = download->info();
+        DownloadFileInfo file;
+        file.name = QStringLiteral("file%1.bin").arg(i);
+        file.totalSize = 10;
+        file.pieces.append(DownloadFilePiece {0, 10});
+        info.files = {file};
+        download->setInfo(info);
+        download->setRunning(true);
+        progresses.append(provider.progress());
+        // The last one is replaced before it ends.
+        if (i < 4) {
+            download->setRunning(false);
+            progresses.append(provider.progress());
+        }
+    }
+    QVERIFY(QMetaObject::invokeMethod(&provider, "download"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Only the current download is alive; every progress handed out can still be read.
+    QCOMPARE(FakeDownload::alive() - before, 1);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(progresses.at(2 * i)->value(), quint64(10));
+        QCOMPARE(progresses.at(2 * i + 1)->value(), quint64(10));
+        QCOMPARE(progresses.at(2 * i + 1)->maximum(), quint64(10));
+    }
+    progresses.last()->abort();
+    QCoreApplication::processEvents();
 }
 
 QTEST_GUILESS_MAIN(TestDownloadDataFileByUrlProvider)

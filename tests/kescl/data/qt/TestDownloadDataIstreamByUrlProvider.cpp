@@ -133,6 +133,9 @@ void TestDownloadDataIstreamByUrlProvider::testWithoutPluginFailsAtOnce()
     QVERIFY(!retrieve(provider, onWorker));
     QCOMPARE(provider.error().code, 2);
     QCOMPARE(provider.error().category, QByteArray("GenericError"));
+    // The source file is named within the project: no folder of the machine that built it.
+    const QByteArray location = provider.error().location;
+    QVERIFY2(location.startsWith("src/kescl/data/qt/DownloadDataIstreamByUrlProvider.cpp,"), location.constData());
     QVERIFY(provider.errorText().empty());
     QVERIFY(!provider.stream());
     QVERIFY(m_server->requestHeaders().isEmpty());
