@@ -48,8 +48,6 @@ public:
         QByteArray location;
         /** Not answered at all until releaseHeld(), as a slow service. */
         bool hold = false;
-        /** Sent as the Location header when not empty, for redirects. */
-        QByteArray location;
     };
 
     /** A generatedSize that no client reads to its end. */
