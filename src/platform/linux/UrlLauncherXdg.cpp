@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QUrl>
