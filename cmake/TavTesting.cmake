@@ -47,9 +47,11 @@ function(tav_add_test module class)
     if(TAV_SANITIZE)
         # Many tests load libraries at run time (browser adapters, the engine); with such a library
         # this toolchain's leak checker now and then crashes at exit reading stray thread-local
-        # ranges, so thread-local storage is not scanned as a root.
+        # ranges, so thread-local storage is not scanned as a root. System libraries built without
+        # frame pointers (the GL driver, libdbus) cut the quick stacks short before any frame a
+        # suppression could name, so allocations keep their whole stack.
         list(APPEND environment
-             "LSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/lsan.supp:print_suppressions=0:use_tls=0")
+             "LSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/lsan.supp:print_suppressions=0:use_tls=0:fast_unwind_on_malloc=0")
     endif()
     if(TAV_SANITIZE_THREAD)
         list(APPEND environment "TSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/tsan.supp")

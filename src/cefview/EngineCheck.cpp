@@ -26,7 +26,10 @@ bool EngineCheck::passes()
 bool EngineCheck::passes(const std::wstring& libraryPath)
 {
     WinBinaryFileVersionInfo version;
-    if (libraryPath.empty() || !version.load(libraryPath) || version.productVersionString() != RequiredProductVersion) {
+    // Exactly the engine this adapter was built for: the text as the file has it, since the
+    // reader's tidied form would let "3, 2704, ..." or a trailing control character pass.
+    if (libraryPath.empty() || !version.load(libraryPath)
+        || version.rawProductVersionString() != QString::fromLatin1(RequiredProductVersion).toStdWString()) {
         return false;
     }
     const std::wstring::size_type slash = libraryPath.rfind(L'/');

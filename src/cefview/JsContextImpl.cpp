@@ -17,9 +17,7 @@ bool JsContextImpl::Enter()
 
 bool JsContextImpl::Exit()
 {
-    const CefRefPtr<CefV8Context> entered = std::move(m_entered);
-    m_entered = nullptr;
-    return m_holder->exit(entered);
+    return m_holder->exit(m_entered);
 }
 
 } // namespace WBA

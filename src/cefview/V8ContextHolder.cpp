@@ -29,12 +29,16 @@ bool V8ContextHolder::enter(CefRefPtr<CefV8Context>& entered)
     return false;
 }
 
-bool V8ContextHolder::exit(const CefRefPtr<CefV8Context>& entered)
+bool V8ContextHolder::exit(CefRefPtr<CefV8Context>& entered)
 {
+    // A thread that holds nothing must not take the holder's record of what it entered with it:
+    // the holder could then never leave, and the lock would stay taken for good.
     if (!entered || !heldByThisThread()) {
         return false;
     }
-    const bool left = entered->Exit();
+    const CefRefPtr<CefV8Context> context = std::move(entered);
+    entered = nullptr;
+    const bool left = context->Exit();
     m_owner = std::thread::id();
     m_mutex.unlock();
     return left;

@@ -23,8 +23,11 @@ public:
 
     /** Locks and enters the context; false (and unlocked) when it has gone or the engine refuses. */
     bool enter(CefRefPtr<CefV8Context>& entered);
-    /** Leaves what enter entered and unlocks; the engine's answer. */
-    bool exit(const CefRefPtr<CefV8Context>& entered);
+    /**
+     * Leaves what enter entered, empties entered and unlocks; the engine's answer. False, with
+     * entered kept, when this thread does not hold the lock.
+     */
+    bool exit(CefRefPtr<CefV8Context>& entered);
     /** Empties the holder when it holds that context; true when it did. */
     bool releaseIfSame(const CefRefPtr<CefV8Context>& context);
     /** The context, or null once released. */

@@ -149,7 +149,7 @@ int CcApp::finishAfterLoop()
         }
         QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
             tr("App has failed to initialize. Please reinstall."));
-        CcAppMessageBox::exec(box);
+        execOutsideLoop(box);
     }
     return 1;
 }
@@ -267,6 +267,14 @@ void CcApp::onAboutToQuit()
     markClosingIfPrimary();
 }
 
+void CcApp::onTerminationRequested()
+{
+    m_shutdownManager->shutdownApp();
+    if (m_boxOutsideLoop) {
+        m_boxOutsideLoop->reject();
+    }
+}
+
 void CcApp::onMainWindowReady()
 {
     m_runInfo->commit();
@@ -316,7 +324,7 @@ void CcApp::checkSingleInstance()
     if (!m_startHidden && !m_services.activateRunningInstance()) {
         QMessageBox box(
             QMessageBox::NoIcon, QCoreApplication::applicationName(), tr("Another instance is running already."));
-        CcAppMessageBox::exec(box);
+        execOutsideLoop(box);
     }
     abortStart();
 }
@@ -432,6 +440,13 @@ void CcApp::createMainUi()
                 &AbstractCcAppNotificationsModule::onAppActiveStateChanged);
         }
     }
+}
+
+void CcApp::execOutsideLoop(QMessageBox& box)
+{
+    m_boxOutsideLoop = &box;
+    CcAppMessageBox::exec(box);
+    m_boxOutsideLoop = nullptr;
 }
 
 void CcApp::abortStart()

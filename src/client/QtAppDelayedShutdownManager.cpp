@@ -11,6 +11,14 @@ QtAppDelayedShutdownManager::QtAppDelayedShutdownManager(QObject* parent)
     QMetaObject::invokeMethod(this, "onEventLoopStarted", Qt::QueuedConnection);
 }
 
+int QtAppDelayedShutdownManager::exec()
+{
+    m_mainLoopEntered = true;
+    // The call queued at construction may already have been spent by an earlier nested loop.
+    QMetaObject::invokeMethod(this, "onEventLoopStarted", Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+
 QtAppDelayedShutdownManager::~QtAppDelayedShutdownManager() = default;
 
 void QtAppDelayedShutdownManager::setPending(QObject* obj, bool pending)
@@ -61,6 +69,11 @@ void QtAppDelayedShutdownManager::shutdownApp()
 
 void QtAppDelayedShutdownManager::onEventLoopStarted()
 {
+    // Quitting any other loop ends only that loop, and the main loop, when it starts, clears
+    // the quit: the request has to wait for the main loop.
+    if (!m_mainLoopEntered) {
+        return;
+    }
     m_loopStarted = true;
     quitIfDone();
 }

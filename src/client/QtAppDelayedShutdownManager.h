@@ -22,7 +22,12 @@ public:
     /** Adds obj to (true) or removes it from (false) the objects the quit waits for. */
     void setPending(QObject* obj, bool pending);
     bool isShutdownAsked() const;
-    /** Whether the event loop has run since the manager was made. */
+    /**
+     * Runs the program's main event loop, the only loop that counts as started: a message box's
+     * loop or a processEvents call before it does not, as quitting them would be lost.
+     */
+    int exec();
+    /** Whether the main event loop has run since the manager was made. */
     bool isEventLoopStarted() const;
     bool isQuitDone() const;
 
@@ -39,6 +44,7 @@ protected slots:
 private:
     void quitIfDone();
 
+    bool m_mainLoopEntered = false;
     bool m_loopStarted = false;
     bool m_shutdownAsked = false;
     bool m_quitDone = false;

@@ -5,10 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include <QSize>
+#include <QList>
+#include <QRect>
 #include <QString>
 
-/** The window the user works in now, and the screen it is on. Main thread. */
+/** The window the user works in now, and the monitors of the desktop. Main thread. */
 class AbstractForegroundWindow
 {
 public:
@@ -16,7 +17,8 @@ public:
     {
         /** The desktop itself (the window that shows the desktop icons and background). */
         bool isDesktop = false;
-        QSize size;
+        /** Where it is on the desktop, frame excluded. */
+        QRect geometry;
         QString className;
     };
 
@@ -27,6 +29,9 @@ public:
 
     /** The foreground window; none when no window is in front or it cannot be read. */
     virtual std::optional<Info> foregroundWindow() = 0;
-    /** The size of the screen; empty when it cannot be read. */
-    virtual QSize screenSize() = 0;
+    /**
+     * The rectangles of the desktop's monitors; the whole screen as one where the monitors cannot
+     * be told apart; empty when nothing can be read.
+     */
+    virtual QList<QRect> monitors() = 0;
 };

@@ -9,7 +9,8 @@
 class kesWbaIeBrowser
 {
 public:
-    virtual ~kesWbaIeBrowser() = default;
+    // The operation comes first: the program reaches it through the adapter library's vtable.
     /** Switches the browser's script error and security dialogs off (true) or on. */
     virtual void SetSilent(bool silent) = 0;
+    virtual ~kesWbaIeBrowser() = default;
 };

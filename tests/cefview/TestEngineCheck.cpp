@@ -85,6 +85,9 @@ void TestEngineCheck::testEntryOfInstall_data()
     QTest::addRow("interface version 28") << QString() << QString() << 28 << 1;
     QTest::addRow("product version with one character more") << good + QLatin1Char('0') << QString() << 27 << 1;
     QTest::addRow("product version of its first eleven characters") << good.left(11) << QString() << 27 << 1;
+    QTest::addRow("product version written with commas and blanks")
+        << QStringLiteral("3, 2704, 1434, gec3e9ed") << QString() << 27 << 1;
+    QTest::addRow("product version followed by a control character") << good + QChar(0x01) << QString() << 27 << 1;
     QTest::addRow("icudtl.dat missing") << QString() << QStringLiteral("icudtl.dat") << 27 << 1;
     QTest::addRow("cef.pak missing") << QString() << QStringLiteral("cef.pak") << 27 << 1;
     QTest::addRow("locales/en-US.pak missing") << QString() << QStringLiteral("locales/en-US.pak") << 27 << 1;

@@ -69,6 +69,7 @@ private slots:
     void testReleaseByHoldingThreadDoesNotHang();
     void testSecondEnterByHoldingThreadIsRefused();
     void testReleaseFromAnotherThreadWaitsForExit();
+    void testExitByAnotherThreadChangesNothing();
 };
 
 void TestV8ContextHolder::testEnterAndExitPairWithEngine()
@@ -150,6 +151,25 @@ void TestV8ContextHolder::testReleaseFromAnotherThreadWaitsForExit()
     QVERIFY(releaser->wait(10000));
     QVERIFY(released);
     delete releaser;
+}
+
+void TestV8ContextHolder::testExitByAnotherThreadChangesNothing()
+{
+    CefRefPtr<CountingContext> context = new CountingContext();
+    auto holder = std::make_shared<WBA::V8ContextHolder>(context);
+    WBA::JsContextImpl jsContext(holder);
+    QVERIFY(jsContext.Enter());
+    bool strayLeft = true;
+    QThread* stray = QThread::create([&]() { strayLeft = jsContext.Exit(); });
+    stray->start();
+    QVERIFY(stray->wait(10000));
+    delete stray;
+    QVERIFY(!strayLeft);
+    QCOMPARE(context->left, 0);
+    // The thread that entered still leaves and unlocks, so the page context can be released.
+    QVERIFY(jsContext.Exit());
+    QCOMPARE(context->left, 1);
+    QVERIFY(holder->releaseIfSame(context));
 }
 
 QTEST_GUILESS_MAIN(TestV8ContextHolder)

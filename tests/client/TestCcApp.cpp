@@ -69,7 +69,8 @@ struct Run
     /** Runs the event loop until the shutdown manager quits it; false when it never does. */
     bool loopQuits()
     {
-        return TestEventLoop::runUntilQuit() && shutdownManager->isQuitDone();
+        return TestEventLoop::runUntilQuit([this]() { return shutdownManager->exec(); })
+            && shutdownManager->isQuitDone();
     }
 
     QList<QByteArray> storage;

@@ -11,9 +11,9 @@
 
 namespace
 {
-bool loopQuits(const QtAppDelayedShutdownManager& manager)
+bool loopQuits(QtAppDelayedShutdownManager& manager)
 {
-    return TestEventLoop::runUntilQuit() && manager.isQuitDone();
+    return TestEventLoop::runUntilQuit([&manager]() { return manager.exec(); }) && manager.isQuitDone();
 }
 } // namespace
 

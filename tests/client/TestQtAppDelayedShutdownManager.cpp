@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -10,9 +11,9 @@
 
 namespace
 {
-bool loopQuits(const QtAppDelayedShutdownManager& manager)
+bool loopQuits(QtAppDelayedShutdownManager& manager)
 {
-    return TestEventLoop::runUntilQuit() && manager.isQuitDone();
+    return TestEventLoop::runUntilQuit([&manager]() { return manager.exec(); }) && manager.isQuitDone();
 }
 } // namespace
 
@@ -22,6 +23,8 @@ class TestQtAppDelayedShutdownManager : public QObject
 
 private slots:
     void testRequestBeforeLoopQuitsWhenLoopStarts();
+    void testEarlierEventsDoNotStartTheLoop_data();
+    void testEarlierEventsDoNotStartTheLoop();
     void testPendingObjectFinishes_data();
     void testPendingObjectFinishes();
     void testOnlyFirstRequestCounts();
@@ -34,6 +37,37 @@ void TestQtAppDelayedShutdownManager::testRequestBeforeLoopQuitsWhenLoopStarts()
 {
     QtAppDelayedShutdownManager manager;
     manager.shutdownApp();
+    QVERIFY(manager.isShutdownAsked());
+    QVERIFY(!manager.isQuitDone());
+    QVERIFY(loopQuits(manager));
+}
+
+void TestQtAppDelayedShutdownManager::testEarlierEventsDoNotStartTheLoop_data()
+{
+    QTest::addColumn<bool>("nestedLoop");
+
+    QTest::addRow("events processed, then the request") << false;
+    QTest::addRow("request inside a message box's loop") << true;
+}
+
+void TestQtAppDelayedShutdownManager::testEarlierEventsDoNotStartTheLoop()
+{
+    QFETCH(bool, nestedLoop);
+
+    QtAppDelayedShutdownManager manager;
+    if (nestedLoop) {
+        // A box shown during the start: the request comes while its own loop runs, then it closes.
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&manager, &box]() {
+            manager.shutdownApp();
+            box.quit();
+        });
+        box.exec();
+    } else {
+        // As a wait for idle workers during the start does.
+        QCoreApplication::processEvents();
+        manager.shutdownApp();
+    }
     QVERIFY(manager.isShutdownAsked());
     QVERIFY(!manager.isQuitDone());
     QVERIFY(loopQuits(manager));
@@ -91,7 +125,7 @@ void TestQtAppDelayedShutdownManager::testUnfinishedObjectKeepsLoopRunning()
     manager.shutdownApp();
     // Let the loop start and settle; the object never finishes, so only our own exit ends it.
     QTimer::singleShot(50, []() { QCoreApplication::exit(7); });
-    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(manager.exec(), 7);
     QVERIFY(!manager.isQuitDone());
     manager.setPending(&object, false);
     QVERIFY(manager.isQuitDone());

@@ -1,8 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <cstdint>
-#include <cstring>
-
 #include <QtTest>
 
 #include "corelink/AbstractDataAsyncProcessor.h"
@@ -14,24 +11,10 @@
 #include "corelink/QtAppAbstractSettingsManager.h"
 #include "corelink/QtToggleSwitchObject.h"
 #include "support/FakeDownload.h"
+#include "support/TestVirtualSlot.h"
 
 namespace
 {
-/**
- * The vtable slot a pointer to a virtual member function stands for, in the Itanium C++ ABI that
- * the program and its plug-ins share: the pointer holds 1 plus the slot's byte offset.
- */
-template <typename F>
-qint64 slotOf(F function)
-{
-    static_assert(sizeof(F) == 2 * sizeof(void*), "a pointer to a member function is two words");
-    std::uintptr_t words[2];
-    std::memcpy(words, &function, sizeof(words));
-    if ((words[0] & 1u) == 0) {
-        return -1;
-    }
-    return static_cast<qint64>((words[0] - 1) / sizeof(void*));
-}
 
 /** QObject's last virtual operation; the classes' own follow it. */
 struct QObjectProbe : QObject

@@ -7,7 +7,7 @@ std::optional<AbstractForegroundWindow::Info> FakeForegroundWindow::foregroundWi
     return window;
 }
 
-QSize FakeForegroundWindow::screenSize()
+QList<QRect> FakeForegroundWindow::monitors()
 {
-    return screen;
+    return monitorList;
 }

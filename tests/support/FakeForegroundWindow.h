@@ -4,13 +4,13 @@
 
 #include "platform/AbstractForegroundWindow.h"
 
-/** A foreground window and screen as the test sets them. */
+/** A foreground window and monitors as the test sets them. */
 class FakeForegroundWindow : public AbstractForegroundWindow
 {
 public:
     std::optional<Info> foregroundWindow() override;
-    QSize screenSize() override;
+    QList<QRect> monitors() override;
 
     std::optional<Info> window;
-    QSize screen;
+    QList<QRect> monitorList;
 };

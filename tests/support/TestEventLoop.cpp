@@ -13,9 +13,14 @@ constexpr int kGuardExitCode = 2;
 
 bool TestEventLoop::runUntilQuit()
 {
+    return runUntilQuit(&QCoreApplication::exec);
+}
+
+bool TestEventLoop::runUntilQuit(const std::function<int()>& loop)
+{
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, []() { QCoreApplication::exit(kGuardExitCode); });
     guard.start(kGuardMs);
-    return QCoreApplication::exec() == 0;
+    return loop() == 0;
 }

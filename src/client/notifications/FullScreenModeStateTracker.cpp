@@ -36,8 +36,9 @@ void FullScreenModeStateTracker::recompute()
         setState(false);
         return;
     }
-    const QSize screen = m_probe->screenSize();
-    if (screen.isEmpty() || window->size != screen) {
+    // Full screen is one monitor filled exactly: the X screen spans every monitor, so a video on
+    // one of two would never match it.
+    if (window->geometry.isEmpty() || !m_probe->monitors().contains(window->geometry)) {
         setState(false);
         return;
     }

@@ -48,23 +48,15 @@ int main(int argc, char** argv)
     // Log-out, a service stop or Ctrl+C end the program as the shut-down message does: state saved,
     // single-instance state released. A request after the first changes nothing.
     const std::unique_ptr<AbstractTerminationSignals> terminationSignals = AbstractTerminationSignals::create();
-    if (terminationSignals) {
-        QtAppDelayedShutdownManager* manager = shutdownManager.data();
-        QObject::connect(
-            terminationSignals.get(), &AbstractTerminationSignals::terminationRequested, manager, [manager]() {
-                manager->shutdownApp();
-                // A message box outside the main loop (before it, or the failure box after it) runs
-                // a loop of its own that the shut-down never reaches: it ends now.
-                if (!manager->isEventLoopStarted() || manager->isQuitDone()) {
-                    QCoreApplication::exit(0);
-                }
-            });
-    }
 
     auto ccApp = std::make_unique<CcApp>(argc, argv, runInfo, shutdownManager, mainWindowManager, services);
+    if (terminationSignals) {
+        QObject::connect(terminationSignals.get(), &AbstractTerminationSignals::terminationRequested, ccApp.get(),
+            &CcApp::onTerminationRequested);
+    }
     ccApp->setComInitializer(com.get());
     ccApp->start();
-    QCoreApplication::exec();
+    shutdownManager->exec();
 
     const int exitCode = ccApp->finishAfterLoop();
     const CcApp::RestartPlan restart = ccApp->planRestart();

@@ -3,12 +3,12 @@
 #include "client/wbahost/CcAppWbaRpcUtils.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "client/settings/AppInfo.h"
 #include "client/wbahost/CcAppMessageBox.h"
+#include "platform/AbstractUrlLauncher.h"
 
 namespace
 {
@@ -41,7 +41,9 @@ bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != kMailto)) {
         return false;
     }
-    const bool opened = QDesktopServices::openUrl(url);
+    // Qt's own opening counts a started launcher as opened, even one that finds no handler.
+    const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+    const bool opened = launcher && launcher->open(url);
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!opened && scheme == kMailto && application) {
         // The call comes on an engine thread; the box belongs on the main thread and is not waited for.

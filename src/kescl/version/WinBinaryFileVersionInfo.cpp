@@ -108,6 +108,11 @@ std::string WinBinaryFileVersionInfo::productVersionString() const
     return productVersion;
 }
 
+std::wstring WinBinaryFileVersionInfo::rawProductVersionString() const
+{
+    return m_rawProductVersion;
+}
+
 bool WinBinaryFileVersionInfo::serialize(kesSerializationIoStream& stream, unsigned int /*flags*/)
 {
     std::string productDigits = numericProductVersion.toString();
@@ -145,6 +150,7 @@ void WinBinaryFileVersionInfo::clear()
     }
     numericProductVersion = AppVersion();
     numericFileVersion = AppVersion();
+    m_rawProductVersion.clear();
 }
 
 bool WinBinaryFileVersionInfo::readFixedInfo(const VersionInfoBlock& block)
@@ -215,6 +221,9 @@ bool WinBinaryFileVersionInfo::readStrings(const VersionInfoBlock& block)
     bool found = false;
     for (const auto& [name, field] : names) {
         if (const std::optional<QString> text = lookUp(QLatin1String(name))) {
+            if (field == &productVersion) {
+                m_rawProductVersion = text->toStdWString();
+            }
             *field = cleanedUtf8(*text);
             found = true;
         }

@@ -24,6 +24,11 @@ public:
     /** Replaces everything by the file's version resource; false when the file has none. */
     bool load(const std::wstring& path);
     std::string productVersionString() const;
+    /**
+     * The "ProductVersion" string as the file has it, neither normalised nor cleaned, for checks
+     * that must match it exactly; empty when the file has none.
+     */
+    std::wstring rawProductVersionString() const;
     /** Every text and both numeric versions (as "...Digit" texts) are required. */
     bool serialize(kesSerializationIoStream& stream, unsigned int flags) override;
 
@@ -43,6 +48,8 @@ protected:
     void clear();
 
 private:
+    std::wstring m_rawProductVersion;
+
     bool readFixedInfo(const VersionInfoBlock& block);
     bool readStrings(const VersionInfoBlock& block);
 };

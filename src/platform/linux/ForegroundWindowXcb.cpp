@@ -3,6 +3,7 @@
 #include "platform/linux/ForegroundWindowXcb.h"
 
 #include <cstring>
+#include <xcb/randr.h>
 
 #include <QList>
 
@@ -14,6 +15,10 @@ ForegroundWindowXcb::ForegroundWindowXcb(std::unique_ptr<XcbConnection> connecti
     m_activeWindowAtom = m_connection->atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW"));
     m_windowTypeAtom = m_connection->atom(QByteArrayLiteral("_NET_WM_WINDOW_TYPE"));
     m_desktopTypeAtom = m_connection->atom(QByteArrayLiteral("_NET_WM_WINDOW_TYPE_DESKTOP"));
+    // Monitors came with RandR 1.5; older servers only have the screen as a whole.
+    xcb_connection_t* c = m_connection->get();
+    const auto version = makeXcbReply(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    m_hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
 }
 
 ForegroundWindowXcb::~ForegroundWindowXcb() = default;
@@ -40,30 +45,61 @@ std::optional<AbstractForegroundWindow::Info> ForegroundWindowXcb::foregroundWin
         return std::nullopt;
     }
     // A window manager may leave the property naming a window that has gone since.
-    const std::optional<QSize> size = windowSize(window);
-    if (!size) {
+    const std::optional<QRect> geometry = windowGeometry(window);
+    if (!geometry) {
         return std::nullopt;
     }
     Info info;
-    info.size = *size;
+    info.geometry = *geometry;
     info.isDesktop = isDesktopWindow(window);
     info.className = className(window);
     return info;
 }
 
-QSize ForegroundWindowXcb::screenSize()
+QList<QRect> ForegroundWindowXcb::monitors()
 {
-    return windowSize(m_connection->root()).value_or(QSize());
+    const QList<QRect> monitors = randrMonitors();
+    if (!monitors.isEmpty()) {
+        return monitors;
+    }
+    const std::optional<QRect> screen = windowGeometry(m_connection->root());
+    return screen ? QList<QRect> {*screen} : QList<QRect>();
 }
 
-std::optional<QSize> ForegroundWindowXcb::windowSize(xcb_window_t window)
+QList<QRect> ForegroundWindowXcb::randrMonitors()
+{
+    QList<QRect> result;
+    if (!m_hasMonitors) {
+        return result;
+    }
+    xcb_connection_t* connection = m_connection->get();
+    const auto reply = makeXcbReply(
+        xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, m_connection->root(), 1), nullptr));
+    if (!reply) {
+        return result;
+    }
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        result << QRect(it.data->x, it.data->y, it.data->width, it.data->height);
+    }
+    return result;
+}
+
+std::optional<QRect> ForegroundWindowXcb::windowGeometry(xcb_window_t window)
 {
     xcb_connection_t* connection = m_connection->get();
-    const auto reply = makeXcbReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!reply) {
+    const auto geometry
+        = makeXcbReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry) {
         return std::nullopt;
     }
-    return QSize(reply->width, reply->height);
+    // A window manager's frame makes the window's own position relative to the frame.
+    const auto onDesktop = makeXcbReply(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, m_connection->root(), 0, 0), nullptr));
+    if (!onDesktop) {
+        return std::nullopt;
+    }
+    return QRect(onDesktop->dst_x, onDesktop->dst_y, geometry->width, geometry->height);
 }
 
 bool ForegroundWindowXcb::isDesktopWindow(xcb_window_t window)

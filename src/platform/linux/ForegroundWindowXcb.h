@@ -12,8 +12,9 @@
 class XcbConnection;
 
 /**
- * The foreground window of an X desktop: the window manager's _NET_ACTIVE_WINDOW, its size, its
- * WM_CLASS class and whether its type is the desktop's; the screen is the root window.
+ * The foreground window of an X desktop: the window manager's _NET_ACTIVE_WINDOW, where it is,
+ * its WM_CLASS class and whether its type is the desktop's; the monitors are RandR's, or the root
+ * window where the server tells none.
  */
 class ForegroundWindowXcb : public AbstractForegroundWindow
 {
@@ -24,12 +25,13 @@ public:
     static std::unique_ptr<ForegroundWindowXcb> open(const QByteArray& displayName = {});
 
     std::optional<Info> foregroundWindow() override;
-    QSize screenSize() override;
+    QList<QRect> monitors() override;
 
 private:
     explicit ForegroundWindowXcb(std::unique_ptr<XcbConnection> connection);
 
-    std::optional<QSize> windowSize(xcb_window_t window);
+    std::optional<QRect> windowGeometry(xcb_window_t window);
+    QList<QRect> randrMonitors();
     bool isDesktopWindow(xcb_window_t window);
     QString className(xcb_window_t window);
 
@@ -37,4 +39,5 @@ private:
     xcb_atom_t m_activeWindowAtom = 0;
     xcb_atom_t m_windowTypeAtom = 0;
     xcb_atom_t m_desktopTypeAtom = 0;
+    bool m_hasMonitors = false;
 };

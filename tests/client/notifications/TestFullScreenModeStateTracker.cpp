@@ -10,12 +10,17 @@ Q_DECLARE_METATYPE(std::optional<AbstractForegroundWindow::Info>)
 namespace
 {
 const QSize kScreen(1920, 1080);
+const QList<QRect> kOneMonitor {QRect(QPoint(0, 0), kScreen)};
+// A laptop's panel on the left, a larger monitor on its right.
+const QRect kPanel(0, 0, 1366, 768);
+const QRect kMonitor(1366, 0, 2560, 1440);
+const QList<QRect> kTwoMonitors {kPanel, kMonitor};
 
 std::optional<AbstractForegroundWindow::Info> window(
-    const QSize& size, const QString& className, bool isDesktop = false)
+    const QRect& geometry, const QString& className, bool isDesktop = false)
 {
     AbstractForegroundWindow::Info info;
-    info.size = size;
+    info.geometry = geometry;
     info.className = className;
     info.isDesktop = isDesktop;
     return info;
@@ -37,26 +42,32 @@ private slots:
 void TestFullScreenModeStateTracker::testDecision_data()
 {
     QTest::addColumn<std::optional<AbstractForegroundWindow::Info>>("foreground");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QList<QRect>>("monitors");
     QTest::addColumn<bool>("fullScreen");
-    QTest::addRow("video exactly the size of the screen") << window(kScreen, "mpv") << kScreen << true;
-    QTest::addRow("no window in front") << std::optional<AbstractForegroundWindow::Info>() << kScreen << false;
-    QTest::addRow("ordinary window") << window(QSize(1280, 720), "firefox") << kScreen << false;
-    QTest::addRow("as wide but not as high") << window(QSize(1920, 1050), "firefox") << kScreen << false;
-    QTest::addRow("larger than the screen") << window(QSize(2560, 1440), "game") << kScreen << false;
-    QTest::addRow("the desktop window") << window(kScreen, "desktop_window", true) << kScreen << false;
-    QTest::addRow("the desktop by its class") << window(kScreen, "Progman") << kScreen << false;
-    QTest::addRow("screen size unknown") << window(QSize(), "mpv") << QSize() << false;
+    const QRect screen(QPoint(0, 0), kScreen);
+    QTest::addRow("video exactly the size of the screen") << window(screen, "mpv") << kOneMonitor << true;
+    QTest::addRow("no window in front") << std::optional<AbstractForegroundWindow::Info>() << kOneMonitor << false;
+    QTest::addRow("ordinary window") << window(QRect(0, 0, 1280, 720), "firefox") << kOneMonitor << false;
+    QTest::addRow("as wide but not as high") << window(QRect(0, 0, 1920, 1050), "firefox") << kOneMonitor << false;
+    QTest::addRow("larger than the screen") << window(QRect(0, 0, 2560, 1440), "game") << kOneMonitor << false;
+    QTest::addRow("the desktop window") << window(screen, "desktop_window", true) << kOneMonitor << false;
+    QTest::addRow("the desktop by its class") << window(screen, "Progman") << kOneMonitor << false;
+    QTest::addRow("screen size unknown") << window(QRect(), "mpv") << QList<QRect>() << false;
+    QTest::addRow("video filling the second monitor") << window(kMonitor, "mpv") << kTwoMonitors << true;
+    QTest::addRow("video filling the first monitor") << window(kPanel, "mpv") << kTwoMonitors << true;
+    QTest::addRow("first monitor's size on the second")
+        << window(QRect(kMonitor.topLeft(), kPanel.size()), "mpv") << kTwoMonitors << false;
+    QTest::addRow("spanning both monitors") << window(kPanel.united(kMonitor), "mpv") << kTwoMonitors << false;
 }
 
 void TestFullScreenModeStateTracker::testDecision()
 {
     QFETCH(std::optional<AbstractForegroundWindow::Info>, foreground);
-    QFETCH(QSize, screen);
+    QFETCH(QList<QRect>, monitors);
     QFETCH(bool, fullScreen);
     auto probe = std::make_unique<FakeForegroundWindow>();
     probe->window = foreground;
-    probe->screen = screen;
+    probe->monitorList = monitors;
     FullScreenModeStateTracker tracker(std::move(probe), nullptr);
 
     QCOMPARE(tracker.isActive(true), fullScreen);
@@ -72,8 +83,8 @@ void TestFullScreenModeStateTracker::testWithoutDesktopNothingIsFullScreen()
 void TestFullScreenModeStateTracker::testFirstStateComesOnceTheEventLoopRuns()
 {
     auto probe = std::make_unique<FakeForegroundWindow>();
-    probe->window = window(kScreen, "mpv");
-    probe->screen = kScreen;
+    probe->window = window(kOneMonitor.first(), "mpv");
+    probe->monitorList = kOneMonitor;
     FullScreenModeStateTracker tracker(std::move(probe), nullptr);
     QSignalSpy changes(&tracker, &AbstractStateTracker::stateChanged);
     QCOMPARE(tracker.isActive(false), false);
@@ -87,11 +98,11 @@ void TestFullScreenModeStateTracker::testPollingNoticesChanges()
 {
     auto probe = std::make_unique<FakeForegroundWindow>();
     FakeForegroundWindow* desktop = probe.get();
-    desktop->screen = kScreen;
+    desktop->monitorList = kOneMonitor;
     FullScreenModeStateTracker tracker(std::move(probe), nullptr);
     QSignalSpy changes(&tracker, &AbstractStateTracker::stateChanged);
 
-    desktop->window = window(kScreen, "mpv");
+    desktop->window = window(kOneMonitor.first(), "mpv");
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, 10000);
     desktop->window.reset();
     QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 10000);

@@ -45,6 +45,7 @@ private slots:
     void testSecondInstanceShowsTheRunningMainWindow();
     void testWithoutMainWindowTheSecondInstanceSaysSo_data();
     void testWithoutMainWindowTheSecondInstanceSaysSo();
+    void testTerminationWhileTheBoxShowsEndsTheStart();
     void testStartedHiddenEndsSilently_data();
     void testStartedHiddenEndsSilently();
     void testClosingInstanceLetsTheNewcomerIn();
@@ -189,6 +190,27 @@ void TestTavdeskSingleInstance::testWithoutMainWindowTheSecondInstanceSaysSo()
     auto second = startTavdesk({});
     QCOMPARE(second->waitForExit(), 0);
     QVERIFY2(second->errorOutput().contains(kAnotherInstanceBox), qPrintable(second->errorOutput()));
+    QVERIFY(first->isRunning());
+}
+
+void TestTavdeskSingleInstance::testTerminationWhileTheBoxShowsEndsTheStart()
+{
+    auto first = startHelper({QStringLiteral("hold")});
+    QVERIFY(first);
+    // The box stays until someone closes it; here that is the session ending.
+    auto second = startTavdesk({}, false);
+    const QString pid = QString::number(second->process().processId());
+    const auto boxShows = [&pid]() {
+        QProcess search;
+        search.setStandardOutputFile(QProcess::nullDevice());
+        search.start(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
+        return search.waitForFinished() && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(boxShows(), 30000);
+    QVERIFY(second->isRunning());
+    second->process().terminate();
+    QCOMPARE(second->waitForExit(), 0);
     QVERIFY(first->isRunning());
 }
 

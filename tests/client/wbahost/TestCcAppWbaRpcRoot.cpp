@@ -5,9 +5,9 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
-#include <QMutex>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QTemporaryDir>
@@ -44,28 +44,81 @@ public:
 };
 } // namespace
 
-/** Stands in for the system's browser: keeps the links it is asked to open. */
-class LinkRecorder : public QObject
+/**
+ * Stands in for the desktop's launcher "xdg-open", first on the search path: keeps the links it
+ * is given and answers as a desktop with a handler, without one, or with one that fails does.
+ */
+class FakeDesktopLauncher
 {
-    Q_OBJECT
-
 public:
-    QList<QUrl> opened()
+    enum Behaviour
     {
-        QMutexLocker lock(&m_mutex);
-        return m_opened;
+        Opens,
+        NoHandler,
+        HandlerFails,
+        // Runs the browser in its own foreground until the test lets it go.
+        OpensAndStays,
+    };
+
+    bool install()
+    {
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("bin"))) {
+            return false;
+        }
+        qputenv("PATH", (m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+        return setBehaviour(Opens);
     }
 
-public slots:
-    void open(const QUrl& url)
+    bool setBehaviour(Behaviour behaviour)
     {
-        QMutexLocker lock(&m_mutex);
-        m_opened << url;
+        QByteArray script = "#!/bin/sh\n";
+        switch (behaviour) {
+        case Opens:
+            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n";
+            break;
+        case NoHandler:
+            script += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+            break;
+        case HandlerFails:
+            script += "exit 4\n";
+            break;
+        case OpensAndStays:
+            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\nwhile [ ! -e '" + release()
+                + "' ]; do sleep 0.05; done\necho ended >> '" + record() + "'\n";
+            break;
+        }
+        QFile launcher(m_dir.filePath(QStringLiteral("bin/xdg-open")));
+        return launcher.open(QIODevice::WriteOnly | QIODevice::Truncate) && launcher.write(script) == script.size()
+            && launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    /** What it was asked to open, one line each, and "ended" when a staying browser went. */
+    QStringList lines() const
+    {
+        QFile file(QString::fromLocal8Bit(record()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    /** Lets a staying browser end. */
+    void letGo()
+    {
+        QFile(QString::fromLocal8Bit(release())).open(QIODevice::WriteOnly);
     }
 
 private:
-    QMutex m_mutex;
-    QList<QUrl> m_opened;
+    QByteArray record() const
+    {
+        return m_dir.filePath(QStringLiteral("opened")).toLocal8Bit();
+    }
+    QByteArray release() const
+    {
+        return m_dir.filePath(QStringLiteral("release")).toLocal8Bit();
+    }
+
+    QTemporaryDir m_dir;
 };
 
 /** The objects and methods the web UI calls, each reached by its path from the root. */
@@ -82,6 +135,8 @@ private slots:
     void testOpenUrl_data();
     void testOpenUrl();
     void testMailtoWithoutMailClientShowsBox();
+    void testAnswerIsWhatTheDesktopDid_data();
+    void testAnswerIsWhatTheDesktopDid();
     void testShowNotification_data();
     void testShowNotification();
     void testSettingsRoundTrip_data();
@@ -100,15 +155,14 @@ private:
     QSharedPointer<SqlSettingsTable> m_table;
     QSharedPointer<FakeCcAppJsNotifications> m_notifications;
     std::unique_ptr<CcAppWbaRpcRoot> m_root;
-    LinkRecorder m_links;
+    FakeDesktopLauncher m_launcher;
 };
 
 void TestCcAppWbaRpcRoot::initTestCase()
 {
     QVERIFY(m_environment.isValid());
     m_environment.applyToProcess();
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_links, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
+    QVERIFY(m_launcher.install());
 }
 
 void TestCcAppWbaRpcRoot::init()
@@ -119,6 +173,7 @@ void TestCcAppWbaRpcRoot::init()
         m_dir->filePath(QStringLiteral("db.sqlite")), QString()));
     m_notifications = QSharedPointer<FakeCcAppJsNotifications>::create();
     m_root = std::make_unique<CcAppWbaRpcRoot>(m_notifications, m_table);
+    QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::Opens));
 }
 
 void TestCcAppWbaRpcRoot::cleanup()
@@ -194,21 +249,22 @@ void TestCcAppWbaRpcRoot::testOpenUrl()
     QFETCH(bool, ok);
     QFETCH(QString, opened);
 
-    const int before = m_links.opened().size();
+    const int before = m_launcher.lines().size();
     bool called = false;
     const QVariant result = call(QStringLiteral("utils/openUrlInBrowser"), arguments, &called);
     QCOMPARE(called, ok);
     if (ok) {
         QCOMPARE(result, QVariant(QVariantList {true}));
-        QCOMPARE(m_links.opened().value(before), QUrl(opened));
+        QCOMPARE(QUrl(m_launcher.lines().value(before)), QUrl(opened));
     } else {
-        QCOMPARE(m_links.opened().size(), before);
+        QCOMPARE(m_launcher.lines().size(), before);
     }
 }
 
 void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
 {
-    // The offscreen platform has no mail client. The call comes on an engine thread.
+    QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::NoHandler));
+    // The call comes on an engine thread.
     QVariant result;
     bool called = false;
     std::thread engine([&] {
@@ -237,6 +293,68 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     QTRY_COMPARE(text, QStringLiteral("There were no associated email clients found on your PC."));
     QCOMPARE(title, QStringLiteral("Tavora"));
     QVERIFY(onMainThread);
+}
+
+void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid_data()
+{
+    QTest::addColumn<int>("launcher");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("box");
+
+    const QString page = QStringLiteral("https://www.tavora.example/menu");
+    const QString mail = QStringLiteral("mailto:support@tavora.example");
+    QTest::addRow("web page opened") << int(FakeDesktopLauncher::Opens) << page << true << false;
+    QTest::addRow("mail address opened") << int(FakeDesktopLauncher::Opens) << mail << true << false;
+    QTest::addRow("no mail client") << int(FakeDesktopLauncher::NoHandler) << mail << false << true;
+    QTest::addRow("no browser") << int(FakeDesktopLauncher::NoHandler) << page << false << false;
+    QTest::addRow("mail client fails") << int(FakeDesktopLauncher::HandlerFails) << mail << false << true;
+    QTest::addRow("browser fails") << int(FakeDesktopLauncher::HandlerFails) << page << false << false;
+    QTest::addRow("browser stays open") << int(FakeDesktopLauncher::OpensAndStays) << page << true << false;
+}
+
+void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid()
+{
+    QFETCH(int, launcher);
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+    QFETCH(bool, box);
+
+    QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::Behaviour(launcher)));
+    const int before = m_launcher.lines().size();
+    QVariant result;
+    bool called = false;
+    std::thread engine([&] {
+        Value answer;
+        called = m_root->call(QStringLiteral("utils/openUrlInBrowser"), QVariantList {url}, answer);
+        result = answer;
+    });
+    engine.join();
+    QVERIFY(called);
+    QCOMPARE(result, QVariant(QVariantList {opened}));
+    if (launcher == FakeDesktopLauncher::OpensAndStays) {
+        // The answer came while the browser still runs; it is left to run until it ends.
+        QCOMPARE(m_launcher.lines().mid(before), QStringList {url});
+        m_launcher.letGo();
+        QTRY_COMPARE(m_launcher.lines().mid(before), (QStringList {url, QStringLiteral("ended")}));
+    }
+
+    // A box is posted before this marker: when the marker has run, any box has been and gone.
+    QStringList boxes;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&boxes] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << shown->text();
+            shown->accept();
+        }
+    });
+    closer.start(20);
+    bool marker = false;
+    QMetaObject::invokeMethod(
+        qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(marker);
+    QCOMPARE(boxes,
+        box ? QStringList {QStringLiteral("There were no associated email clients found on your PC.")} : QStringList());
 }
 
 void TestCcAppWbaRpcRoot::testShowNotification_data()

@@ -8,6 +8,7 @@
 #include "ieview/kesWbaEntryImpl.h"
 #include "ieview/setup/kesWbaSettingsImpl.h"
 #include "support/TestHttpServer.h"
+#include "support/TestVirtualSlot.h"
 #include "support/wba/FakeHostApp.h"
 #include "support/wba/FakeJsObject.h"
 #include "wba/Browser.h"
@@ -139,6 +140,7 @@ private slots:
     void testPopupCancelled();
     void testExternalObjectNotExposed();
     void testFrameUrlAndSilent();
+    void testSilentIsTheFirstOperationOfTheIeExtension();
     void testContextMenuThroughHostsHandler();
     void testBackAndForwardState();
     void testNavigateErrorReported();
@@ -491,6 +493,12 @@ void TestkesWbaBrowserHostImpl::testFrameUrlAndSilent()
     QVERIFY(ieBrowser);
     ieBrowser->SetSilent(false);
     ieBrowser->SetSilent(true);
+}
+
+void TestkesWbaBrowserHostImpl::testSilentIsTheFirstOperationOfTheIeExtension()
+{
+    // tavdesk calls it through the adapter library's vtable: its place is part of the contract.
+    QCOMPARE(slotOf(&kesWbaIeBrowser::SetSilent), 0);
 }
 
 void TestkesWbaBrowserHostImpl::testContextMenuThroughHostsHandler()

@@ -14,6 +14,8 @@ namespace
 {
 // The screen of TestXServer.
 const QSize kScreen(1024, 768);
+// The most monitors a test makes.
+constexpr int kTestMonitors = 2;
 } // namespace
 
 /**
@@ -32,12 +34,16 @@ private slots:
     void testWindowOfAnotherProcess_data();
     void testWindowOfAnotherProcess();
     void testFullScreenWindowOfAnotherProcessBlocks();
+    void testFullScreenOnOneOfTwoMonitors_data();
+    void testFullScreenOnOneOfTwoMonitors();
     void testActiveWindowThatIsGone();
     void testNoDisplayGivesNoLayer();
 
 private:
     xcb_window_t startWindow(const QStringList& arguments);
     void setActiveWindow(xcb_window_t window);
+    /** Splits the screen into monitors as a desktop's display settings do; none: back to one. */
+    bool setMonitors(const QList<QRect>& monitors);
     std::unique_ptr<ForegroundWindowXcb> openForeground();
 
     TestXServer m_server;
@@ -55,6 +61,7 @@ void TestForegroundWindowXcb::initTestCase()
 void TestForegroundWindowXcb::cleanup()
 {
     m_window.reset();
+    setMonitors({});
     xcb_delete_property(m_windowManager->get(), m_windowManager->root(),
         m_windowManager->atom(QByteArrayLiteral("_NET_ACTIVE_WINDOW")));
     xcb_flush(m_windowManager->get());
@@ -88,7 +95,7 @@ void TestForegroundWindowXcb::testNoActiveWindow()
     QVERIFY(foreground);
 
     QVERIFY(!foreground->foregroundWindow());
-    QCOMPARE(foreground->screenSize(), kScreen);
+    QCOMPARE(foreground->monitors(), QList<QRect> {QRect(QPoint(0, 0), kScreen)});
 }
 
 void TestForegroundWindowXcb::testRootWindowIsNoForegroundWindow()
@@ -123,7 +130,7 @@ void TestForegroundWindowXcb::testWindowOfAnotherProcess()
     const std::optional<AbstractForegroundWindow::Info> foreground = openForeground()->foregroundWindow();
 
     QVERIFY(foreground);
-    QCOMPARE(foreground->size, size);
+    QCOMPARE(foreground->geometry, QRect(QPoint(0, 0), size));
     QCOMPARE(foreground->className, className);
     QCOMPARE(foreground->isDesktop, isDesktop);
 }
@@ -138,6 +145,71 @@ void TestForegroundWindowXcb::testFullScreenWindowOfAnotherProcessBlocks()
     setActiveWindow(window);
 
     QVERIFY(tracker.isActive(true));
+}
+
+bool TestForegroundWindowXcb::setMonitors(const QList<QRect>& monitors)
+{
+    // RandR's own command line, as display settings do it (libxcb-randr's set-monitor request
+    // sends an unset padding length).
+    const auto xrandr = [this](const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_server.display());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral("xrandr"), arguments);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    bool set = true;
+    for (int i = 0; i < kTestMonitors; ++i) {
+        const QString name = QStringLiteral("tav-test-%1").arg(i);
+        // Gone already, or never made: either way it is not there now.
+        xrandr({QStringLiteral("--delmonitor"), name});
+        if (i < monitors.size()) {
+            const QRect& rect = monitors.at(i);
+            set = xrandr({QStringLiteral("--setmonitor"), name,
+                      QStringLiteral("%1/%2x%3/%4+%5+%6")
+                          .arg(rect.width())
+                          .arg(rect.width() / 4)
+                          .arg(rect.height())
+                          .arg(rect.height() / 4)
+                          .arg(rect.x())
+                          .arg(rect.y()),
+                      QStringLiteral("none")})
+                && set;
+        }
+    }
+    return set;
+}
+
+void TestForegroundWindowXcb::testFullScreenOnOneOfTwoMonitors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fullScreen");
+    const QString half = QStringLiteral("%1x%2").arg(kScreen.width() / 2).arg(kScreen.height());
+    const QString right = QStringLiteral("%1,0").arg(kScreen.width() / 2);
+    QTest::addRow("video filling the right monitor") << QStringList({"--size", half, "--at", right}) << true;
+    QTest::addRow("video filling the left monitor") << QStringList({"--size", half, "--at", "0,0"}) << true;
+    QTest::addRow("window on half the right monitor") << QStringList(
+        {"--size", QStringLiteral("%1x%2").arg(kScreen.width() / 4).arg(kScreen.height()), "--at", right})
+                                                      << false;
+    QTest::addRow("monitor's size, straddling both") << QStringList({"--size", half, "--at", "100,0"}) << false;
+}
+
+void TestForegroundWindowXcb::testFullScreenOnOneOfTwoMonitors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fullScreen);
+    const int half = kScreen.width() / 2;
+    QVERIFY(setMonitors({QRect(0, 0, half, kScreen.height()), QRect(half, 0, half, kScreen.height())}));
+    FullScreenModeStateTracker tracker(openForeground(), nullptr);
+
+    const xcb_window_t window = startWindow(arguments << QStringLiteral("--class") << QStringLiteral("VideoPlayer"));
+    QVERIFY(window != XCB_WINDOW_NONE);
+    setActiveWindow(window);
+    QCOMPARE(tracker.isActive(true), fullScreen);
+    // As RandR tells them, and as Qt's screens are made from them.
+    QVERIFY(openForeground()->monitors().contains(QRect(half, 0, half, kScreen.height())));
 }
 
 void TestForegroundWindowXcb::testActiveWindowThatIsGone()

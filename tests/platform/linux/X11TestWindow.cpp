@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 // A window of another process for the foreground-window tests: made on the display of DISPLAY,
 // it prints "window <id>" once the server knows it and lives until its standard input closes.
-//   X11TestWindow [--size WxH|screen] [--class NAME] [--desktop]
+//   X11TestWindow [--size WxH|screen] [--at X,Y] [--class NAME] [--desktop]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +26,17 @@ int main(int argc, char** argv)
     std::string size = "screen";
     std::string className = "X11TestWindow";
     bool desktop = false;
+    int x = 0;
+    int y = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--size" && i + 1 < argc) {
             size = argv[++i];
+        } else if (argument == "--at" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d", &x, &y) != 2) {
+                std::fprintf(stderr, "X11TestWindow: bad position %s\n", argv[i]);
+                return 2;
+            }
         } else if (argument == "--class" && i + 1 < argc) {
             className = argv[++i];
         } else if (argument == "--desktop") {
@@ -61,8 +68,8 @@ int main(int argc, char** argv)
     }
 
     const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, static_cast<int16_t>(x),
+        static_cast<int16_t>(y), width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     // WM_CLASS: the instance name and the class name, each ended by a zero byte.
     std::string wmClass = "x11testwindow";
     wmClass.push_back('\0');
