@@ -104,12 +104,13 @@ void TasksProcessorLocalServerConnection::onSocketReadyRead()
     }
     // A receiver may drop the connection while handling a message.
     const QPointer<TasksProcessorLocalServerConnection> alive(this);
-    for (;;) {
-        const QString message = readMessage();
-        if (message.isEmpty()) {
-            return;
+    QByteArray body;
+    while (readFrame(body) == FrameRead::Complete) {
+        // An empty frame carries nothing, but the frames behind it are already here and owed an answer.
+        if (body.isEmpty()) {
+            continue;
         }
-        emit messageReceived(message);
+        emit messageReceived(decode(body));
         if (!alive) {
             return;
         }
