@@ -76,6 +76,7 @@ void CreateProcessTaskProcessor::startProgram()
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
             m_process = sealed;
             connectProcess();
+            discardChannels(*sealed);
             sealed->launch();
         } else {
             m_process = new QProcess(this);

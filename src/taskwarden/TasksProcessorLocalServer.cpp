@@ -113,6 +113,14 @@ void TasksProcessorLocalServer::onNewConnection()
         &TasksProcessorLocalServer::onConnectionMessageReceived);
     connect(connection, &TasksProcessorLocalServerConnection::connectionClosed, this,
         &TasksProcessorLocalServer::onConnectionClosed);
+    // Each connection may end this way, and a user may connect again and again: logged within bounds.
+    connect(connection, &TasksProcessorLocalServerConnection::frameRefused, this,
+        [this, id, uid = peer.uid](quint32 length) {
+            if (m_logLimit.allow(uid)) {
+                qWarning("taskwarden: uid %u, connection %u closed: a frame of %u bytes exceeds the limit of %u bytes",
+                    uid, id, length, TasksProcessorLocalServerConnection::kMaxMessageSize);
+            }
+        });
     m_connections.insert(id, Connection {connection, socket, peer.uid});
     m_ids.insert(connection, id);
     emit newConnection(id);

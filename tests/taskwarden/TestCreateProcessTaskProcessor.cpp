@@ -58,6 +58,7 @@ private slots:
     void testArgumentsArriveSplit();
     void testSwapAfterCheckDoesNotRun_data();
     void testSwapAfterCheckDoesNotRun();
+    void testGoneWhileCheckingRunsNothing();
 
 private:
     TaskProbeFixture* m_probe = nullptr;
@@ -296,6 +297,24 @@ void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun()
     }
     QVERIFY(!lines.contains(QStringLiteral("swapped")));
     QCOMPARE(QFile(program).size(), qint64(impostor.size()));
+}
+
+void TestCreateProcessTaskProcessor::testGoneWhileCheckingRunsNothing()
+{
+    // A program large enough that its copy is still being made when its task goes.
+    const QString large = m_probe->dir() + QStringLiteral("/large-program");
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256LL * 1024 * 1024));
+    file.close();
+    auto processor = std::make_unique<CreateProcessTaskProcessor>();
+    QSignalSpy finished(processor.get(), &AdminTaskProcessor::finished);
+    processor->process(makeCreateProcessTask(large, QString(), true));
+    QCOMPARE(finished.count(), 0);
+    processor.reset();
+    // The worker ends on its own, reporting to nobody.
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(QFile::remove(large));
 }
 
 QTEST_GUILESS_MAIN(TestCreateProcessTaskProcessor)

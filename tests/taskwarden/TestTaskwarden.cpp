@@ -117,6 +117,7 @@ private slots:
     void testLargeProgramsDelayNoOtherUser();
     void testChecksCountAgainstTheTaskLimit();
     void testClientThatNeverReadsIsClosed();
+    void testRepeatedOversizedFramesLogBounded();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
@@ -657,6 +658,21 @@ void TestTaskwarden::testClientThatNeverReadsIsClosed()
 #else
     Q_UNUSED(before)
 #endif
+}
+
+void TestTaskwarden::testRepeatedOversizedFramesLogBounded()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    constexpr int kConnections = 300;
+    auto attacker = startOtherUserClient({QStringLiteral("--oversized"), QString::number(kConnections)});
+    QCOMPARE(attacker->waitForLine(QStringLiteral("refused"), 120000), QStringLiteral("refused %1").arg(kConnections));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("uid 65534: more than")), 30000);
+    const QString log = taskwarden->errorOutput();
+    QVERIFY(log.contains(QStringLiteral("uid 65534, connection 1 closed: a frame of 2147483647 bytes")));
+    QVERIFY(log.count(QStringLiteral("uid 65534")) <= 4 * (40 + 2));
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)

@@ -3,6 +3,7 @@
 #include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -138,8 +139,12 @@ TasksProcessorLocalServerConnection::FrameRead TasksProcessorLocalServerConnecti
         m_length = qFromBigEndian<quint32>(length);
         if (m_length > kMaxMessageSize) {
             // Waiting for the body would let any local user make us buffer up to 4 GiB.
-            qWarning("Admin-task connection closed: a frame of %u bytes exceeds the limit of %u bytes", m_length,
-                kMaxMessageSize);
+            if (isSignalConnected(QMetaMethod::fromSignal(&TasksProcessorLocalServerConnection::frameRefused))) {
+                emit frameRefused(m_length);
+            } else {
+                qWarning("Admin-task connection closed: a frame of %u bytes exceeds the limit of %u bytes", m_length,
+                    kMaxMessageSize);
+            }
             m_length = 0;
             m_socket->abort();
             return FrameRead::Refused;

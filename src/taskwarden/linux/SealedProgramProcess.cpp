@@ -53,9 +53,6 @@ SealedProgramProcess::SealedProgramProcess(
 
 void SealedProgramProcess::launch()
 {
-    setStandardInputFile(QProcess::nullDevice());
-    setStandardOutputFile(QProcess::nullDevice());
-    setStandardErrorFile(QProcess::nullDevice());
     // The path is what the child runs should execProgram fail: it fails the same way, and the
     // process object reports the failure as for any program that does not start.
     start(m_executablePath, m_arguments);

@@ -28,7 +28,7 @@ public:
     SealedProgramProcess(
         const SealedProgramCopy& program, const QString& name, const QStringList& arguments, QObject* parent = nullptr);
 
-    /** Starts the program as a child of this process object, its standard channels on the null device. */
+    /** Starts the program as a child of this process object, with the channels set on it. */
     void launch();
     /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
      */

@@ -11,6 +11,10 @@
 // sends COUNT waited-for create-process tasks for PROGRAM as fast as it can and never reads a
 // reply. Prints "sent COUNT" once all are out, and "closed N" with the number of tasks sent when
 // the service closed the connection; it ends only then, or when killed.
+//
+//   taskwarden_test_client --oversized COUNT
+// connects COUNT times, one after the other, each time announcing a frame over the limit and
+// waiting for the service to close the connection; prints "refused N" with how many it closed.
 
 #include <cstdio>
 
@@ -51,6 +55,19 @@ int flood(TaskwardenTestClient& client, qint64 count, const QString& program, bo
     std::printf("closed %lld\n", static_cast<long long>(sent));
     return 0;
 }
+int announceOversizedFrames(int count)
+{
+    int refused = 0;
+    for (int i = 0; i < count; ++i) {
+        TaskwardenTestClient client(adminTasksSocketPath());
+        if (client.connectToServer() && client.sendRaw(QByteArray::fromHex("7FFFFFFF"))
+            && client.waitForDisconnected()) {
+            ++refused;
+        }
+    }
+    std::printf("refused %d\n", refused);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,10 +82,14 @@ int main(int argc, char** argv)
         }
         return flood(client, arguments.at(2).toLongLong(), arguments.at(3), arguments.at(4) == QLatin1String("1"));
     }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--oversized")) {
+        return announceOversizedFrames(arguments.at(2).toInt());
+    }
     if (arguments.size() != 4) {
         std::fprintf(stderr,
             "usage: taskwarden_test_client PROGRAM ARGUMENT-TEXT WAIT\n"
-            "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n");
+            "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n"
+            "       taskwarden_test_client --oversized COUNT\n");
         return 2;
     }
     AdminTask task = makeCreateProcessTask(arguments.at(1), arguments.at(2), arguments.at(3) == QLatin1String("1"));
