@@ -7,7 +7,7 @@
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
 #include "taskwarden/CommandLineArguments.h"
-#include "taskwarden/SealedProgramCheck.h"
+#include "taskwarden/linux/SealedProgramCheck.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 #include "taskwarden/linux/SealedProgramProcess.h"
 
