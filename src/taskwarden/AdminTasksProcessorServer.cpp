@@ -83,16 +83,20 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
     if (!m_server.peerUid(id, uid)) {
         return;
     }
-    qInfo("taskwarden: uid %u, connection %u: task %s %u, program \"%s\", wait %d", uid, id, typeName(task.type),
-        task.id, printable(task.createProcess.exe).constData(), task.createProcess.wait ? 1 : 0);
+    if (m_server.mayLog(uid)) {
+        qInfo("taskwarden: uid %u, connection %u: task %s %u, program \"%s\", wait %d", uid, id, typeName(task.type),
+            task.id, printable(task.createProcess.exe).constData(), task.createProcess.wait ? 1 : 0);
+    }
 
     AdminTaskResult refused;
     refused.type = task.type;
     refused.id = task.id;
     AdminTaskProcessor* processor = nullptr;
     if (tasksOf(uid) >= kMaxTasksPerUser) {
-        qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks of this user run already", uid, id,
-            task.id, kMaxTasksPerUser);
+        if (m_server.mayLog(uid)) {
+            qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks of this user run already", uid, id,
+                task.id, kMaxTasksPerUser);
+        }
         refused.error = AdminTaskResult::kErrorUnknown;
     } else if (task.type == AdminTaskType::CreateProcess) {
         processor = new CreateProcessTaskProcessor(this);
@@ -122,9 +126,11 @@ void AdminTasksProcessorServer::onTaskProcessFinished()
     const RunningTask running = found.value();
     m_processors.erase(found);
     AdminTaskResult result = processor->result();
-    qInfo("taskwarden: uid %u, connection %u: task %s %u finished, error \"%s\", exit code %d", running.uid,
-        running.connection, typeName(result.type), result.id, printable(result.error).constData(),
-        result.createProcess.exitCode);
+    if (m_server.mayLog(running.uid)) {
+        qInfo("taskwarden: uid %u, connection %u: task %s %u finished, error \"%s\", exit code %d", running.uid,
+            running.connection, typeName(result.type), result.id, printable(result.error).constData(),
+            result.createProcess.exitCode);
+    }
     m_server.sendMessage(running.connection, resultText(result));
     // A restart request still follows the end of an update.
     disconnect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);

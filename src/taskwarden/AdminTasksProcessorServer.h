@@ -14,7 +14,9 @@ class AdminTaskProcessor;
  * Turns the messages of the task service's connections into running task processors and sends
  * each processor's result back on the connection its task came from, in the order they finish.
  * Text that does not read as a task gets no answer. One user runs at most kMaxTasksPerUser tasks
- * at a time; a task beyond that is answered at once with the error "unknown" and not run.
+ * at a time, each from its arrival on, the copy and check of its program included; a task beyond
+ * that is answered at once with the error "unknown" and not run. What one user makes it log is
+ * bounded by the local server's UserLogLimit.
  */
 class AdminTasksProcessorServer : public QObject
 {

@@ -7,7 +7,20 @@
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
 #include "taskwarden/CommandLineArguments.h"
+#include "taskwarden/linux/SealedProgramCheck.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
+#include "taskwarden/linux/SealedProgramProcess.h"
+
+namespace
+{
+/** A program run by the service reads nothing and says nothing to anyone. */
+void discardChannels(QProcess& process)
+{
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+}
+} // namespace
 
 CreateProcessTaskProcessor::CreateProcessTaskProcessor(QObject* parent)
     : AdminTaskProcessor(parent)
@@ -19,51 +32,81 @@ CreateProcessTaskProcessor::~CreateProcessTaskProcessor() = default;
 void CreateProcessTaskProcessor::process(const AdminTask& task)
 {
     setTask(task);
-    const CreateProcessAdminTask& createProcess = task.createProcess;
-    if (createProcess.asClientUser) {
+    m_task = task.createProcess;
+    if (m_task.asClientUser) {
         finish(AdminTaskResult::kErrorNotAvailable);
         return;
     }
     // Forward slashes for separators; a path with a NUL names no file at all.
-    const QString program = QDir::fromNativeSeparators(QString::fromStdString(createProcess.exe));
-    const bool checkSwitchedOff = MachineSignatureSettings::read().isCheckSwitchedOff();
-    if (!checkSwitchedOff) {
-        m_program = SealedProgramCopy::make(program);
-        if (!m_program || !isDescriptorSignedBy(m_program->descriptor(), QString::fromLatin1(kExpectedFileSigner))) {
-            m_program.reset();
-            finish(AdminTaskResult::kErrorSignatureCheckFailure);
+    m_path = QDir::fromNativeSeparators(QString::fromStdString(m_task.exe));
+    if (MachineSignatureSettings::read().isCheckSwitchedOff()) {
+        if (m_path.isEmpty() || m_path.contains(QChar(0))) {
+            finish(AdminTaskResult::kErrorUnknown);
             return;
         }
-        emit programChecked(program);
-    } else if (program.isEmpty() || program.contains(QChar(0))) {
-        finish(AdminTaskResult::kErrorUnknown);
+        startProgram();
         return;
     }
-    const QString executable = m_program ? m_program->executablePath() : program;
-    const QStringList arguments = splitCommandLine(QString::fromStdString(createProcess.args));
+    m_check = new SealedProgramCheck(this);
+    connect(m_check, &SealedProgramCheck::finished, this, &CreateProcessTaskProcessor::onProgramChecked);
+    m_check->start(m_path, QString::fromLatin1(kExpectedFileSigner));
+}
 
-    if (createProcess.wait) {
-        m_process = new QProcess(this);
-        connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &CreateProcessTaskProcessor::onProcessFinished);
-        connect(m_process, &QProcess::errorOccurred, this, &CreateProcessTaskProcessor::onProcessError);
-        m_process->setStandardInputFile(QProcess::nullDevice());
-        m_process->setStandardOutputFile(QProcess::nullDevice());
-        m_process->setStandardErrorFile(QProcess::nullDevice());
-        m_process->start(executable, arguments);
+void CreateProcessTaskProcessor::onProgramChecked()
+{
+    if (!m_check) {
+        return;
+    }
+    m_program = m_check->takeProgram();
+    m_check->deleteLater();
+    m_check = nullptr;
+    if (!m_program) {
+        finish(AdminTaskResult::kErrorSignatureCheckFailure);
+        return;
+    }
+    emit programChecked(m_path);
+    startProgram();
+}
+
+void CreateProcessTaskProcessor::startProgram()
+{
+    const QStringList arguments = splitCommandLine(QString::fromStdString(m_task.args));
+    if (m_task.wait) {
+        if (m_program) {
+            auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
+            m_process = sealed;
+            connectProcess();
+            discardChannels(*sealed);
+            sealed->launch();
+        } else {
+            m_process = new QProcess(this);
+            connectProcess();
+            discardChannels(*m_process);
+            m_process->start(m_path, arguments);
+        }
         // The started process holds its own descriptor of the copy from here on.
         m_program.reset();
         return;
     }
-    QProcess detached;
-    detached.setProgram(executable);
-    detached.setArguments(arguments);
-    detached.setStandardInputFile(QProcess::nullDevice());
-    detached.setStandardOutputFile(QProcess::nullDevice());
-    detached.setStandardErrorFile(QProcess::nullDevice());
-    const bool started = detached.startDetached();
+    bool started = false;
+    if (m_program) {
+        started = SealedProgramProcess(*m_program, m_path, arguments).launchDetached();
+    } else {
+        QProcess detached;
+        detached.setProgram(m_path);
+        detached.setArguments(arguments);
+        discardChannels(detached);
+        started = detached.startDetached();
+    }
     m_program.reset();
     finish(started ? nullptr : AdminTaskResult::kErrorUnknown);
+}
+
+void CreateProcessTaskProcessor::connectProcess()
+{
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+        &CreateProcessTaskProcessor::onProcessFinished);
+    connect(m_process, &QProcess::errorOccurred, this, &CreateProcessTaskProcessor::onProcessError);
 }
 
 void CreateProcessTaskProcessor::onProcessFinished(int exitCode, QProcess::ExitStatus /*exitStatus*/)

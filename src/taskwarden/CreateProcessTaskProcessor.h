@@ -9,12 +9,14 @@
 
 #include "taskwarden/AdminTaskProcessor.h"
 
+class SealedProgramCheck;
 class SealedProgramCopy;
 
 /**
  * Runs the one program of a "create_process" task once its signer is accepted, and waits for it
  * when the task asks. What runs is a sealed copy of the file taken before the check, so a file
- * swapped at the path after its check is not what runs.
+ * swapped at the path after its check is not what runs; copy and check run on a worker thread,
+ * so the task finishes after process has returned unless it is refused at once.
  */
 class CreateProcessTaskProcessor : public AdminTaskProcessor
 {
@@ -29,14 +31,21 @@ public slots:
     void process(const AdminTask& task) override;
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void onProcessError(QProcess::ProcessError error);
+    void onProgramChecked();
 
 signals:
     /** The program at path passed the signer check and is about to start. */
     void programChecked(const QString& path);
 
 private:
+    /** Starts the program: the sealed copy when there is one, else the file at the path. */
+    void startProgram();
+    void connectProcess();
     void finish(const char* error);
 
+    CreateProcessAdminTask m_task;
+    QString m_path;
+    SealedProgramCheck* m_check = nullptr;
     QProcess* m_process = nullptr;
     std::unique_ptr<SealedProgramCopy> m_program;
     bool m_finished = false;

@@ -17,6 +17,10 @@ TasksProcessorLocalServer::TasksProcessorLocalServer(const QString& serverName, 
     QLocalServer::removeServer(serverName);
     connect(&m_server, &QLocalServer::newConnection, this, &TasksProcessorLocalServer::onNewConnection);
     m_server.setSocketOptions(QLocalServer::WorldAccessOption);
+    // Counts of left-out lines come out even when their user went quiet.
+    m_logIntervals.setInterval(static_cast<int>(UserLogLimit::kIntervalMs));
+    connect(&m_logIntervals, &QTimer::timeout, this, [this] { m_logLimit.endIntervals(); });
+    m_logIntervals.start();
 }
 
 TasksProcessorLocalServer::~TasksProcessorLocalServer()
@@ -47,6 +51,11 @@ bool TasksProcessorLocalServer::peerUid(connection_id id, quint32& uid) const
     return true;
 }
 
+bool TasksProcessorLocalServer::mayLog(quint32 uid)
+{
+    return m_logLimit.allow(uid);
+}
+
 void TasksProcessorLocalServer::start()
 {
     if (!m_server.isListening() && !m_server.listen(m_serverName)) {
@@ -65,8 +74,19 @@ void TasksProcessorLocalServer::stop()
 void TasksProcessorLocalServer::sendMessage(connection_id id, const QString& message)
 {
     const auto found = m_connections.constFind(id);
-    if (found != m_connections.constEnd()) {
-        found->connection->sendMessage(message);
+    if (found == m_connections.constEnd()) {
+        return;
+    }
+    const Connection open = found.value();
+    open.connection->sendMessage(message);
+    const qint64 unsent = open.socket->bytesToWrite();
+    if (unsent > kMaxUnsentBytes) {
+        if (m_logLimit.allow(open.uid)) {
+            qWarning("taskwarden: uid %u, connection %u closed: %lld bytes of replies left unread", open.uid, id,
+                static_cast<long long>(unsent));
+        }
+        // Drops what is buffered; the connection then closes as any other does.
+        open.socket->abort();
     }
 }
 
@@ -78,8 +98,10 @@ void TasksProcessorLocalServer::onNewConnection()
     }
     const PeerCredentials peer = PeerCredentials::of(socket->socketDescriptor());
     if (!peer.valid || connectionsOf(peer.uid) >= kMaxConnectionsPerUser) {
-        qWarning("taskwarden: connection of uid %u refused: %s", peer.uid,
-            peer.valid ? "too many open connections" : "unknown peer");
+        if (m_logLimit.allow(peer.uid)) {
+            qWarning("taskwarden: connection of uid %u refused: %s", peer.uid,
+                peer.valid ? "too many open connections" : "unknown peer");
+        }
         socket->abort();
         socket->deleteLater();
         return;
@@ -91,6 +113,14 @@ void TasksProcessorLocalServer::onNewConnection()
         &TasksProcessorLocalServer::onConnectionMessageReceived);
     connect(connection, &TasksProcessorLocalServerConnection::connectionClosed, this,
         &TasksProcessorLocalServer::onConnectionClosed);
+    // Each connection may end this way, and a user may connect again and again: logged within bounds.
+    connect(connection, &TasksProcessorLocalServerConnection::frameRefused, this,
+        [this, id, uid = peer.uid](quint32 length) {
+            if (m_logLimit.allow(uid)) {
+                qWarning("taskwarden: uid %u, connection %u closed: a frame of %u bytes exceeds the limit of %u bytes",
+                    uid, id, length, TasksProcessorLocalServerConnection::kMaxMessageSize);
+            }
+        });
     m_connections.insert(id, Connection {connection, socket, peer.uid});
     m_ids.insert(connection, id);
     emit newConnection(id);

@@ -6,6 +6,9 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include "taskwarden/UserLogLimit.h"
 
 class QLocalSocket;
 class TasksProcessorLocalServerConnection;
@@ -14,6 +17,8 @@ class TasksProcessorLocalServerConnection;
  * The task service's listening socket: any local user may connect; each accepted connection gets
  * the next number, from 1 and never reused during a run, and the user the kernel names as its
  * peer. One user holds at most kMaxConnectionsPerUser connections at a time; more are closed at once.
+ * A connection whose peer leaves more than kMaxUnsentBytes of replies unread is closed, so a
+ * client that never reads cannot make the service hold its replies without end.
  */
 class TasksProcessorLocalServer : public QObject
 {
@@ -24,6 +29,8 @@ public:
     using connection_id = quint32;
 
     static constexpr int kMaxConnectionsPerUser = 16;
+    /** Far above what a client's few running tasks ever leave waiting. */
+    static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
 
     explicit TasksProcessorLocalServer(const QString& serverName, QObject* parent = nullptr);
     ~TasksProcessorLocalServer() override;
@@ -32,6 +39,8 @@ public:
     bool isListening() const;
     /** The user id of the connection's peer; false when the connection is not open. */
     bool peerUid(connection_id id, quint32& uid) const;
+    /** Whether a log line about the user may be written now (UserLogLimit). */
+    bool mayLog(quint32 uid);
 
 signals:
     void newConnection(TasksProcessorLocalServer::connection_id id);
@@ -62,4 +71,6 @@ private:
     connection_id m_nextId = 1;
     QHash<connection_id, Connection> m_connections;
     QHash<TasksProcessorLocalServerConnection*, connection_id> m_ids;
+    UserLogLimit m_logLimit;
+    QTimer m_logIntervals;
 };

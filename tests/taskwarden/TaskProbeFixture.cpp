@@ -102,6 +102,16 @@ QStringList TaskProbeFixture::report(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QByteArray TaskProbeFixture::installerScript(const QByteArray& payload)
+{
+    return "#!/bin/sh\n"
+           "echo \"script $# $2\" >> \"$1\"\n"
+           "sed -n 's/^#payload //p' \"$0\" >> \"$1\"\n"
+           "exit 7\n"
+           "#payload "
+        + payload + "\n";
+}
+
 QString TaskProbeFixture::probeArgs(const QString& report, const QStringList& items)
 {
     return joinCommandLineArguments(QStringList {report} + items);

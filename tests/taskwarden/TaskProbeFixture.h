@@ -38,6 +38,12 @@ public:
     QString newReport();
     /** The lines a probe wrote to report; empty when it never ran. */
     static QStringList report(const QString& path);
+    /**
+     * A shell-script installer that, as self-extracting ones do, reads its payload from its own
+     * file ("$0"): it writes "script <argument count> <second argument>" and the payload line to
+     * the report its first argument names, and ends with 7.
+     */
+    static QByteArray installerScript(const QByteArray& payload);
     /** Argument text for the probe: report first, then the items, quoted when they hold a blank. */
     static QString probeArgs(const QString& report, const QStringList& items);
 

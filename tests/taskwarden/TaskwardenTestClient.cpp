@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QtEndian>
 
 #include "kescl/serialization/kesJson2Serialization.h"
 
@@ -91,6 +92,14 @@ void TaskwardenTestClient::close()
     if (m_socket.state() != QLocalSocket::UnconnectedState) {
         m_socket.waitForDisconnected(5000);
     }
+}
+
+QByteArray taskFrame(AdminTask& task)
+{
+    const QByteArray body = QByteArray::fromStdString(serializeToJsonText(task, 0));
+    QByteArray frame(4, '\0');
+    qToBigEndian(static_cast<quint32>(body.size()), frame.data());
+    return frame + body;
 }
 
 AdminTask makeCreateProcessTask(const QString& program, const QString& args, bool wait, quint32 id)

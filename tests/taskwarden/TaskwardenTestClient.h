@@ -40,5 +40,8 @@ private:
     TasksProcessorLocalServerConnection m_connection;
 };
 
+/** The task as one frame of the wire, length included, to be sent raw. */
+QByteArray taskFrame(AdminTask& task);
+
 /** A task for program with the argument text, as tavdesk sends it (id and client pid 0 unless given). */
 AdminTask makeCreateProcessTask(const QString& program, const QString& args, bool wait, quint32 id = 0);

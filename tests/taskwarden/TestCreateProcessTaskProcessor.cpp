@@ -58,6 +58,7 @@ private slots:
     void testArgumentsArriveSplit();
     void testSwapAfterCheckDoesNotRun_data();
     void testSwapAfterCheckDoesNotRun();
+    void testGoneWhileCheckingRunsNothing();
 
 private:
     TaskProbeFixture* m_probe = nullptr;
@@ -115,7 +116,8 @@ void TestCreateProcessTaskProcessor::testNotWaitedFinishesAtOnce()
     QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
     processor.process(makeCreateProcessTask(m_probe->signedProbe(),
         TaskProbeFixture::probeArgs(report, {QStringLiteral("wait-file"), release, QStringLiteral("7")}), false));
-    // Finished before process returned, while the program waits for its release.
+    // Finished once the program started, while it waits for its release.
+    QVERIFY(!finished.isEmpty() || finished.wait(60000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(processor.result().error, std::string());
     QCOMPARE(processor.result().createProcess.exitCode, 0);
@@ -235,20 +237,35 @@ void TestCreateProcessTaskProcessor::testArgumentsArriveSplit()
 void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun_data()
 {
     QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("script");
 
-    QTest::addRow("replaced by rename") << false;
-    QTest::addRow("overwritten in place") << true;
+    QTest::addRow("program, replaced by rename") << false << false;
+    QTest::addRow("program, overwritten in place") << true << false;
+    QTest::addRow("shell script, replaced by rename") << false << true;
+    QTest::addRow("shell script, overwritten in place") << true << true;
 }
 
 void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun()
 {
     QFETCH(bool, inPlace);
+    QFETCH(bool, script);
 
     const QString program = m_probe->dir() + QStringLiteral("/swapped-program");
     QFile::remove(program);
-    QVERIFY(QFile::copy(m_probe->signedProbe(), program));
+    if (script) {
+        const QString plain = m_probe->dir() + QStringLiteral("/unsigned-script");
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(TaskProbeFixture::installerScript("original")) > 0);
+        file.close();
+        QVERIFY(m_probe->sign(plain, program));
+    } else {
+        QVERIFY(QFile::copy(m_probe->signedProbe(), program));
+    }
     const QString report = m_probe->newReport();
-    const QByteArray impostor = "#!/bin/sh\necho swapped >> '" + QFile::encodeName(report) + "'\nexit 9\n";
+    // A script that read itself at the path would find this payload.
+    const QByteArray impostor
+        = "#!/bin/sh\necho swapped >> '" + QFile::encodeName(report) + "'\nexit 9\n#payload swapped\n";
 
     CreateProcessTaskProcessor processor;
     connect(&processor, &CreateProcessTaskProcessor::programChecked, this, [&](const QString& path) {
@@ -265,17 +282,39 @@ void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun()
         }
         QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     });
+    const QStringList items = script ? QStringList {QStringLiteral("/VERYSILENT")}
+                                     : QStringList {QStringLiteral("exit"), QStringLiteral("4")};
     int finished = 0;
-    const AdminTaskResult result = run(processor,
-        makeCreateProcessTask(
-            program, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("4")}), true),
-        finished);
+    const AdminTaskResult result
+        = run(processor, makeCreateProcessTask(program, TaskProbeFixture::probeArgs(report, items), true), finished);
     QCOMPARE(result.error, std::string());
-    QCOMPARE(result.createProcess.exitCode, 4);
+    QCOMPARE(result.createProcess.exitCode, script ? 7 : 4);
     const QStringList lines = TaskProbeFixture::report(report);
-    QVERIFY(lines.value(0).startsWith(QLatin1String("ran")));
+    if (script) {
+        QCOMPARE(lines, (QStringList {"script 2 /VERYSILENT", "original"}));
+    } else {
+        QVERIFY(lines.value(0).startsWith(QLatin1String("ran")));
+    }
     QVERIFY(!lines.contains(QStringLiteral("swapped")));
     QCOMPARE(QFile(program).size(), qint64(impostor.size()));
+}
+
+void TestCreateProcessTaskProcessor::testGoneWhileCheckingRunsNothing()
+{
+    // A program large enough that its copy is still being made when its task goes.
+    const QString large = m_probe->dir() + QStringLiteral("/large-program");
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256LL * 1024 * 1024));
+    file.close();
+    auto processor = std::make_unique<CreateProcessTaskProcessor>();
+    QSignalSpy finished(processor.get(), &AdminTaskProcessor::finished);
+    processor->process(makeCreateProcessTask(large, QString(), true));
+    QCOMPARE(finished.count(), 0);
+    processor.reset();
+    // The worker ends on its own, reporting to nobody.
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(QFile::remove(large));
 }
 
 QTEST_GUILESS_MAIN(TestCreateProcessTaskProcessor)

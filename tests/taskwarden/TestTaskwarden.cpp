@@ -24,6 +24,8 @@
 #include "support/TestOtherUser.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
+Q_DECLARE_METATYPE(AdminTaskType)
+
 namespace
 {
 const QString kSocketName = QStringLiteral("84C98A92-53D1-4833-9FC9-F683966BB96D");
@@ -33,6 +35,35 @@ bool touch(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly);
+}
+
+/** A file of size bytes that takes no room on disk. */
+bool makeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+/** A process's resident memory in KiB, 0 when unknown. */
+qint64 residentKib(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOther);
 }
 
 bool processExists(qint64 pid)
@@ -77,11 +108,23 @@ private slots:
     void testRestartByServiceManager();
     void testOtherUserServed();
     void testProgramsDoNotKeepTheLock();
+    void testEmptyFrameThenTask();
+    void testProgramNamedAsTheTaskSaid_data();
+    void testProgramNamedAsTheTaskSaid();
+    void testShellScriptInstaller_data();
+    void testShellScriptInstaller();
+    void testLargeProgramsDelayNoOtherUser_data();
+    void testLargeProgramsDelayNoOtherUser();
+    void testChecksCountAgainstTheTaskLimit();
+    void testClientThatNeverReadsIsClosed();
+    void testRepeatedOversizedFramesLogBounded();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
+    /** The test client started as the other user against this run's service. */
+    std::unique_ptr<TestChildProcess> startOtherUserClient(const QStringList& arguments) const;
 
     TaskProbeFixture* m_probe = nullptr;
     QString m_runDir;
@@ -370,18 +413,10 @@ void TestTaskwarden::testOtherUserServed()
     QVERIFY(own.connectToServer());
 
     const QString report = m_probe->newReport();
-    QProcess client;
-    QProcessEnvironment environment = m_probe->environment();
-    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
-    client.setProcessEnvironment(environment);
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(TestOtherUser::launcher(),
-        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
-            {m_probe->signedProbe(), TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("6")}),
-                QStringLiteral("1")}));
-    QVERIFY(client.waitForFinished(60000));
-    QCOMPARE(client.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(client.readAllStandardOutput()).trimmed(), QStringLiteral("result - 6"));
+    auto client = startOtherUserClient({m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("6")}), QStringLiteral("1")});
+    QCOMPARE(client->waitForLine(QStringLiteral("result"), 60000), QStringLiteral("result - 6"));
+    QCOMPARE(client->waitForExit(), 0);
     // Run by the service, with its rights, and logged with the sender's user id.
     QVERIFY(TaskProbeFixture::report(report).value(0).endsWith(QStringLiteral(" uid %1").arg(::geteuid())));
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("uid 65534")), 30000);
@@ -413,6 +448,231 @@ void TestTaskwarden::testProgramsDoNotKeepTheLock()
     QCOMPARE(result.id, 2u);
     QVERIFY(successor->isRunning());
     QVERIFY(touch(release));
+}
+
+std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments) const
+{
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
+    return std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+}
+
+void TestTaskwarden::testEmptyFrameThenTask()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 4);
+    // In one write: nothing more follows until the result has come.
+    QVERIFY(client.sendRaw(QByteArray(4, '\0') + taskFrame(task)));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.id, 4u);
+    QCOMPARE(result.error, std::string());
+}
+
+void TestTaskwarden::testProgramNamedAsTheTaskSaid_data()
+{
+    QTest::addColumn<AdminTaskType>("type");
+    QTest::addColumn<bool>("wait");
+
+    QTest::addRow("create_process, waited") << AdminTaskType::CreateProcess << true;
+    QTest::addRow("create_process, not waited") << AdminTaskType::CreateProcess << false;
+    QTest::addRow("update_app") << AdminTaskType::UpdateApp << true;
+}
+
+void TestTaskwarden::testProgramNamedAsTheTaskSaid()
+{
+    QFETCH(AdminTaskType, type);
+    QFETCH(bool, wait);
+
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString report = m_probe->newReport();
+    AdminTask task = probeTask(report, {QStringLiteral("name")}, wait, 5);
+    task.type = type;
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.error, std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(report).size() == 3, 30000);
+    QCOMPARE(TaskProbeFixture::report(report).value(2), QStringLiteral("name ") + m_probe->signedProbe());
+}
+
+void TestTaskwarden::testShellScriptInstaller_data()
+{
+    QTest::addColumn<AdminTaskType>("type");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+
+    for (const AdminTaskType type : {AdminTaskType::CreateProcess, AdminTaskType::UpdateApp}) {
+        const char* name = type == AdminTaskType::CreateProcess ? "create_process" : "update_app";
+        QTest::addRow("%s, signed", name) << type << "signed"
+                                          << "";
+        QTest::addRow("%s, unsigned", name) << type << "unsigned"
+                                            << "signature_check_failure";
+        QTest::addRow("%s, changed after signing", name) << type << "changed"
+                                                         << "signature_check_failure";
+    }
+}
+
+void TestTaskwarden::testShellScriptInstaller()
+{
+    QFETCH(AdminTaskType, type);
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+
+    const QString plain = m_runDir + QStringLiteral("-setup.sh");
+    const QString script = m_runDir + QStringLiteral("-setup.run");
+    QVERIFY(writeFile(plain, TaskProbeFixture::installerScript("original")));
+    if (kind == QLatin1String("unsigned")) {
+        QVERIFY(QFile::copy(plain, script));
+    } else {
+        QVERIFY(m_probe->sign(plain, script));
+        if (kind == QLatin1String("changed")) {
+            QFile file(script);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray changed = file.readAll().replace("#payload original", "#payload imposter");
+            file.close();
+            QVERIFY(writeFile(script, changed));
+        }
+    }
+
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString report = m_probe->newReport();
+    AdminTask task
+        = makeCreateProcessTask(script, TaskProbeFixture::probeArgs(report, {QStringLiteral("/VERYSILENT")}), true, 6);
+    task.type = type;
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.type, type);
+    QCOMPARE(QString::fromStdString(result.error), error);
+    if (!error.isEmpty()) {
+        QVERIFY(TaskProbeFixture::report(report).isEmpty());
+        return;
+    }
+    QCOMPARE(result.createProcess.exitCode, 7);
+    QCOMPARE(TaskProbeFixture::report(report), (QStringList {"script 2 /VERYSILENT", "original"}));
+}
+
+void TestTaskwarden::testLargeProgramsDelayNoOtherUser_data()
+{
+    QTest::addColumn<qint64>("size");
+
+    // Refused before any byte is read, and copied and checked on worker threads.
+    QTest::addRow("over the size limit") << 2047LL * 1024 * 1024;
+    QTest::addRow("under the size limit") << 96LL * 1024 * 1024;
+}
+
+void TestTaskwarden::testLargeProgramsDelayNoOtherUser()
+{
+    QFETCH(qint64, size);
+
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    const QString large = m_runDir + QStringLiteral("-large");
+    QVERIFY(makeSparseFile(large, size));
+    auto taskwarden = startTaskwarden();
+    auto attacker
+        = startOtherUserClient({QStringLiteral("--flood"), QStringLiteral("200"), large, QStringLiteral("0")});
+    QVERIFY(!attacker->waitForLine(QStringLiteral("sent")).isEmpty());
+
+    // Another user's task is served while the flood's tasks are still there to be handled.
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}, true, 7);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.id, 7u);
+    QCOMPARE(result.error, std::string());
+    QCOMPARE(result.createProcess.exitCode, 3);
+    QVERIFY(attacker->isRunning());
+    QFile::remove(large);
+}
+
+void TestTaskwarden::testChecksCountAgainstTheTaskLimit()
+{
+    const QString large = m_runDir + QStringLiteral("-large");
+    QVERIFY(makeSparseFile(large, 64LL * 1024 * 1024));
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    constexpr int kTasks = 64;
+    QByteArray frames;
+    for (int id = 1; id <= kTasks; ++id) {
+        AdminTask task = makeCreateProcessTask(large, QString(), true, static_cast<quint32>(id));
+        frames += taskFrame(task);
+    }
+    QVERIFY(client.sendRaw(frames));
+    // Each gets its answer; those beyond the user's running tasks are refused without a copy.
+    QMap<QString, int> errors;
+    for (int i = 0; i < kTasks; ++i) {
+        AdminTaskResult result;
+        QVERIFY(client.waitForResult(result));
+        ++errors[QString::fromStdString(result.error)];
+    }
+    QCOMPARE(errors.keys(), (QStringList {"signature_check_failure", "unknown"}));
+    QVERIFY(errors.value(QStringLiteral("signature_check_failure")) >= 1);
+    QVERIFY(errors.value(QStringLiteral("unknown")) >= 1);
+    QFile::remove(large);
+}
+
+void TestTaskwarden::testClientThatNeverReadsIsClosed()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient own(socketPath());
+    QVERIFY(own.connectToServer());
+    const qint64 pid = taskwarden->process().processId();
+    const qint64 before = residentKib(pid);
+
+    // Cheap tasks, each answered at once, none of the answers read.
+    auto attacker = startOtherUserClient(
+        {QStringLiteral("--flood"), QStringLiteral("1000000"), m_probe->signedProbe(), QStringLiteral("1")});
+    QVERIFY(!attacker->waitForLine(QStringLiteral("closed"), 120000).isEmpty());
+    QCOMPARE(attacker->waitForExit(), 0);
+
+    // Still serving, its replies freed, and the log holding a bounded number of lines about it.
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("2")}, true, 8);
+    QVERIFY(own.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(own.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("uid 65534: more than")), 30000);
+    const QString log = taskwarden->errorOutput();
+    // A few intervals' worth at most, where each of its tasks would have been two lines.
+    QVERIFY(log.count(QStringLiteral("uid 65534")) <= 4 * (40 + 2));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the address checker freed memory is held back on purpose.
+    const qint64 after = residentKib(pid);
+    QVERIFY2(after - before < 16 * 1024, qPrintable(QStringLiteral("%1 KiB, then %2 KiB").arg(before).arg(after)));
+#else
+    Q_UNUSED(before)
+#endif
+}
+
+void TestTaskwarden::testRepeatedOversizedFramesLogBounded()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    constexpr int kConnections = 300;
+    auto attacker = startOtherUserClient({QStringLiteral("--oversized"), QString::number(kConnections)});
+    QCOMPARE(attacker->waitForLine(QStringLiteral("refused"), 120000), QStringLiteral("refused %1").arg(kConnections));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("uid 65534: more than")), 30000);
+    const QString log = taskwarden->errorOutput();
+    QVERIFY(log.contains(QStringLiteral("uid 65534, connection 1 closed: a frame of 2147483647 bytes")));
+    QVERIFY(log.count(QStringLiteral("uid 65534")) <= 4 * (40 + 2));
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)

@@ -3,6 +3,7 @@
 #include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -104,12 +105,13 @@ void TasksProcessorLocalServerConnection::onSocketReadyRead()
     }
     // A receiver may drop the connection while handling a message.
     const QPointer<TasksProcessorLocalServerConnection> alive(this);
-    for (;;) {
-        const QString message = readMessage();
-        if (message.isEmpty()) {
-            return;
+    QByteArray body;
+    while (readFrame(body) == FrameRead::Complete) {
+        // An empty frame carries nothing, but the frames behind it are already here and owed an answer.
+        if (body.isEmpty()) {
+            continue;
         }
-        emit messageReceived(message);
+        emit messageReceived(decode(body));
         if (!alive) {
             return;
         }
@@ -137,8 +139,12 @@ TasksProcessorLocalServerConnection::FrameRead TasksProcessorLocalServerConnecti
         m_length = qFromBigEndian<quint32>(length);
         if (m_length > kMaxMessageSize) {
             // Waiting for the body would let any local user make us buffer up to 4 GiB.
-            qWarning("Admin-task connection closed: a frame of %u bytes exceeds the limit of %u bytes", m_length,
-                kMaxMessageSize);
+            if (isSignalConnected(QMetaMethod::fromSignal(&TasksProcessorLocalServerConnection::frameRefused))) {
+                emit frameRefused(m_length);
+            } else {
+                qWarning("Admin-task connection closed: a frame of %u bytes exceeds the limit of %u bytes", m_length,
+                    kMaxMessageSize);
+            }
             m_length = 0;
             m_socket->abort();
             return FrameRead::Refused;

@@ -36,6 +36,11 @@ public:
 signals:
     void connectionEstablished();
     void messageReceived(const QString& message);
+    /**
+     * The peer announced a frame longer than kMaxMessageSize; the connection closes. Logged by the
+     * connection itself unless something listens to this.
+     */
+    void frameRefused(quint32 length);
     void connectionClosed();
 
 public slots:

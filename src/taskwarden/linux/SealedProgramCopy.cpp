@@ -16,14 +16,15 @@ SealedProgramCopy::SealedProgramCopy(FileDescriptor fd)
 {
 }
 
-std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path)
+std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, const std::atomic<bool>* cancelled)
 {
     const FileDescriptor source = FileDescriptor::openRegularFile(path);
     struct stat info = {};
     if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
     }
-    // The copy is named after the program, so that a process list shows what runs.
+    // The copy is named after the program, so that a process list shows what runs. Close-on-exec
+    // here: only the program started from it gets it across exec.
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName()).left(200);
     FileDescriptor copy(::memfd_create(name.isEmpty() ? "program" : name.constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!copy.isValid() || ::fchmod(copy.get(), 0500) != 0) {
@@ -35,6 +36,9 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path)
     std::size_t copied = 0;
     char buffer[64 * 1024];
     while (copied < total) {
+        if (cancelled && cancelled->load()) {
+            return nullptr;
+        }
         const std::size_t wanted = std::min(sizeof buffer, total - copied);
         const ssize_t got = ::read(source.get(), buffer, wanted);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <QString>
@@ -11,17 +12,22 @@
 /**
  * A private, sealed copy in memory of a program file that a client named: nobody can change it
  * once made, so the bytes whose signature was checked are the bytes that run. Started through
- * its descriptor's path in /proc, which the starting process resolves before the descriptor
- * closes at exec.
+ * its descriptor (SealedProgramProcess), which only the started program inherits.
  */
 class SealedProgramCopy
 {
 public:
-    /** Larger programs are not copied: the copy lives in memory. */
-    static constexpr qint64 kMaxSize = 2047LL * 1024 * 1024;
+    /**
+     * Larger programs are refused before anything is read: the copy lives in memory. Real
+     * installers, payload included, stay well below it.
+     */
+    static constexpr qint64 kMaxSize = 1024LL * 1024 * 1024;
 
-    /** Copies the regular file at path; null when it cannot be read, is too large or copying fails. */
-    static std::unique_ptr<SealedProgramCopy> make(const QString& path);
+    /**
+     * Copies the regular file at path; null when it cannot be read, is too large, copying fails
+     * or cancelled is set meanwhile (checked between blocks, from any thread).
+     */
+    static std::unique_ptr<SealedProgramCopy> make(const QString& path, const std::atomic<bool>* cancelled = nullptr);
 
     int descriptor() const;
     /** The path that starts the copy, valid while this object lives. */

@@ -40,6 +40,25 @@ constexpr int kWaitMs = 30000;
 // The exit status taskwarden ends with when it asks for its restart, as under a service manager.
 constexpr int kTaskwardenRestartStatus = 75;
 
+// The test's update installer as a shell script, as self-extracting Linux installers are: the
+// same command line and the same work as the program's.
+const QByteArray kScriptInstaller = R"(#!/bin/sh
+marker= program= clean= rest=
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --marker) marker=$2; shift 2 ;;
+        --program) program=$2; shift 2 ;;
+        --clean) clean=$2; shift 2 ;;
+        *) rest="$rest $1"; shift ;;
+    esac
+done
+[ -n "$marker" ] && [ -n "$program" ] || exit 2
+echo "installed$rest" >> "$marker"
+echo new > "$program/replaced.txt.new" && mv "$program/replaced.txt.new" "$program/replaced.txt" || exit 4
+[ -z "$clean" ] || rm -f "$clean"/*
+exit 0
+)";
+
 bool copyFolder(const QString& from, const QString& to)
 {
     if (!QDir().mkpath(to)) {
@@ -85,6 +104,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void testScheduledUpdateInstallsAndRestarts_data();
     void testScheduledUpdateInstallsAndRestarts();
     void testChangedInstallerIsRefusedAndRetriedOnce();
 
@@ -92,8 +112,10 @@ private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
     void startTavdesk();
     std::unique_ptr<TestChildProcess> startTaskwarden();
-    /** Signs the test installer and has the service offer it, to be started with parameters. */
-    void offerInstaller(const QStringList& parameters);
+    /** Signs the installer (the test's own program unless given) and has the service offer it, to be started with
+     * parameters. */
+    void offerInstaller(
+        const QStringList& parameters, const QString& installer = QStringLiteral(TAV_TEST_UPDATE_INSTALLER));
     /** The folder tavdesk downloads its installers into. */
     QString downloadsDir() const;
     /** Ends tavdesk as the system would at log-off, and expects a clean exit. */
@@ -198,9 +220,9 @@ std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
     return taskwarden;
 }
 
-void TestTavdeskUpdates::offerInstaller(const QStringList& parameters)
+void TestTavdeskUpdates::offerInstaller(const QStringList& parameters, const QString& installer)
 {
-    QVERIFY(m_ca->sign(QStringLiteral(TAV_TEST_UPDATE_INSTALLER), signedInstaller(), {m_signer}));
+    QVERIFY(m_ca->sign(installer, signedInstaller(), {m_signer}));
     TestDownloadServer::Response check;
     check.body = QJsonDocument(QJsonObject {{QStringLiteral("version"), QStringLiteral("0.1.0.30")},
                                    {QStringLiteral("downloadURL"), m_service->url(kInstallerPath).toString()},
@@ -276,11 +298,30 @@ quint32 TestTavdeskUpdates::updateFlags() const
     return flags;
 }
 
+void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts_data()
+{
+    QTest::addColumn<bool>("script");
+
+    QTest::addRow("program") << false;
+    QTest::addRow("shell script") << true;
+}
+
 void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
 {
+    QFETCH(bool, script);
+
+    QString installer = QStringLiteral(TAV_TEST_UPDATE_INSTALLER);
+    if (script) {
+        installer = m_dir->filePath(QStringLiteral("setup.sh"));
+        QFile file(installer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kScriptInstaller);
+        file.close();
+    }
     const QString marker = m_dir->filePath(QStringLiteral("installed"));
     offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
-        QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--silent")});
+                       QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--silent")},
+        installer);
 
     auto taskwarden = startTaskwarden();
     QVERIFY(taskwarden->isRunning());

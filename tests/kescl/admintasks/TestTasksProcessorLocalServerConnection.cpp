@@ -248,7 +248,7 @@ void TestTasksProcessorLocalServerConnection::testDelivery_data()
     addPeerRows("split inside the length", {hello.left(2), hello.mid(2)}, {0, 1}, {"hello"});
     addPeerRows("split inside the length, next frame behind",
         {hello.left(3), hello.mid(3) + frame("x").left(1), frame("x").mid(1)}, {0, 1, 2}, {"hello", "x"});
-    addPeerRows("empty frame ends the pass", {frame("") + frame("after"), frame("next")}, {0, 2}, {"after", "next"});
+    addPeerRows("empty frame skipped", {frame("") + frame("after"), frame("next")}, {1, 2}, {"after", "next"});
     const QString text = QStringLiteral("Gr\u00fc\u00dfe aus \u6771\u4eac \U0001F35C");
     addPeerRows("characters outside ASCII", {frame(text.toUtf8())}, {1}, {text});
     addPeerRows("zero bytes inside", {frame(QByteArray("a\0b\0", 4)) + frame(QByteArray(3, '\0'))}, {2},

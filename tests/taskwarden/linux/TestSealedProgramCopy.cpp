@@ -100,6 +100,7 @@ void TestSealedProgramCopy::testNotCopied_data()
     QTest::addRow("device") << "device";
     QTest::addRow("FIFO, without blocking") << "fifo";
     QTest::addRow("NUL in the path") << "nul";
+    QTest::addRow("larger than the limit") << "large";
 }
 
 void TestSealedProgramCopy::testNotCopied()
@@ -115,6 +116,10 @@ void TestSealedProgramCopy::testNotCopied()
         path = QStringLiteral("/dev/zero");
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: it takes no room, and is refused by its size alone.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(SealedProgramCopy::kMaxSize + 1));
     } else if (kind == QLatin1String("nul")) {
         QVERIFY(writeAll(path, QByteArray("program")));
         path += QChar(0) + QStringLiteral("ignored");

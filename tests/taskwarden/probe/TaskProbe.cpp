@@ -6,6 +6,7 @@
 //   exit CODE           ends with CODE
 //   wait-file PATH CODE ends with CODE once PATH exists (given up after two minutes)
 //   crash               ends by a signal
+//   name                notes the name it was started as (argv[0]) and ends with 0
 // Plain C++, so that it starts fast under any build.
 
 #include <chrono>
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return std::atoi(argv[4]);
+    }
+    if (std::strcmp(command, "name") == 0) {
+        std::ofstream report(argv[1], std::ios::app);
+        report << "name " << argv[0] << '\n';
+        return 0;
     }
     if (std::strcmp(command, "crash") == 0) {
         std::signal(SIGSEGV, SIG_DFL);

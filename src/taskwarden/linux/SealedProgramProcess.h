@@ -1,0 +1,49 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class SealedProgramCopy;
+
+/**
+ * Starts a sealed program copy under the name its task gave it: the program sees that name as its
+ * argv[0], and the copy's descriptor stays open across exec, so that the interpreter of a "#!"
+ * script reads the very bytes that were checked through /dev/fd. No other child inherits it.
+ * Waited-for programs run as this QProcess; launchDetached starts one that outlives the service.
+ */
+class SealedProgramProcess : public QProcess
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SealedProgramProcess)
+
+public:
+    /** program must stay open until launch or launchDetached has returned. */
+    SealedProgramProcess(
+        const SealedProgramCopy& program, const QString& name, const QStringList& arguments, QObject* parent = nullptr);
+
+    /** Starts the program as a child of this process object, with the channels set on it. */
+    void launch();
+    /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
+     */
+    bool launchDetached();
+
+protected:
+    void setupChildProcess() override;
+
+private:
+    /** In a forked child: replaces it with the program, or returns with errno set. */
+    void execProgram() const;
+
+    int m_descriptor;
+    QString m_executablePath;
+    QStringList m_arguments;
+    QByteArrayList m_encoded;
+    std::vector<char*> m_argv;
+};
