@@ -6,6 +6,7 @@
 
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
+#include "platform/LockHoldingProcess.h"
 #include "taskwarden/CommandLineArguments.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 
@@ -15,6 +16,11 @@ CreateProcessTaskProcessor::CreateProcessTaskProcessor(QObject* parent)
 }
 
 CreateProcessTaskProcessor::~CreateProcessTaskProcessor() = default;
+
+void CreateProcessTaskProcessor::setProgramFolderLock(const AbstractProgramFolderLock* lock)
+{
+    m_folderLock = lock;
+}
 
 void CreateProcessTaskProcessor::process(const AdminTask& task)
 {
@@ -43,7 +49,7 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
     const QStringList arguments = splitCommandLine(QString::fromStdString(createProcess.args));
 
     if (createProcess.wait) {
-        m_process = new QProcess(this);
+        m_process = new LockHoldingProcess(m_folderLock, this);
         connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CreateProcessTaskProcessor::onProcessFinished);
         connect(m_process, &QProcess::errorOccurred, this, &CreateProcessTaskProcessor::onProcessError);

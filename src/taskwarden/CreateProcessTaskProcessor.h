@@ -9,6 +9,7 @@
 
 #include "taskwarden/AdminTaskProcessor.h"
 
+class AbstractProgramFolderLock;
 class SealedProgramCopy;
 
 /**
@@ -25,6 +26,9 @@ public:
     explicit CreateProcessTaskProcessor(QObject* parent = nullptr);
     ~CreateProcessTaskProcessor() override;
 
+    /** A lock, held by the caller until this processor finishes, that a waited-for program holds on while it runs. */
+    void setProgramFolderLock(const AbstractProgramFolderLock* lock);
+
 public slots:
     void process(const AdminTask& task) override;
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
@@ -38,6 +42,7 @@ private:
     void finish(const char* error);
 
     QProcess* m_process = nullptr;
+    const AbstractProgramFolderLock* m_folderLock = nullptr;
     std::unique_ptr<SealedProgramCopy> m_program;
     bool m_finished = false;
 };
