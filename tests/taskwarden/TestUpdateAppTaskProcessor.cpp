@@ -93,6 +93,8 @@ void TestUpdateAppTaskProcessor::testUpdate()
     task.updateApp.restartServerAfterUpdate = restart;
 
     UpdateAppTaskProcessor processor;
+    QTemporaryDir folder;
+    processor.setProgramFolder(folder.path());
     QStringList emitted;
     connect(&processor, &AdminTaskProcessor::finished, this, [&] { emitted << QStringLiteral("finished"); });
     connect(&processor, &AdminTaskProcessor::restartRequested, this, [&] { emitted << QStringLiteral("restart"); });
