@@ -61,7 +61,8 @@ void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
     if (m_task.updateApp.createProcessAfterUpdate) {
         update.wait = true;
     }
-    // The update program holds the lock for as long as it runs, even past this service's end.
+    // A waited-for update program (tavdesk always waits) holds the lock for as long as it runs,
+    // even past this service's end.
     runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished, m_folderLock.get());
 }
 
