@@ -410,7 +410,8 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
 
-    // The installer runs through the service when the interruption comes.
+    // The installer runs through the service when the interruption comes. (The fixture makes a new
+    // process object for the next start.)
     QProcess& tavdesk = m_tavdesk->process();
     if (interruption == QLatin1String("kill taskwarden")) {
         // Its installer lives on, as under the service manager; the program waits for its end.
@@ -436,7 +437,8 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     QTRY_VERIFY2_WITH_TIMEOUT(readFile(marker).count("installed") >= 2, readFile(marker).constData(), kUpdateWaitMs);
     QVERIFY2(runsOneAfterAnother(readFile(marker)), readFile(marker).constData());
     QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
-    m_strays = restartedTavdesks(tavdesk.processId());
+    // The copy started again is the fixture's process now; any copy it restarted goes at the end.
+    m_strays = restartedTavdesks(m_tavdesk->process().processId());
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskUpdates)
