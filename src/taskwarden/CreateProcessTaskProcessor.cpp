@@ -6,6 +6,7 @@
 
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
+#include "platform/LockHoldingProcess.h"
 #include "taskwarden/CommandLineArguments.h"
 #include "taskwarden/linux/SealedProgramCheck.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
@@ -28,6 +29,11 @@ CreateProcessTaskProcessor::CreateProcessTaskProcessor(QObject* parent)
 }
 
 CreateProcessTaskProcessor::~CreateProcessTaskProcessor() = default;
+
+void CreateProcessTaskProcessor::setProgramFolderLock(const AbstractProgramFolderLock* lock)
+{
+    m_folderLock = lock;
+}
 
 void CreateProcessTaskProcessor::process(const AdminTask& task)
 {
@@ -74,12 +80,13 @@ void CreateProcessTaskProcessor::startProgram()
     if (m_task.wait) {
         if (m_program) {
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
+            sealed->setProgramFolderLock(m_folderLock);
             m_process = sealed;
             connectProcess();
             discardChannels(*sealed);
             sealed->launch();
         } else {
-            m_process = new QProcess(this);
+            m_process = new LockHoldingProcess(m_folderLock, this);
             connectProcess();
             discardChannels(*m_process);
             m_process->start(m_path, arguments);

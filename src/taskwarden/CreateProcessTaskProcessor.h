@@ -9,6 +9,7 @@
 
 #include "taskwarden/AdminTaskProcessor.h"
 
+class AbstractProgramFolderLock;
 class SealedProgramCheck;
 class SealedProgramCopy;
 
@@ -26,6 +27,9 @@ class CreateProcessTaskProcessor : public AdminTaskProcessor
 public:
     explicit CreateProcessTaskProcessor(QObject* parent = nullptr);
     ~CreateProcessTaskProcessor() override;
+
+    /** A lock, held by the caller until this processor finishes, that a waited-for program holds on while it runs. */
+    void setProgramFolderLock(const AbstractProgramFolderLock* lock);
 
 public slots:
     void process(const AdminTask& task) override;
@@ -47,6 +51,7 @@ private:
     QString m_path;
     SealedProgramCheck* m_check = nullptr;
     QProcess* m_process = nullptr;
+    const AbstractProgramFolderLock* m_folderLock = nullptr;
     std::unique_ptr<SealedProgramCopy> m_program;
     bool m_finished = false;
 };

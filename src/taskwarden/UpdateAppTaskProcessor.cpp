@@ -2,23 +2,68 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
+
+namespace
+{
+constexpr int kLockRetryMs = 500;
+} // namespace
 
 UpdateAppTaskProcessor::UpdateAppTaskProcessor(QObject* parent)
     : AdminTaskProcessor(parent)
+    , m_programFolder(QCoreApplication::applicationDirPath())
 {
+}
+
+UpdateAppTaskProcessor::~UpdateAppTaskProcessor() = default;
+
+void UpdateAppTaskProcessor::setProgramFolder(const QString& folder)
+{
+    m_programFolder = folder;
 }
 
 void UpdateAppTaskProcessor::process(const AdminTask& task)
 {
     m_task = task;
     setTask(task);
-    CreateProcessAdminTask update = task.createProcess;
+    m_folderLock = AbstractProgramFolderLock::create(m_programFolder);
+    if (!m_folderLock) {
+        qWarning("taskwarden: cannot open the program folder %s", qUtf8Printable(m_programFolder));
+        m_result.error = AdminTaskResult::kErrorUnknown;
+        emit finished();
+        return;
+    }
+    runUpdateWhenFolderFree();
+}
+
+void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
+{
+    if (!m_folderLock->tryLock()) {
+        // Another installer works in the program folder, perhaps one whose starter was killed:
+        // this update follows its end and never runs beside it.
+        if (!m_lockRetry) {
+            qInfo("taskwarden: task %u waits for the installer running in %s", m_task.id,
+                qUtf8Printable(m_programFolder));
+            m_lockRetry = new QTimer(this);
+            m_lockRetry->setSingleShot(true);
+            m_lockRetry->setInterval(kLockRetryMs);
+            connect(m_lockRetry, &QTimer::timeout, this, &UpdateAppTaskProcessor::runUpdateWhenFolderFree);
+        }
+        m_lockRetry->start();
+        return;
+    }
+    CreateProcessAdminTask update = m_task.createProcess;
     // The second program follows the end of the update program.
-    if (task.updateApp.createProcessAfterUpdate) {
+    if (m_task.updateApp.createProcessAfterUpdate) {
         update.wait = true;
     }
-    runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished);
+    // A waited-for update program (tavdesk always waits) holds the lock for as long as it runs,
+    // even past this service's end.
+    runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished, m_folderLock.get());
 }
 
 void UpdateAppTaskProcessor::onCreateProcessFinished()
@@ -29,6 +74,7 @@ void UpdateAppTaskProcessor::onCreateProcessFinished()
     }
     const AdminTaskResult childResult = child->result();
     child->deleteLater();
+    m_folderLock.reset();
     m_result.createProcess.exitCode = childResult.createProcess.exitCode;
     if (!childResult.error.empty()) {
         m_result.error = childResult.error;
@@ -54,12 +100,14 @@ void UpdateAppTaskProcessor::onAfterUpdateCreateProcessFinished()
     finishUpdate();
 }
 
-void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)())
+void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
+    const AbstractProgramFolderLock* folderLock)
 {
     AdminTask task = m_task;
     task.type = AdminTaskType::CreateProcess;
     task.createProcess = program;
     auto* child = new CreateProcessTaskProcessor(this);
+    child->setProgramFolderLock(folderLock);
     connect(child, &AdminTaskProcessor::finished, this, slot);
     child->process(task);
 }

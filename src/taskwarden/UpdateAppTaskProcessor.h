@@ -2,14 +2,21 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+
+#include <QString>
+
 #include "taskwarden/AdminTaskProcessor.h"
 
+class AbstractProgramFolderLock;
 class CreateProcessTaskProcessor;
+class QTimer;
 
 /**
  * Runs an "update_app" task: the update program, then when asked a second program, and after a
  * result without error asks the service to restart itself when the task wants that. Each program
- * goes through a create-process processor, signer check included.
+ * goes through a create-process processor, signer check included. The update program runs only
+ * while no other installer works in the program folder, and holds the folder's lock while it runs.
  */
 class UpdateAppTaskProcessor : public AdminTaskProcessor
 {
@@ -18,6 +25,10 @@ class UpdateAppTaskProcessor : public AdminTaskProcessor
 
 public:
     explicit UpdateAppTaskProcessor(QObject* parent = nullptr);
+    ~UpdateAppTaskProcessor() override;
+
+    /** The folder the update programs install into: the service's own, unless a test moves it. */
+    void setProgramFolder(const QString& folder);
 
 public slots:
     void process(const AdminTask& task) override;
@@ -26,8 +37,14 @@ public slots:
 
 private:
     /** Runs program as a "create_process" task of a child processor that reports to slot. */
-    void runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)());
+    void runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
+        const AbstractProgramFolderLock* folderLock = nullptr);
+    /** Runs the update program once the program folder's lock is free, retrying until then. */
+    void runUpdateWhenFolderFree();
     void finishUpdate();
 
     AdminTask m_task;
+    QString m_programFolder;
+    std::unique_ptr<AbstractProgramFolderLock> m_folderLock;
+    QTimer* m_lockRetry = nullptr;
 };

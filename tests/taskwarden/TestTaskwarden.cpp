@@ -118,6 +118,7 @@ private slots:
     void testChecksCountAgainstTheTaskLimit();
     void testClientThatNeverReadsIsClosed();
     void testRepeatedOversizedFramesLogBounded();
+    void testUpdateWaitsForInstallerOfKilledService();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
@@ -448,6 +449,40 @@ void TestTaskwarden::testProgramsDoNotKeepTheLock()
     QCOMPARE(result.id, 2u);
     QVERIFY(successor->isRunning());
     QVERIFY(touch(release));
+}
+
+void TestTaskwarden::testUpdateWaitsForInstallerOfKilledService()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString release = m_runDir + QStringLiteral("-installed");
+    const QString firstReport = m_probe->newReport();
+    AdminTask first = probeTask(firstReport, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, true, 1);
+    first.type = AdminTaskType::UpdateApp;
+    QVERIFY(client.sendTask(first));
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(firstReport).isEmpty(), 30000);
+    // The service dies during the install; its installer lives on, as under the service manager.
+    taskwarden->kill();
+    client.close();
+
+    auto successor = startTaskwarden();
+    TaskwardenTestClient next(socketPath());
+    QVERIFY(next.connectToServer());
+    const QString secondReport = m_probe->newReport();
+    AdminTask second = probeTask(secondReport, {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    second.type = AdminTaskType::UpdateApp;
+    QVERIFY(next.sendTask(second));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        successor->errorOutput().contains(QStringLiteral("task 2 waits for the installer")), 30000);
+    QVERIFY(TaskProbeFixture::report(secondReport).isEmpty());
+
+    QVERIFY(touch(release));
+    AdminTaskResult result;
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 2u);
+    QCOMPARE(result.error, std::string());
+    QVERIFY(!TaskProbeFixture::report(secondReport).isEmpty());
 }
 
 std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments) const

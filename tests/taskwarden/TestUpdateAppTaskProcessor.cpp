@@ -5,6 +5,7 @@
 
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 class TestUpdateAppTaskProcessor : public QObject
@@ -17,8 +18,13 @@ private slots:
 
     void testUpdate_data();
     void testUpdate();
+    void testUpdateWaitsWhileFolderLocked();
+    void testUpdateProgramHoldsFolderLock();
 
 private:
+    /** An update task whose program reports to report and ends with code 4 once go exists. */
+    AdminTask waitingUpdate(const QString& report, const QString& go) const;
+
     TaskProbeFixture* m_probe = nullptr;
 };
 
@@ -87,6 +93,8 @@ void TestUpdateAppTaskProcessor::testUpdate()
     task.updateApp.restartServerAfterUpdate = restart;
 
     UpdateAppTaskProcessor processor;
+    QTemporaryDir folder;
+    processor.setProgramFolder(folder.path());
     QStringList emitted;
     connect(&processor, &AdminTaskProcessor::finished, this, [&] { emitted << QStringLiteral("finished"); });
     connect(&processor, &AdminTaskProcessor::restartRequested, this, [&] { emitted << QStringLiteral("restart"); });
@@ -106,6 +114,61 @@ void TestUpdateAppTaskProcessor::testUpdate()
     if (!updateSigned) {
         QVERIFY(TaskProbeFixture::report(updateReport).isEmpty());
     }
+}
+
+AdminTask TestUpdateAppTaskProcessor::waitingUpdate(const QString& report, const QString& go) const
+{
+    AdminTask task = makeCreateProcessTask(m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(report, {QStringLiteral("wait-file"), go, QStringLiteral("4")}), true, 5);
+    task.type = AdminTaskType::UpdateApp;
+    return task;
+}
+
+void TestUpdateAppTaskProcessor::testUpdateWaitsWhileFolderLocked()
+{
+    // Another installer of the program folder runs, for instance one a killed service left.
+    QTemporaryDir folder;
+    auto other = AbstractProgramFolderLock::create(folder.path());
+    QVERIFY(other && other->tryLock());
+    const QString report = m_probe->newReport();
+    const QString go = m_probe->dir() + QStringLiteral("/go-waits");
+    UpdateAppTaskProcessor processor;
+    processor.setProgramFolder(folder.path());
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(waitingUpdate(report, go));
+    QTest::qWait(1500);
+    QVERIFY(TaskProbeFixture::report(report).isEmpty());
+    QCOMPARE(finished.count(), 0);
+
+    other.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(report).isEmpty(), 30000);
+    QFile goFile(go);
+    QVERIFY(goFile.open(QIODevice::WriteOnly));
+    goFile.close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QCOMPARE(processor.result().error, std::string());
+    QCOMPARE(processor.result().createProcess.exitCode, 4);
+}
+
+void TestUpdateAppTaskProcessor::testUpdateProgramHoldsFolderLock()
+{
+    QTemporaryDir folder;
+    const QString report = m_probe->newReport();
+    const QString go = m_probe->dir() + QStringLiteral("/go-holds");
+    UpdateAppTaskProcessor processor;
+    processor.setProgramFolder(folder.path());
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(waitingUpdate(report, go));
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(report).isEmpty(), 30000);
+    auto second = AbstractProgramFolderLock::create(folder.path());
+    QVERIFY(second);
+    QVERIFY(!second->tryLock());
+
+    QFile goFile(go);
+    QVERIFY(goFile.open(QIODevice::WriteOnly));
+    goFile.close();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY(second->tryLock());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateAppTaskProcessor)

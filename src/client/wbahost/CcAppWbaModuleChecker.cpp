@@ -34,6 +34,8 @@ bool CcAppWbaModuleChecker::isCancelledByUser() const
 
 void CcAppWbaModuleChecker::check()
 {
+    // An earlier run killed during the engine's install left its downloaded installer behind.
+    CcAppWbaModuleInstaller::removeLeftoverInstaller(browserEngineInstallerUrl());
     // Bound at once, the rest of the start runs before the event loop does.
     if (m_entryLibrary && loadWbaEntry(*m_entryLibrary)) {
         finish(true);

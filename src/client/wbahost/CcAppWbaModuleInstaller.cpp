@@ -70,6 +70,26 @@ void CcAppWbaModuleInstaller::setTargetFolder(const QString& folder)
     m_targetFolder = folder;
 }
 
+void CcAppWbaModuleInstaller::removeLeftoverInstaller(const QUrl& url)
+{
+    // Nothing else needs the file by now: one program runs per user, and an installer it
+    // started that may still run reads its own running copy.
+    const QString folder = downloadFolder();
+    const QString name = url.fileName();
+    if (!folder.isEmpty() && !name.isEmpty()) {
+        QFile::remove(QDir(folder).filePath(name));
+    }
+}
+
+QString CcAppWbaModuleInstaller::downloadFolder()
+{
+    // Never the shared temporary folder: another user could put a program of their own in the
+    // installer's place between the download and the start.
+    const QString folder
+        = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    return folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
 void CcAppWbaModuleInstaller::install()
 {
     if (m_running || m_stage != Stage::Idle) {
@@ -86,11 +106,8 @@ void CcAppWbaModuleInstaller::performDownload()
         return;
     }
     m_stage = Stage::Downloading;
-    // Never the shared temporary folder: another user could put a program of their own in the
-    // installer's place between the download and the start.
-    const QString folder
-        = PrivateFiles::userTempFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
-    m_downloadFolder = QDir::cleanPath(folder);
+    const QString folder = downloadFolder();
+    m_downloadFolder = folder;
     DataProviderSupport::release(m_download, this);
     if (m_downloadFactory && !folder.isEmpty()) {
         m_download = DataProviderSupport::createDownload(*m_downloadFactory);

@@ -41,6 +41,8 @@ public:
 
     /** The folder the engine is installed into; the program folder unless set. */
     void setTargetFolder(const QString& folder);
+    /** Deletes the installer from url that an attempt of a program killed during its install left. */
+    static void removeLeftoverInstaller(const QUrl& url);
 
 public slots:
     void install() override;
@@ -51,6 +53,9 @@ public slots:
     void onLaunchFinished(bool ok);
 
 private:
+    /** The user's private folder the installer is downloaded into; empty when there is none. */
+    static QString downloadFolder();
+
     enum class Stage
     {
         Idle,

@@ -14,6 +14,7 @@ constexpr std::array<char, 8> kMagic {'T', 'A', 'V', 'E', 'N', 'G', '0', '1'};
 constexpr std::uint64_t kTrailerSize = 8 + 4 + kMagic.size();
 constexpr std::uint32_t kMaxNameSize = 4096;
 constexpr std::uint32_t kMaxFiles = 1024;
+constexpr std::uint32_t kInstalledModeMask = 0755;
 // A release signs the installer by appending a signature in the layout of Linux kernel modules:
 // the signature, a 12-byte descriptor ending in its length (big-endian), then this line.
 constexpr char kSignatureMarker[] = "~Module signature appended~\n";
@@ -148,7 +149,9 @@ bool readEnginePayload(const std::string& path, std::vector<EnginePayloadEntry>&
             || !getNumber(in, entry.size, 8)) {
             return false;
         }
-        entry.mode = static_cast<std::uint32_t>(mode) & 0777;
+        // Plain permissions only: no set-user-id, set-group-id or sticky bit, and nothing others may
+        // write, whatever the payload says.
+        entry.mode = static_cast<std::uint32_t>(mode) & kInstalledModeMask;
         entry.offset = position + 4 + nameSize + 4 + 8;
         if (entry.offset > trailer || entry.size > trailer - entry.offset) {
             return false;

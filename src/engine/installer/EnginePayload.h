@@ -16,6 +16,7 @@ struct EnginePayloadEntry
 {
     /** Relative path with "/" separators, e.g. "locales/en-US.pak". */
     std::string name;
+    /** Permission bits, at most 0755. */
     std::uint32_t mode = 0644;
     /** Where the file's bytes start in the installer. */
     std::uint64_t offset = 0;

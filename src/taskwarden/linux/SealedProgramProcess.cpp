@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 
 namespace
@@ -49,6 +50,11 @@ SealedProgramProcess::SealedProgramProcess(
         m_argv.push_back(item.data());
     }
     m_argv.push_back(nullptr);
+}
+
+void SealedProgramProcess::setProgramFolderLock(const AbstractProgramFolderLock* lock)
+{
+    m_folderLock = lock;
 }
 
 void SealedProgramProcess::launch()
@@ -105,6 +111,10 @@ bool SealedProgramProcess::launchDetached()
 
 void SealedProgramProcess::setupChildProcess()
 {
+    // Only in this child: any other program started meanwhile must not get the lock.
+    if (m_folderLock) {
+        m_folderLock->passToProgram();
+    }
     execProgram();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class AbstractProgramFolderLock;
 class SealedProgramCopy;
 
 /**
@@ -28,6 +29,8 @@ public:
     SealedProgramProcess(
         const SealedProgramCopy& program, const QString& name, const QStringList& arguments, QObject* parent = nullptr);
 
+    /** A program folder lock, kept by the caller until the program ends, that the program holds on while it runs. */
+    void setProgramFolderLock(const AbstractProgramFolderLock* lock);
     /** Starts the program as a child of this process object, with the channels set on it. */
     void launch();
     /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
@@ -41,6 +44,7 @@ private:
     /** In a forked child: replaces it with the program, or returns with errno set. */
     void execProgram() const;
 
+    const AbstractProgramFolderLock* m_folderLock = nullptr;
     int m_descriptor;
     QString m_executablePath;
     QStringList m_arguments;

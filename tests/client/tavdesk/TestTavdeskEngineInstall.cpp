@@ -10,9 +10,12 @@
 #include <QSettings>
 #include <QTest>
 
+#include "platform/AbstractProgramFolderLock.h"
 #include "support/TavdeskProcessFixture.h"
+#include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestHttpServer.h"
+#include "support/TestSigningCa.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
@@ -78,9 +81,17 @@ private slots:
     void cleanup();
     void testEngineInstalledThenWebUiShown();
     void testDownloadFailureCancelledEndsQuietly();
+    void testServiceKilledDuringInstall();
+    void testProgramKilledDuringInstall();
 
 private:
     QString programFolder() const;
+    /** The pids of the engine installers now running into the program folder. */
+    QList<qint64> installersRunning() const;
+    /** Waits until the engine is complete in the program folder and the page loaded; no stray files. */
+    void verifyInstalledAndShown();
+    /** Serves the file as the engine installer. */
+    void serveInstaller(const QString& installer);
     /** Waits for the program's end while this thread's servers answer it. */
     bool waitForEnd();
 
@@ -136,6 +147,51 @@ void TestTavdeskEngineInstall::cleanup()
 QString TestTavdeskEngineInstall::programFolder() const
 {
     return m_tavdesk->profile().root() + QStringLiteral("/Program Files/Tavora");
+}
+
+QList<qint64> TestTavdeskEngineInstall::installersRunning() const
+{
+    QList<qint64> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        const QList<QByteArray> arguments = contents(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0');
+        if (isPid && arguments.contains("/SUPPRESSMSGBOXES") && arguments.contains(programFolder().toUtf8())) {
+            pids << pid;
+        }
+    }
+    return pids;
+}
+
+void TestTavdeskEngineInstall::serveInstaller(const QString& installer)
+{
+    TestDownloadServer::Response answer;
+    answer.body = contents(installer);
+    QVERIFY(!answer.body.isEmpty());
+    m_downloads->setResponse(kInstallerPath, answer);
+}
+
+void TestTavdeskEngineInstall::verifyInstalledAndShown()
+{
+    for (const QString& file : kEngineFiles) {
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(requestTargets(*m_webUi).contains("/loaded"),
+        qPrintable(m_tavdesk->errorOutput() + QString::fromLatin1(requestTargets(*m_webUi).join(' '))), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(installersRunning().isEmpty(), kWaitMs);
+    // Neither a half-written file of one install nor the downloaded installer stayed behind.
+    QStringList files = QDir(programFolder()).entryList(QDir::Files | QDir::Hidden);
+    files += QDir(programFolder() + QStringLiteral("/locales")).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(files.filter(QStringLiteral(".installing")).isEmpty(), qPrintable(files.join(u' ')));
+    const QDir privateTemp(m_tavdesk->profile().privateTempDir());
+    QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
+    QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("App has failed to initialize")),
+        qPrintable(m_tavdesk->errorOutput()));
+
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(waitForEnd());
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
 }
 
 bool TestTavdeskEngineInstall::waitForEnd()
@@ -208,6 +264,63 @@ void TestTavdeskEngineInstall::testDownloadFailureCancelledEndsQuietly()
     QCOMPARE(m_tavdesk->process().exitCode(), 1);
     QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
     QVERIFY(m_webUi->requests().isEmpty());
+}
+
+void TestTavdeskEngineInstall::testServiceKilledDuringInstall()
+{
+    // The maker's signature of a test CA, which the service is told to trust.
+    const QString root = m_tavdesk->profile().root();
+    TestSigningCa ca(root + QStringLiteral("/ca"));
+    QVERIFY(ca.isValid());
+    const TestSigningCa::Signer maker = ca.issue(QStringLiteral("Brenmark Ltd."), 2);
+    const QString machine = root + QStringLiteral("/machine.conf");
+    QVERIFY(ca.writeMachineSettings(machine));
+    const QString installer = root + QStringLiteral("/signed.exe");
+    QVERIFY(ca.sign(QStringLiteral(TAV_ENGINE_INSTALLER), installer, {maker}));
+    serveInstaller(installer);
+    const QString runDir = root + QStringLiteral("/run");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);
+    TestChildProcess taskwarden(QStringLiteral(TAV_BIN_DIR "/taskwarden"), QStringList(), environment);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        taskwarden.errorOutput().contains(QStringLiteral("serving on")), qPrintable(taskwarden.errorOutput()), kWaitMs);
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);
+
+    // Kept busy so that the service dies while its installer runs.
+    auto busy = AbstractProgramFolderLock::create(programFolder());
+    QVERIFY(busy && busy->tryLock());
+    QVERIFY(m_tavdesk->start());
+    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
+    QVERIFY(taskwarden.errorOutput().contains(QStringLiteral("task create_process")));
+    taskwarden.kill();
+    // The program starts the installer itself; the service's copy lives on.
+    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 2, kWaitMs);
+    busy.reset();
+    verifyInstalledAndShown();
+}
+
+void TestTavdeskEngineInstall::testProgramKilledDuringInstall()
+{
+    serveInstaller(QStringLiteral(TAV_ENGINE_INSTALLER));
+    auto busy = AbstractProgramFolderLock::create(programFolder());
+    QVERIFY(busy && busy->tryLock());
+    QVERIFY(m_tavdesk->start());
+    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
+    m_tavdesk->process().kill();
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    // The installer of the killed program goes on and installs the engine.
+    busy.reset();
+    for (const QString& file : kEngineFiles) {
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(installersRunning().isEmpty(), kWaitMs);
+
+    // The next start finds the engine; what the killed one downloaded goes.
+    QVERIFY(m_tavdesk->start());
+    verifyInstalledAndShown();
+    QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)

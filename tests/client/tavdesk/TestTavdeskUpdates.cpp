@@ -85,6 +85,24 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+/** Whether the installer's marker shows each run ending before the next began. */
+bool runsOneAfterAnother(const QByteArray& marker)
+{
+    const QList<QByteArray> lines = marker.split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(i % 2 == 0 ? "begin " : "installed")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool processExists(qint64 pid)
 {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
@@ -107,6 +125,8 @@ private slots:
     void testScheduledUpdateInstallsAndRestarts_data();
     void testScheduledUpdateInstallsAndRestarts();
     void testChangedInstallerIsRefusedAndRetriedOnce();
+    void testSecondInstallNeverBesideFirst_data();
+    void testSecondInstallNeverBesideFirst();
 
 private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
@@ -405,6 +425,58 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
     stopTavdesk();
     QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(!QFileInfo::exists(marker));
+}
+
+void TestTavdeskUpdates::testSecondInstallNeverBesideFirst_data()
+{
+    QTest::addColumn<QString>("interruption");
+
+    QTest::addRow("tavdesk killed") << QStringLiteral("kill tavdesk");
+    QTest::addRow("tavdesk ended at log-out") << QStringLiteral("end tavdesk");
+    QTest::addRow("taskwarden killed") << QStringLiteral("kill taskwarden");
+}
+
+void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
+{
+    QFETCH(QString, interruption);
+    const QString marker = m_dir->filePath(QStringLiteral("installed"));
+    const QString hold = m_dir->filePath(QStringLiteral("hold"));
+    offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
+        QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
+    auto taskwarden = startTaskwarden();
+    startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+
+    // The installer runs through the service when the interruption comes. (The fixture makes a new
+    // process object for the next start.)
+    QProcess& tavdesk = m_tavdesk->process();
+    if (interruption == QLatin1String("kill taskwarden")) {
+        // Its installer lives on, as under the service manager; the program waits for its end.
+        taskwarden->kill();
+        taskwarden = startTaskwarden();
+        QTest::qWait(3000);
+        QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
+        QVERIFY(tavdesk.state() == QProcess::Running);
+        tavdesk.terminate();
+    } else if (interruption == QLatin1String("kill tavdesk")) {
+        tavdesk.kill();
+    } else {
+        tavdesk.terminate();
+    }
+    QVERIFY(tavdesk.waitForFinished(kWaitMs));
+
+    // Started again at once: the update is installed again, but only after the first install.
+    startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("waits for the installer")),
+        qPrintable(taskwarden->errorOutput() + m_tavdesk->errorOutput()), kUpdateWaitMs);
+    QCOMPARE(readFile(marker).count("begin "), 1);
+    QVERIFY(touch(hold));
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(marker).count("installed") >= 2, readFile(marker).constData(), kUpdateWaitMs);
+    QVERIFY2(runsOneAfterAnother(readFile(marker)), readFile(marker).constData());
+    QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
+    // The copy started again is the fixture's process now; any copy it restarted goes at the end.
+    m_strays = restartedTavdesks(m_tavdesk->process().processId());
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskUpdates)

@@ -4,17 +4,22 @@
 // The update installer of the self-update tests, a program of its own as every installer the task
 // service runs must be:
 //
-//   tav_test_updateinstaller --marker FILE --program DIR [--fail-if FILE] [--clean DIR] [ARG ...]
+//   tav_test_updateinstaller --marker FILE --program DIR [--fail-if FILE] [--clean DIR] [--hold FILE] [ARG ...]
 //
 // Exits with 3 when the --fail-if file exists. Otherwise appends "installed" and every argument
 // that is not one of its own to FILE, replaces DIR/replaced.txt with "new", and removes the files
 // of the --clean folder: the new version's first start then finds no download to resume, as a
-// start of a really new version would not.
+// start of a really new version would not. With --hold it first appends "begin" and its pid to
+// FILE and works only once the --hold file exists, so that a test can act while it runs and see
+// whether two of it ever ran at once.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -23,6 +28,7 @@ int main(int argc, char** argv)
     std::string program;
     std::string failIf;
     std::string clean;
+    std::string hold;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -35,6 +41,8 @@ int main(int argc, char** argv)
             failIf = argv[++i];
         } else if (argument == "--clean" && hasValue) {
             clean = argv[++i];
+        } else if (argument == "--hold" && hasValue) {
+            hold = argv[++i];
         } else {
             rest.push_back(argument);
         }
@@ -45,6 +53,16 @@ int main(int argc, char** argv)
     std::error_code error;
     if (!failIf.empty() && std::filesystem::exists(failIf, error)) {
         return 3;
+    }
+    if (!hold.empty()) {
+        {
+            std::ofstream out(marker, std::ios::app);
+            out << "begin " << ::getpid() << '\n';
+        }
+        // Given up after five minutes, so that nothing stays behind a failed test for long.
+        for (int i = 0; i < 3000 && !std::filesystem::exists(hold, error); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     {
         std::ofstream out(marker, std::ios::app);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "platform/AbstractProgramFolderLock.h"
+#include "support/TestChildProcess.h"
 #include "support/TestOtherUser.h"
 
 namespace
@@ -16,6 +18,49 @@ QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/** "mode:owner" of a file, or of a link itself, as the system shows them. */
+QString modeAndOwner(const QString& path)
+{
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a:%u"), path});
+    return stat.waitForFinished() ? QString::fromLatin1(stat.readAllStandardOutput()).trimmed() : QString();
+}
+
+bool changeOwner(const QString& path, const QString& owner)
+{
+    return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-h"), owner, path}) == 0;
+}
+
+void appendNumber(QByteArray& bytes, quint64 value, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        bytes += char((value >> (8 * i)) & 0xff);
+    }
+}
+
+/** An installer of the build's program that carries one file, name, with the mode its payload states. */
+QByteArray installerWithMode(const QString& name, quint32 mode, const QByteArray& bytes)
+{
+    QByteArray installer = contents(QStringLiteral(TAV_ENGINE_INSTALLER_STUB));
+    const quint64 stubSize = quint64(installer.size());
+    const QByteArray encodedName = name.toUtf8();
+    appendNumber(installer, quint64(encodedName.size()), 4);
+    installer += encodedName;
+    appendNumber(installer, mode, 4);
+    appendNumber(installer, quint64(bytes.size()), 8);
+    installer += bytes;
+    appendNumber(installer, stubSize, 8);
+    appendNumber(installer, 1, 4);
+    installer += "TAVENG01";
+    return installer;
 }
 
 QString source(const QString& name)
@@ -42,10 +87,27 @@ private slots:
     void testUnwritableFolderRefused();
     void testAppendedSignature_data();
     void testAppendedSignature();
+    void testLeftoversOfKilledInstallRemoved();
+    void testWaitsForFolderLock();
+    void testPayloadModeReduced_data();
+    void testPayloadModeReduced();
+    void testPlantedLinksInUsersFolder();
+    void testLinkSwappedInAfterWrite();
+    void testFolderOthersMayChangeRefused_data();
+    void testFolderOthersMayChangeRefused();
 
 private:
     int run(const QStringList& arguments, const QString& installer = QStringLiteral(TAV_ENGINE_INSTALLER));
     QStringList installedFiles(const QString& folder) const;
+    /** A file only the superuser may read, which the attacks aim at; "" when it cannot be made. */
+    QString makeSecret();
+    /** Links, owned by the other user, in place of every name the installer writes in folder. */
+    bool plantLinks(const QString& folder, const QString& target);
+    void verifySecretUntouched(const QString& secret);
+    /** Whether the tests run as the superuser and can act as the other user, the attacker. */
+    static bool canAttack();
+    /** A per-user program folder of the other user, and the secret; false when they cannot be made. */
+    bool makeUsersFolder(QString& folder, QString& secret);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -220,6 +282,209 @@ void TestEngineFilesInstallation::testAppendedSignature()
     QStringList expected = exitCode == 0 ? kEngineFiles : QStringList();
     expected.sort();
     QCOMPARE(installedFiles(folder), expected);
+}
+
+namespace
+{
+const QByteArray kSecret("only the superuser may read this\n");
+const QString kOtherUser = QStringLiteral("65534:65534");
+const QString kOtherUid = QStringLiteral("65534");
+} // namespace
+
+QString TestEngineFilesInstallation::makeSecret()
+{
+    // Reachable by the other user, but readable by the superuser alone.
+    if (!QFile::setPermissions(m_dir->path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)) {
+        return {};
+    }
+    const QString secret = m_dir->filePath(QStringLiteral("secret"));
+    if (!writeFile(secret, kSecret)
+        || !QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return {};
+    }
+    return secret;
+}
+
+bool TestEngineFilesInstallation::plantLinks(const QString& folder, const QString& target)
+{
+    for (const QString& name : kEngineFiles) {
+        const QString path = QDir(folder).filePath(name);
+        const QFileInfo info(path);
+        const QString hidden = info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".installing"));
+        if (!QDir().mkpath(info.path()) || !changeOwner(info.path(), kOtherUser)) {
+            return false;
+        }
+        for (const QString& link : {path, hidden}) {
+            if (!QFile::link(target, link) || !changeOwner(link, kOtherUser)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TestEngineFilesInstallation::canAttack()
+{
+    return ::geteuid() == 0 && TestOtherUser::isAvailable();
+}
+
+bool TestEngineFilesInstallation::makeUsersFolder(QString& folder, QString& secret)
+{
+    secret = makeSecret();
+    folder = m_dir->filePath(QStringLiteral("user-program"));
+    return !secret.isEmpty() && QDir().mkpath(folder) && changeOwner(folder, kOtherUser);
+}
+
+void TestEngineFilesInstallation::verifySecretUntouched(const QString& secret)
+{
+    QCOMPARE(contents(secret), kSecret);
+    QCOMPARE(modeAndOwner(secret), QStringLiteral("600:0"));
+}
+
+void TestEngineFilesInstallation::testLeftoversOfKilledInstallRemoved()
+{
+    // What installs killed half-way left: one of today's names, one from before names were unique.
+    const QString folder = m_dir->path();
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("locales"))));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".cef.pak.4711-0badf00d.installing")), "half"));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".icudtl.dat.installing")), "half"));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("locales/.en-US.pak.12-00000001.installing")), "half"));
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".notes.installing")), "not ours"));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 0);
+    QStringList expected = kEngineFiles + QStringList {QStringLiteral(".notes.installing")};
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
+}
+
+void TestEngineFilesInstallation::testWaitsForFolderLock()
+{
+    // Another installer works in the folder: this one must not write a thing until it is done.
+    const QString folder = m_dir->path();
+    auto lock = AbstractProgramFolderLock::create(folder);
+    QVERIFY(lock);
+    QVERIFY(lock->tryLock());
+    TestChildProcess installer(QStringLiteral(TAV_ENGINE_INSTALLER),
+        {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, QProcessEnvironment::systemEnvironment());
+    QVERIFY(installer.isRunning());
+    QTest::qWait(1000);
+    QVERIFY(installer.isRunning());
+    QVERIFY(installedFiles(folder).isEmpty());
+    lock.reset();
+    QCOMPARE(installer.waitForExit(60000), 0);
+    QStringList expected = kEngineFiles;
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
+}
+
+void TestEngineFilesInstallation::testPayloadModeReduced_data()
+{
+    QTest::addColumn<quint32>("statedMode");
+    QTest::addColumn<QString>("installedMode");
+
+    QTest::addRow("set-user-id, writable by all") << quint32(04777) << QStringLiteral("755");
+    QTest::addRow("set-group-id") << quint32(02755) << QStringLiteral("755");
+    QTest::addRow("sticky") << quint32(01644) << QStringLiteral("644");
+    QTest::addRow("writable by group") << quint32(0664) << QStringLiteral("644");
+    QTest::addRow("owner only") << quint32(0700) << QStringLiteral("700");
+}
+
+void TestEngineFilesInstallation::testPayloadModeReduced()
+{
+    QFETCH(quint32, statedMode);
+    QFETCH(QString, installedMode);
+    const QString installer = m_dir->filePath(QStringLiteral("installer.exe"));
+    QVERIFY(writeFile(installer, installerWithMode(QStringLiteral("tool"), statedMode, "#!/bin/sh\n")));
+    QVERIFY(QFile::setPermissions(installer, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString folder = m_dir->filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(folder));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, installer), 0);
+    QCOMPARE(modeAndOwner(folder + QStringLiteral("/tool")), installedMode + QStringLiteral(":0"));
+}
+
+void TestEngineFilesInstallation::testPlantedLinksInUsersFolder()
+{
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    // The other user planted links to the secret in a per-user program folder of their own.
+    QString folder;
+    QString secret;
+    QVERIFY(makeUsersFolder(folder, secret));
+    QVERIFY(plantLinks(folder, secret));
+
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 0);
+    verifySecretUntouched(secret);
+    // Installed as the folder's owner: the superuser wrote nothing there.
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QCOMPARE(modeAndOwner(path).section(QLatin1Char(':'), 1), kOtherUid);
+        files += QFileInfo(path).isSymLink() ? 0 : 1;
+    }
+    QCOMPARE(files, kEngineFiles.size() + 1);
+    for (const QString& name : kEngineFiles) {
+        QCOMPARE(contents(QDir(folder).filePath(name)), contents(source(name)));
+    }
+}
+
+void TestEngineFilesInstallation::testLinkSwappedInAfterWrite()
+{
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    QString folder;
+    QString secret;
+    QVERIFY(makeUsersFolder(folder, secret));
+    // The other user swaps each file for a link to the secret as soon as it is written.
+    TestChildProcess swapper(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_LINK_SWAPPER), {folder, secret}),
+        QProcessEnvironment::systemEnvironment());
+    QVERIFY2(!swapper.waitForLine(QStringLiteral("watching")).isEmpty(), qPrintable(swapper.errorOutput()));
+
+    run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder});
+    verifySecretUntouched(secret);
+}
+
+void TestEngineFilesInstallation::testFolderOthersMayChangeRefused_data()
+{
+    QTest::addColumn<QString>("parentOwner");
+    QTest::addColumn<int>("parentMode");
+    QTest::addColumn<int>("folderMode");
+
+    QTest::addRow("folder writable by all") << QStringLiteral("0:0") << 0755 << 0777;
+    QTest::addRow("folder writable by all, sticky") << QStringLiteral("0:0") << 0755 << 01777;
+    QTest::addRow("folder writable by its group") << QStringLiteral("0:65534") << 0755 << 0775;
+    QTest::addRow("in a folder of another user") << kOtherUser << 0755 << 0755;
+    QTest::addRow("in a folder writable by all") << QStringLiteral("0:0") << 0777 << 0755;
+}
+
+void TestEngineFilesInstallation::testFolderOthersMayChangeRefused()
+{
+    QFETCH(QString, parentOwner);
+    QFETCH(int, parentMode);
+    QFETCH(int, folderMode);
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    const QString secret = makeSecret();
+    QVERIFY(!secret.isEmpty());
+    const QString parent = m_dir->filePath(QStringLiteral("parent"));
+    const QString folder = parent + QStringLiteral("/program");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(plantLinks(folder, secret));
+    QVERIFY(changeOwner(folder, QStringLiteral("0:") + parentOwner.section(QLatin1Char(':'), 1)));
+    QVERIFY(changeOwner(parent, parentOwner));
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QString::number(parentMode, 8), parent}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {QString::number(folderMode, 8), folder}), 0);
+    const QStringList planted = installedFiles(folder);
+
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 1);
+    verifySecretUntouched(secret);
+    QCOMPARE(installedFiles(folder), planted);
+    QCOMPARE(modeAndOwner(folder).section(QLatin1Char(':'), 1), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineFilesInstallation)

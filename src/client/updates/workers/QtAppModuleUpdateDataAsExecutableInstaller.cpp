@@ -2,14 +2,29 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
+
+#include "platform/AbstractProgramFolderLock.h"
+#include "platform/LockHoldingProcess.h"
 
 namespace
 {
-/** A process object that can let its running program go: it is then neither killed nor waited for. */
-class ReleasableProcess : public QProcess
+constexpr int kLockRetryMs = 500;
+
+/**
+ * A process object that can let its running program go: it is then neither killed nor waited
+ * for. The program holds the program folder's lock while it runs.
+ */
+class ReleasableProcess : public LockHoldingProcess
 {
 public:
+    explicit ReleasableProcess(const AbstractProgramFolderLock* lock)
+        : LockHoldingProcess(lock)
+    {
+    }
+
     void release()
     {
         setProcessState(QProcess::NotRunning);
@@ -22,12 +37,18 @@ QtAppModuleUpdateDataAsExecutableInstaller::QtAppModuleUpdateDataAsExecutableIns
     : m_program(program)
     , m_arguments(arguments)
     , m_wait(wait)
+    , m_programFolder(QCoreApplication::applicationDirPath())
 {
 }
 
 QtAppModuleUpdateDataAsExecutableInstaller::~QtAppModuleUpdateDataAsExecutableInstaller()
 {
     releaseProcess();
+}
+
+void QtAppModuleUpdateDataAsExecutableInstaller::setProgramFolder(const QString& folder)
+{
+    m_programFolder = folder;
 }
 
 ModuleUpdateProgress* QtAppModuleUpdateDataAsExecutableInstaller::progress()
@@ -47,7 +68,8 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::install()
     m_result = false;
     m_waitEnded = false;
     releaseProcess();
-    m_process = std::make_unique<ReleasableProcess>();
+    m_folderLock = AbstractProgramFolderLock::create(m_programFolder);
+    m_process = std::make_unique<ReleasableProcess>(m_folderLock.get());
     m_loop = std::make_unique<QEventLoop>();
     // The installer's output goes where the program's goes: nobody reads a pipe of it, and it
     // must still have somewhere to write once the program has let it go.
@@ -67,7 +89,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::install()
     connect(this, &QtAppModuleUpdateDataAsExecutableInstaller::aborted, m_loop.get(), &QEventLoop::quit);
 
     // An abort is final: an installer aborted before it started is never started.
-    if (m_abortRequested) {
+    if (m_abortRequested || !waitForProgramFolder()) {
         releaseProcess();
         return false;
     }
@@ -124,6 +146,27 @@ void QtAppModuleUpdateDataAsExecutableInstaller::finishWait(bool result)
     }
 }
 
+bool QtAppModuleUpdateDataAsExecutableInstaller::waitForProgramFolder()
+{
+    // Another installer of the program folder may still run, perhaps one that a killed copy of
+    // the program started: this one starts after its end, never beside it.
+    if (!m_folderLock || m_folderLock->tryLock()) {
+        return true;
+    }
+    QTimer retry;
+    retry.setInterval(kLockRetryMs);
+    connect(&retry, &QTimer::timeout, m_loop.get(), [this] {
+        if (m_folderLock->tryLock()) {
+            m_loop->quit();
+        }
+    });
+    retry.start();
+    if (!m_abortRequested) {
+        m_loop->exec();
+    }
+    return m_folderLock->isLocked() && !m_abortRequested;
+}
+
 void QtAppModuleUpdateDataAsExecutableInstaller::releaseProcess()
 {
     if (m_process) {
@@ -133,5 +176,7 @@ void QtAppModuleUpdateDataAsExecutableInstaller::releaseProcess()
         static_cast<ReleasableProcess*>(m_process.get())->release();
         m_process.reset();
     }
+    // A program still running holds the lock on by itself.
+    m_folderLock.reset();
     m_loop.reset();
 }

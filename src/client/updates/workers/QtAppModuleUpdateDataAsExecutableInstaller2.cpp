@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller2.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
 #include "client/updates/workers/QtAppModuleUpdateDataChecker.h"
@@ -11,6 +13,7 @@
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/admintasks/AdminTasksProcessorClient.h"
 #include "kescl/signature/FileSignature.h"
+#include "platform/AbstractProgramFolderLock.h"
 
 namespace
 {
@@ -27,10 +30,16 @@ QtAppModuleUpdateDataAsExecutableInstaller2::QtAppModuleUpdateDataAsExecutableIn
     , m_parameters(parameters)
     , m_wait(wait)
     , m_serviceRequired(serviceRequired)
+    , m_programFolder(QCoreApplication::applicationDirPath())
 {
 }
 
 QtAppModuleUpdateDataAsExecutableInstaller2::~QtAppModuleUpdateDataAsExecutableInstaller2() = default;
+
+void QtAppModuleUpdateDataAsExecutableInstaller2::setProgramFolder(const QString& folder)
+{
+    m_programFolder = folder;
+}
 
 ModuleUpdateProgress* QtAppModuleUpdateDataAsExecutableInstaller2::progress()
 {
@@ -114,6 +123,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::awaitResult(AdminTasksProcesso
         }
         if (!client.isConnected()) {
             result.error = kUnexpectedError;
+            awaitInstallerEnd();
             break;
         }
     }
@@ -141,6 +151,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::installDirectly()
     const QStringList arguments
         = QString::fromStdString(m_parameters).split(QLatin1Char(' '), Qt::KeepEmptyParts, Qt::CaseSensitive);
     auto installer = std::make_shared<QtAppModuleUpdateDataAsExecutableInstaller>(program, arguments, m_wait);
+    installer->setProgramFolder(m_programFolder);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_direct = installer;
@@ -151,6 +162,16 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::installDirectly()
         return false;
     }
     return installer->install();
+}
+
+void QtAppModuleUpdateDataAsExecutableInstaller2::awaitInstallerEnd() const
+{
+    // The service went away during the install, but its installer may live on: until that has
+    // ended the outcome is unknown, and a failure now would have the install retried beside it.
+    const auto lock = AbstractProgramFolderLock::create(m_programFolder);
+    while (lock && !lock->tryLock() && !m_abortRequested) {
+        QThread::msleep(kResultPollMs);
+    }
 }
 
 void QtAppModuleUpdateDataAsExecutableInstaller2::setErrorText(const std::string& text)

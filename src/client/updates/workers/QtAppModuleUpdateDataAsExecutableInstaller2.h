@@ -20,7 +20,8 @@ class QtAppModuleUpdateDataAsExecutableInstaller;
  * Runs a downloaded update installer: hands it to the task service as an "update_app" task that
  * also restarts the service, or, when the service cannot be reached and that is allowed, starts it
  * directly once its signer is verified again. Blocks the update worker that runs install; abort
- * may come from any thread. Owned by the update manager.
+ * may come from any thread. Owned by the update manager. An install whose service went away is
+ * reported failed only once no installer works in the program folder any more.
  */
 class QtAppModuleUpdateDataAsExecutableInstaller2 : public ModuleUpdateDataInstaller, public TOperationProgress<quint64>
 {
@@ -34,6 +35,9 @@ public:
         const std::string& parameters, bool wait, bool serviceRequired);
     ~QtAppModuleUpdateDataAsExecutableInstaller2() override;
 
+    /** The folder the installer installs into: the program's own, unless a test moves it. */
+    void setProgramFolder(const QString& folder);
+
     /** The direct installer's progress once there is one, else this object, whose values stay 0. */
     ModuleUpdateProgress* progress() override;
     std::string errorText() const override;
@@ -45,6 +49,8 @@ public:
 private:
     bool awaitResult(AdminTasksProcessorClient& client);
     bool installDirectly();
+    /** Blocks until no installer holds the program folder's lock, or an abort. */
+    void awaitInstallerEnd() const;
     void setErrorText(const std::string& text);
     std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller> direct() const;
 
@@ -53,6 +59,7 @@ private:
     const std::string m_parameters;
     const bool m_wait;
     const bool m_serviceRequired;
+    QString m_programFolder;
     std::atomic<bool> m_abortRequested {false};
     // Guards the fields below. A direct installer that is replaced stays until this object goes:
     // a reader may still hold the progress it gave.

@@ -4,8 +4,5 @@
 
 #include <string>
 
-/** Flushes a file's or a folder's contents to the disk; false when that fails. */
-bool syncEngineFile(const std::string& path);
-
 /** The path of the running installer itself. */
 std::string engineInstallerSelfPath();

@@ -4,6 +4,7 @@
 #include <future>
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include "TaskProbeFixture.h"
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
+#include "platform/AbstractProgramFolderLock.h"
 
 namespace
 {
@@ -53,8 +55,13 @@ private slots:
     void testOutcome();
     void testAbortLeavesInstallerRunning();
     void testAbortBeforeStartStartsNothing();
+    void testWaitsForOtherInstallerOfFolder();
 
 private:
+    /** The program folder the installers install into, of this test alone. */
+    QString programFolder() const;
+    static void touch(const QString& path);
+
     QTemporaryDir m_dir;
     int m_reports = 0;
 };
@@ -62,6 +69,18 @@ private:
 void TestQtAppModuleUpdateDataAsExecutableInstaller::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(QDir().mkpath(programFolder()));
+}
+
+QString TestQtAppModuleUpdateDataAsExecutableInstaller::programFolder() const
+{
+    return m_dir.filePath(QStringLiteral("program"));
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::touch(const QString& path)
+{
+    QFile flag(path);
+    QVERIFY(flag.open(QIODevice::WriteOnly));
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller::testOutcome_data()
@@ -95,6 +114,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testOutcome()
 
     const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
     QtAppModuleUpdateDataAsExecutableInstaller installer(program, QStringList {report} + command, true);
+    installer.setProgramFolder(programFolder());
     QCOMPARE(installer.install(), ok);
     QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
     QCOMPARE(probePid(report) != 0, ran);
@@ -108,6 +128,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
     const QString release = m_dir.filePath(QStringLiteral("release-%1").arg(m_reports));
     auto installer = std::make_unique<QtAppModuleUpdateDataAsExecutableInstaller>(
         QStringLiteral(TAV_TASK_PROBE), QStringList {report, "wait-file", release, "0"}, true);
+    installer->setProgramFolder(programFolder());
     // As in the program: the install blocks an update worker, the abort comes from the main thread.
     std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer->install(); });
     QTRY_VERIFY_WITH_TIMEOUT(probePid(report) != 0, kWaitMs);
@@ -121,11 +142,14 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
 
     const QString state = processState(pid);
     QVERIFY2(!state.isEmpty() && state != QStringLiteral("Z"), qPrintable(state));
+    // Nobody waits for it any more, but it is still the one installer of the program folder.
+    const auto lock = AbstractProgramFolderLock::create(programFolder());
+    QVERIFY(lock);
+    QVERIFY(!lock->tryLock());
     // It goes on to its own end once it is told to.
-    QFile flag(release);
-    QVERIFY(flag.open(QIODevice::WriteOnly));
-    flag.close();
+    touch(release);
     QTRY_VERIFY_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == QStringLiteral("Z"), kWaitMs);
+    QVERIFY(lock->tryLock());
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortBeforeStartStartsNothing()
@@ -133,10 +157,30 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortBeforeStartStartsN
     const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
     QtAppModuleUpdateDataAsExecutableInstaller installer(
         QStringLiteral(TAV_TASK_PROBE), QStringList {report, "exit", "0"}, true);
+    installer.setProgramFolder(programFolder());
     QVERIFY(installer.abort());
     QVERIFY(!installer.install());
     QVERIFY(installer.errorText().empty());
     QCOMPARE(probePid(report), 0);
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testWaitsForOtherInstallerOfFolder()
+{
+    // An installer that an earlier, killed copy of the program started still runs.
+    auto other = AbstractProgramFolderLock::create(programFolder());
+    QVERIFY(other && other->tryLock());
+    const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
+    QtAppModuleUpdateDataAsExecutableInstaller installer(
+        QStringLiteral(TAV_TASK_PROBE), QStringList {report, "exit", "0"}, true);
+    installer.setProgramFolder(programFolder());
+    std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+    QCOMPARE(probePid(report), 0);
+
+    other.reset();
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    QVERIFY(installed.get());
+    QVERIFY(probePid(report) != 0);
 }
 
 QTEST_GUILESS_MAIN(TestQtAppModuleUpdateDataAsExecutableInstaller)

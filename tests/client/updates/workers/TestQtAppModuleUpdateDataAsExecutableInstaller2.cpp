@@ -12,6 +12,7 @@
 #include "TaskProbeFixture.h"
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller2.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
 
 namespace
@@ -48,6 +49,7 @@ private slots:
     void testFakeService_data();
     void testFakeService();
     void testAbortWhileServiceRuns();
+    void testLostServiceFailsOnlyAfterInstallerEnded();
     void testNoService_data();
     void testNoService();
     void testTaskwarden_data();
@@ -138,6 +140,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testFakeService()
     const QString parameters = report + QStringLiteral(" exit ") + exitCode;
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(
         adminTasksSocketPath(), m_probe->signedProbe().toStdString(), parameters.toStdString(), true, false);
+    installer.setProgramFolder(m_probe->dir());
     QCOMPARE(installOnWorker(installer), ok);
     QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
     QCOMPARE(probeRuns(report), runs);
@@ -155,6 +158,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testAbortWhileServiceRuns(
     const QString report = m_probe->newReport();
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
         (report + QStringLiteral(" exit 0")).toStdString(), true, false);
+    installer.setProgramFolder(m_probe->dir());
     std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
     QTRY_COMPARE_WITH_TIMEOUT(lines(m_log).filter(QStringLiteral("task ")).size(), 1, kWaitMs);
     // Still polling: the result has not come.
@@ -165,6 +169,26 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testAbortWhileServiceRuns(
     QVERIFY(!installed.get());
     QCOMPARE(QString::fromStdString(installer.errorText()), QStringLiteral("aborted"));
     QCOMPARE(probeRuns(report), 0);
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller2::testLostServiceFailsOnlyAfterInstallerEnded()
+{
+    // The service took the task and died; the installer it started lives on.
+    QTemporaryDir folder;
+    auto orphan = AbstractProgramFolderLock::create(folder.path());
+    QVERIFY(orphan && orphan->tryLock());
+    const std::unique_ptr<TestChildProcess> service = startFakeService({QStringLiteral("close")});
+    QVERIFY(service);
+    QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
+        (m_probe->newReport() + QStringLiteral(" exit 0")).toStdString(), true, false);
+    installer.setProgramFolder(folder.path());
+    std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(2500)), std::future_status::timeout);
+
+    orphan.reset();
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+    QVERIFY(!installed.get());
+    QCOMPARE(installer.errorText(), std::string("Unexpected Error"));
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::testNoService_data()
@@ -200,6 +224,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testNoService()
     const QString program = signedInstaller ? m_probe->signedProbe() : m_probe->unsignedProbe();
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), program.toStdString(),
         (report + QLatin1Char(' ') + command).toStdString(), true, serviceRequired);
+    installer.setProgramFolder(m_probe->dir());
     QCOMPARE(installOnWorker(installer), ok);
     QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
     QCOMPARE(lines(report).filter(QRegularExpression(QStringLiteral("^arg "))), arguments);
@@ -237,6 +262,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testTaskwarden()
     const QString program = signedInstaller ? m_probe->signedProbe() : m_probe->unsignedProbe();
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), program.toStdString(),
         (report + QStringLiteral(" exit ") + exitCode).toStdString(), true, false);
+    installer.setProgramFolder(m_probe->dir());
     QCOMPARE(installOnWorker(installer), ok);
     QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
     QCOMPARE(probeRuns(report), signedInstaller ? 1 : 0);

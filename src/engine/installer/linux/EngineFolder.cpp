@@ -1,0 +1,389 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "engine/installer/linux/EngineFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr char kTemporarySuffix[] = ".installing";
+constexpr mode_t kFolderMode = 0755;
+constexpr std::size_t kChunkSize = 1 << 16;
+constexpr int kNameAttempts = 16;
+
+/** Closes a descriptor when it goes out of scope. */
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const
+    {
+        return m_fd;
+    }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd)
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+int openFolderAt(int parent, const char* name)
+{
+    int fd;
+    do {
+        fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::vector<std::string> components(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+/** Whether someone other than the folder's owner may add, remove or rename its entries. */
+bool othersMayChange(const struct stat& info)
+{
+    // In a sticky folder others may only add names, never move one they do not own.
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+}
+
+/**
+ * Opens the folder as the superuser, one name at a time from the root without following a link,
+ * and only when no user but its owner (and the superuser) can change it or any folder above it.
+ */
+int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        error = "the folder " + path + " does not exist";
+        return -1;
+    }
+    const std::string canonical = resolved;
+    std::free(resolved);
+    Descriptor folder(openFolderAt(AT_FDCWD, "/"));
+    std::vector<struct stat> chain(1);
+    if (folder.get() < 0 || ::fstat(folder.get(), &chain.back()) != 0) {
+        error = "cannot open the root folder";
+        return -1;
+    }
+    for (const std::string& part : components(canonical)) {
+        folder.reset(openFolderAt(folder.get(), part.c_str()));
+        chain.emplace_back();
+        if (folder.get() < 0 || ::fstat(folder.get(), &chain.back()) != 0) {
+            // Changed since it was resolved: only a folder someone else can change does that.
+            error = "the folder " + path + " does not exist or changed while it was opened";
+            return -1;
+        }
+    }
+    const struct stat& target = chain.back();
+    owner = target.st_uid;
+    if ((target.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error = "the folder " + path + " can be changed by other users";
+        return -1;
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const bool trustedOwner = chain[i].st_uid == 0 || chain[i].st_uid == owner;
+        if (!trustedOwner || othersMayChange(chain[i])) {
+            error = "the folder " + path + " lies in a folder other users can change";
+            return -1;
+        }
+    }
+    return folder.release();
+}
+
+/** Takes on the identity of the folder's owner for good: its uid, its group and its groups. */
+bool becomeUser(uid_t uid, std::string& error)
+{
+    struct passwd entry = {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(1 << 16);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+        error = "the folder's owner " + std::to_string(uid) + " is no known user";
+        return false;
+    }
+    const gid_t gid = found->pw_gid;
+    if (::initgroups(found->pw_name, gid) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0
+        || ::setuid(0) == 0) {
+        error = "cannot take on the identity of the folder's owner";
+        return false;
+    }
+    return true;
+}
+
+/**
+ * The program folder's lock, as every starter of an installer takes it (ProgramFolderLockFlock):
+ * an flock on the folder itself. The installer carries no Qt, so it takes it here.
+ */
+bool lockExclusive(int fd)
+{
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+std::string uniqueTag()
+{
+    std::random_device random;
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "%ld-%08x", static_cast<long>(::getpid()), static_cast<unsigned>(random()));
+    return tag;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+} // namespace
+
+EngineFolder::EngineFolder(int fd)
+    : m_fd(fd)
+{
+}
+
+EngineFolder::~EngineFolder()
+{
+    // Closing the descriptor also lets the next install of this folder go on.
+    ::close(m_fd);
+}
+
+std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::string& error)
+{
+    Descriptor folder(-1);
+    if (::geteuid() == 0) {
+        uid_t owner = 0;
+        folder.reset(openTrustedFolder(path, owner, error));
+        if (folder.get() < 0) {
+            return nullptr;
+        }
+        // A user's own program folder: what the superuser would write there, the user could
+        // redirect, so the user's own rights are all the install gets.
+        if (owner != 0 && !becomeUser(owner, error)) {
+            return nullptr;
+        }
+    } else {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        folder.reset(fd);
+        if (folder.get() < 0) {
+            error = "the folder " + path + " does not exist";
+            return nullptr;
+        }
+    }
+    if (!lockExclusive(folder.get())) {
+        error = "cannot lock the folder " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<EngineFolder>(new EngineFolder(folder.release()));
+}
+
+bool EngineFolder::makeFolders(const std::string& folder, std::vector<std::string>& created, std::string& error)
+{
+    Descriptor current(openFolderAt(m_fd, "."));
+    std::string relative;
+    for (const std::string& part : components(folder)) {
+        relative += relative.empty() ? part : "/" + part;
+        int next = openFolderAt(current.get(), part.c_str());
+        if (next < 0 && errno == ENOENT && current.get() >= 0) {
+            if (::mkdirat(current.get(), part.c_str(), kFolderMode) != 0) {
+                error = "cannot make the folder " + relative + ": " + std::strerror(errno);
+                return false;
+            }
+            created.push_back(relative);
+            next = openFolderAt(current.get(), part.c_str());
+        }
+        current.reset(next);
+        if (current.get() < 0) {
+            error = "cannot open the folder " + relative + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void EngineFolder::removeLeftovers(const std::string& file)
+{
+    std::string name;
+    Descriptor parent(openParent(file, name));
+    if (parent.get() < 0) {
+        return;
+    }
+    // The lock is held: nothing of this pattern belongs to an install still running.
+    DIR* entries = ::fdopendir(openFolderAt(parent.get(), "."));
+    if (!entries) {
+        return;
+    }
+    const std::string start = "." + name + ".";
+    std::vector<std::string> leftovers;
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const std::string entryName = entry->d_name;
+        if (entryName.compare(0, start.size(), start) == 0 && endsWith(entryName, kTemporarySuffix)) {
+            leftovers.push_back(entryName);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& leftover : leftovers) {
+        ::unlinkat(parent.get(), leftover.c_str(), 0);
+    }
+}
+
+bool EngineFolder::writeTemporary(const std::string& file, std::istream& in, std::uint64_t size, std::uint32_t mode,
+    std::string& temporary, std::string& error)
+{
+    std::string name;
+    Descriptor parent(openParent(file, name));
+    if (parent.get() < 0) {
+        error = "cannot open the folder of " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    // A name of its own, made new: nothing planted under it is ever opened or written through.
+    std::string temporaryName;
+    Descriptor out(-1);
+    for (int attempt = 0; attempt < kNameAttempts && out.get() < 0; ++attempt) {
+        temporaryName = "." + name + "." + uniqueTag() + kTemporarySuffix;
+        int fd;
+        do {
+            fd = ::openat(
+                parent.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        out.reset(fd);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (out.get() < 0) {
+        error = "cannot write beside " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    temporary = folderOf(file) + temporaryName;
+    std::vector<char> buffer(kChunkSize);
+    for (std::uint64_t left = size; left > 0;) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+        if (!in.read(buffer.data(), static_cast<std::streamsize>(chunk))
+            || !writeAll(out.get(), buffer.data(), chunk)) {
+            error = "cannot write " + temporary;
+            return false;
+        }
+        left -= chunk;
+    }
+    // The mode goes on the open file: a name can be swapped between a write and a chmod.
+    if (::fchmod(out.get(), static_cast<mode_t>(mode)) != 0 || ::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool EngineFolder::replace(const std::string& temporary, const std::string& file, std::string& error)
+{
+    std::string name;
+    Descriptor parent(openParent(file, name));
+    const std::string temporaryName = temporary.substr(folderOf(temporary).size());
+    if (parent.get() < 0 || folderOf(temporary) != folderOf(file)
+        || ::renameat(parent.get(), temporaryName.c_str(), parent.get(), name.c_str()) != 0) {
+        error = "cannot put " + file + " in place: " + std::strerror(errno);
+        return false;
+    }
+    ::fsync(parent.get());
+    return true;
+}
+
+void EngineFolder::remove(const std::string& path, bool isFolder)
+{
+    std::string name;
+    Descriptor parent(openParent(path, name));
+    if (parent.get() >= 0) {
+        ::unlinkat(parent.get(), name.c_str(), isFolder ? AT_REMOVEDIR : 0);
+    }
+}
+
+int EngineFolder::openParent(const std::string& path, std::string& name) const
+{
+    std::vector<std::string> parts = components(path);
+    if (parts.empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    name = parts.back();
+    parts.pop_back();
+    Descriptor folder(openFolderAt(m_fd, "."));
+    for (const std::string& part : parts) {
+        if (folder.get() < 0) {
+            break;
+        }
+        folder.reset(openFolderAt(folder.get(), part.c_str()));
+    }
+    return folder.release();
+}
