@@ -83,8 +83,10 @@ public:
             script += "exit 4\n";
             break;
         case OpensAndStays:
-            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\nwhile [ ! -e '" + release()
-                + "' ]; do sleep 0.05; done\necho ended >> '" + record() + "'\n";
+            // It also ends when the test's folder went, so a test that failed before letGo()
+            // leaves no browser behind.
+            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\nwhile [ ! -e '" + release() + "' ] && [ -d '"
+                + m_dir.path().toLocal8Bit() + "' ]; do sleep 0.05; done\necho ended >> '" + record() + "'\n";
             break;
         }
         QFile launcher(m_dir.filePath(QStringLiteral("bin/xdg-open")));
