@@ -31,15 +31,49 @@ pthread_once_t g_keyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t g_stackKey;
 bool g_haveKey = false;
 
-void freeStack(void* stack)
+// Maps a guard page and the stack above it and makes that the thread's alternate stack; the
+// mapping, or null when memory ran short. previous receives the stack that was there before.
+void* installStack(stack_t& previous)
 {
-    delete static_cast<AlternateSignalStack*>(stack);
+    const std::size_t guard = guardSize();
+    void* mapping = mmap(
+        nullptr, guard + AlternateSignalStack::kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        return nullptr;
+    }
+    stack_t stack = {};
+    stack.ss_sp = static_cast<char*>(mapping) + guard;
+    stack.ss_size = AlternateSignalStack::kSize;
+    if (mprotect(mapping, guard, PROT_NONE) != 0 || sigaltstack(&stack, &previous) != 0) {
+        munmap(mapping, guard + AlternateSignalStack::kSize);
+        return nullptr;
+    }
+    return mapping;
+}
+
+// Puts previous back while the thread still runs on mapping's stack, then frees the mapping.
+void removeStack(void* mapping, const stack_t& previous)
+{
+    const std::size_t guard = guardSize();
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == static_cast<char*>(mapping) + guard) {
+        sigaltstack(&previous, nullptr);
+    }
+    munmap(mapping, guard + AlternateSignalStack::kSize);
+}
+
+void freeThreadStack(void* mapping)
+{
+    // A started thread had no alternate stack before its own.
+    stack_t none = {};
+    none.ss_flags = SS_DISABLE;
+    removeStack(mapping, none);
 }
 
 void makeKey()
 {
     // The key's destructor runs when the thread ends, however it ends.
-    g_haveKey = pthread_key_create(&g_stackKey, &freeStack) == 0;
+    g_haveKey = pthread_key_create(&g_stackKey, &freeThreadStack) == 0;
 }
 
 void* startWithStack(void* start)
@@ -47,11 +81,13 @@ void* startWithStack(void* start)
     const ThreadStart begin = *static_cast<ThreadStart*>(start);
     delete static_cast<ThreadStart*>(start);
     if (g_haveKey) {
-        auto* stack = new (std::nothrow) AlternateSignalStack;
-        if (stack && stack->isInstalled() && pthread_setspecific(g_stackKey, stack) == 0) {
-            stack = nullptr;
+        // The key holds the mapping itself, no heap block: a thread still running at exit leaves
+        // nothing that a leak check would take for lost.
+        stack_t previous = {};
+        void* mapping = installStack(previous);
+        if (mapping && pthread_setspecific(g_stackKey, mapping) != 0) {
+            removeStack(mapping, previous);
         }
-        delete stack;
     }
     return begin.routine(begin.argument);
 }
@@ -66,32 +102,14 @@ CreateFunction nextCreate()
 
 AlternateSignalStack::AlternateSignalStack()
 {
-    const std::size_t guard = guardSize();
-    void* mapping = mmap(nullptr, guard + kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) {
-        return;
-    }
-    stack_t stack = {};
-    stack.ss_sp = static_cast<char*>(mapping) + guard;
-    stack.ss_size = kSize;
-    if (mprotect(mapping, guard, PROT_NONE) != 0 || sigaltstack(&stack, &m_previous) != 0) {
-        munmap(mapping, guard + kSize);
-        return;
-    }
-    m_mapping = mapping;
+    m_mapping = installStack(m_previous);
 }
 
 AlternateSignalStack::~AlternateSignalStack()
 {
-    if (!m_mapping) {
-        return;
+    if (m_mapping) {
+        removeStack(m_mapping, m_previous);
     }
-    const std::size_t guard = guardSize();
-    stack_t current = {};
-    if (sigaltstack(nullptr, &current) == 0 && current.ss_sp == static_cast<char*>(m_mapping) + guard) {
-        sigaltstack(&m_previous, nullptr);
-    }
-    munmap(m_mapping, guard + kSize);
 }
 
 bool AlternateSignalStack::isInstalled() const
