@@ -11,10 +11,12 @@ namespace
 {
 constexpr qint64 kCap = 64 * 1024;
 
-RevocationListFetcher::Limits smallLimits()
+/** Limits for a fetch that must succeed, or (the short time) for one that must fail: a success
+ * gets time to spare on a loaded machine, and a server that never answers ends the fetch soon. */
+RevocationListFetcher::Limits smallLimits(bool succeeds)
 {
     RevocationListFetcher::Limits limits;
-    limits.time = std::chrono::seconds(2);
+    limits.time = succeeds ? std::chrono::seconds(120) : std::chrono::seconds(2);
     limits.maxBytes = kCap;
     limits.maxRedirects = 3;
     return limits;
@@ -124,7 +126,7 @@ void TestRevocationListFetcher::testAnswers()
     const QString path
         = QStringLiteral("/answer-%1.crl").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     serve(m_http, path, response);
-    const QByteArray body = RevocationListFetcher(smallLimits()).fetch(url(m_http, path));
+    const QByteArray body = RevocationListFetcher(smallLimits(fetched)).fetch(url(m_http, path));
     QCOMPARE(body, fetched ? response.body : QByteArray());
 }
 
@@ -156,7 +158,7 @@ void TestRevocationListFetcher::testRedirects()
         redirect.location = locations.at(i);
         serve(m_http, QStringLiteral("/hop-%1").arg(i + 1), redirect);
     }
-    const QByteArray body = RevocationListFetcher(smallLimits()).fetch(url(m_http, QStringLiteral("/hop-1")));
+    const QByteArray body = RevocationListFetcher(smallLimits(fetched)).fetch(url(m_http, QStringLiteral("/hop-1")));
     QCOMPARE(body, fetched ? QByteArray("the list") : QByteArray());
 }
 
@@ -175,7 +177,7 @@ void TestRevocationListFetcher::testOtherSchemesNeverAsked()
     QFETCH(QUrl, address);
 
     QVERIFY(!RevocationListFetcher::isFetchable(address));
-    QCOMPARE(RevocationListFetcher(smallLimits()).fetch(address), QByteArray());
+    QCOMPARE(RevocationListFetcher(smallLimits(false)).fetch(address), QByteArray());
 }
 
 void TestRevocationListFetcher::testHttps()
@@ -189,8 +191,8 @@ void TestRevocationListFetcher::testHttps()
     // Only with the server's CA trusted; the system's store alone does not know it.
     const QList<QSslCertificate> ca = QSslCertificate::fromPath(m_certificates.caFile());
     QCOMPARE(ca.size(), 1);
-    QCOMPARE(RevocationListFetcher(smallLimits(), ca).fetch(address), list.body);
-    QCOMPARE(RevocationListFetcher(smallLimits()).fetch(address), QByteArray());
+    QCOMPARE(RevocationListFetcher(smallLimits(true), ca).fetch(address), list.body);
+    QCOMPARE(RevocationListFetcher(smallLimits(false)).fetch(address), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestRevocationListFetcher)
