@@ -349,7 +349,8 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
 
     QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(marker), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
     QCOMPARE(readFile(marker), QByteArray("installed --silent\n"));
-    QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
+    // The installer notes its run before it replaces the file.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"), kWaitMs);
     // The check was the scheduled one, with the common query.
     bool checked = false;
     for (const QByteArray& target : m_service->requestTargets()) {
@@ -474,7 +475,8 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     QVERIFY(touch(hold));
     QTRY_VERIFY2_WITH_TIMEOUT(readFile(marker).count("installed") >= 2, readFile(marker).constData(), kUpdateWaitMs);
     QVERIFY2(runsOneAfterAnother(readFile(marker)), readFile(marker).constData());
-    QCOMPARE(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"));
+    // The installer notes its run before it replaces the file.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"), kWaitMs);
     // The copy started again is the fixture's process now; any copy it restarted goes at the end.
     m_strays = restartedTavdesks(m_tavdesk->process().processId());
 }
