@@ -2,4 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "platform/AbstractProgramFolderLock.h"
 
+constexpr char AbstractProgramFolderLock::kEnvironmentName[];
+
 AbstractProgramFolderLock::~AbstractProgramFolderLock() = default;

@@ -4,16 +4,24 @@
 
 #include "platform/AbstractProgramFolderLock.h"
 
-LockHoldingProcess::LockHoldingProcess(const AbstractProgramFolderLock* lock, QObject* parent)
+LockHoldingProcess::LockHoldingProcess(AbstractProgramFolderLock* lock, QObject* parent)
     : QProcess(parent)
     , m_lock(lock)
 {
 }
 
+void LockHoldingProcess::startUnderLock(const QString& program, const QStringList& arguments, OpenMode mode)
+{
+    if (m_lock) {
+        m_lock->prepareKeeper(program);
+    }
+    start(program, arguments, mode);
+}
+
 void LockHoldingProcess::setupChildProcess()
 {
-    // Only here, in the child alone: any other program started meanwhile must not get the lock.
+    // Only here, in this child alone: any other program started meanwhile gets nothing of the lock.
     if (m_lock) {
-        m_lock->passToProgram();
+        m_lock->keepForProgram();
     }
 }

@@ -7,9 +7,10 @@
 class AbstractProgramFolderLock;
 
 /**
- * A process whose program holds a program folder's lock, taken by its starter, for as long as it
- * runs: an installer stays the only one in its folder even when whoever started it is killed.
- * The lock must outlive the start; the starter keeps it too until the program has ended.
+ * A process whose program runs under a program folder's lock, taken by its starter: a keeper
+ * between the two holds the lock exactly as long as the program runs, so an installer stays the
+ * only one in its folder even when whoever started it is killed, and whatever it leaves running
+ * holds nothing. The process object sees the keeper, which ends as the program does.
  */
 class LockHoldingProcess : public QProcess
 {
@@ -17,11 +18,14 @@ class LockHoldingProcess : public QProcess
     Q_DISABLE_COPY_MOVE(LockHoldingProcess)
 
 public:
-    explicit LockHoldingProcess(const AbstractProgramFolderLock* lock, QObject* parent = nullptr);
+    explicit LockHoldingProcess(AbstractProgramFolderLock* lock, QObject* parent = nullptr);
+
+    /** Starts program under the lock (as any process when there is none). */
+    void startUnderLock(const QString& program, const QStringList& arguments, OpenMode mode = ReadWrite);
 
 protected:
     void setupChildProcess() override;
 
 private:
-    const AbstractProgramFolderLock* m_lock;
+    AbstractProgramFolderLock* m_lock;
 };

@@ -30,7 +30,7 @@ CreateProcessTaskProcessor::CreateProcessTaskProcessor(QObject* parent)
 
 CreateProcessTaskProcessor::~CreateProcessTaskProcessor() = default;
 
-void CreateProcessTaskProcessor::setProgramFolderLock(const AbstractProgramFolderLock* lock)
+void CreateProcessTaskProcessor::setProgramFolderLock(AbstractProgramFolderLock* lock)
 {
     m_folderLock = lock;
 }
@@ -86,10 +86,11 @@ void CreateProcessTaskProcessor::startProgram()
             discardChannels(*sealed);
             sealed->launch();
         } else {
-            m_process = new LockHoldingProcess(m_folderLock, this);
+            auto* process = new LockHoldingProcess(m_folderLock, this);
+            m_process = process;
             connectProcess();
-            discardChannels(*m_process);
-            m_process->start(m_path, arguments);
+            discardChannels(*process);
+            process->startUnderLock(m_path, arguments);
         }
         // The started process holds its own descriptor of the copy from here on.
         m_program.reset();

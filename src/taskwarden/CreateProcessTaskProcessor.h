@@ -29,7 +29,7 @@ public:
     ~CreateProcessTaskProcessor() override;
 
     /** A lock, held by the caller until this processor finishes, that a waited-for program holds on while it runs. */
-    void setProgramFolderLock(const AbstractProgramFolderLock* lock);
+    void setProgramFolderLock(AbstractProgramFolderLock* lock);
 
 public slots:
     void process(const AdminTask& task) override;
@@ -51,7 +51,7 @@ private:
     QString m_path;
     SealedProgramCheck* m_check = nullptr;
     QProcess* m_process = nullptr;
-    const AbstractProgramFolderLock* m_folderLock = nullptr;
+    AbstractProgramFolderLock* m_folderLock = nullptr;
     std::unique_ptr<SealedProgramCopy> m_program;
     bool m_finished = false;
 };

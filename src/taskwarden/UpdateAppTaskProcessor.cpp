@@ -61,8 +61,8 @@ void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
     if (m_task.updateApp.createProcessAfterUpdate) {
         update.wait = true;
     }
-    // A waited-for update program (tavdesk always waits) holds the lock for as long as it runs,
-    // even past this service's end.
+    // The update program runs under the lock for as long as it runs, even past this service's end;
+    // what it leaves running holds nothing.
     runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished, m_folderLock.get());
 }
 
@@ -101,7 +101,7 @@ void UpdateAppTaskProcessor::onAfterUpdateCreateProcessFinished()
 }
 
 void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
-    const AbstractProgramFolderLock* folderLock)
+    AbstractProgramFolderLock* folderLock)
 {
     AdminTask task = m_task;
     task.type = AdminTaskType::CreateProcess;

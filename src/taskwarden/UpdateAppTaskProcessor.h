@@ -38,7 +38,7 @@ public slots:
 private:
     /** Runs program as a "create_process" task of a child processor that reports to slot. */
     void runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
-        const AbstractProgramFolderLock* folderLock = nullptr);
+        AbstractProgramFolderLock* folderLock = nullptr);
     /** Runs the update program once the program folder's lock is free, retrying until then. */
     void runUpdateWhenFolderFree();
     void finishUpdate();

@@ -2,22 +2,104 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "platform/linux/ProgramFolderLockFlock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 
-ProgramFolderLockFlock::ProgramFolderLockFlock(int fd)
-    : m_fd(fd)
+constexpr char ProgramFolderLockFlock::kLockFileName[];
+constexpr char ProgramFolderLockFlock::kStatusFileName[];
+
+namespace
+{
+constexpr char kStatusTemporaryName[] = ".install-status.new";
+// A record names one program path in hex: far below this.
+constexpr qint64 kMaxStatusSize = 64 * 1024;
+
+int retryOpenAt(int folder, const char* name, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::openat(folder, name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+/** Writes text whole; async-signal-safe. */
+bool writeText(int fd, const char* text, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, text, size);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        text += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool writeText(int fd, const char* text)
+{
+    std::size_t size = 0;
+    while (text[size] != '\0') {
+        ++size;
+    }
+    return writeText(fd, text, size);
+}
+
+/** A number in decimal, into buffer (at least 24 bytes); async-signal-safe. */
+const char* decimal(long value, char* buffer)
+{
+    char* end = buffer + 23;
+    *end = '\0';
+    char* at = end;
+    const bool negative = value < 0;
+    unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative) {
+        *--at = '-';
+    }
+    return at;
+}
+
+QByteArray folderIdentity(int folderFd)
+{
+    struct stat info = {};
+    if (::fstat(folderFd, &info) != 0) {
+        return {};
+    }
+    return QByteArray::number(static_cast<qulonglong>(info.st_dev)) + ':'
+        + QByteArray::number(static_cast<qulonglong>(info.st_ino));
+}
+} // namespace
+
+ProgramFolderLockFlock::ProgramFolderLockFlock(int folderFd, QString folder)
+    : m_folderFd(folderFd)
+    , m_folder(std::move(folder))
 {
 }
 
 ProgramFolderLockFlock::~ProgramFolderLockFlock()
 {
-    // A program that inherited the descriptor keeps the lock; this process lets go of it.
-    ::close(m_fd);
+    // Never an explicit unlock: a keeper shares this open lock and holds it on by itself.
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
+    ::close(m_folderFd);
 }
 
 std::unique_ptr<ProgramFolderLockFlock> ProgramFolderLockFlock::open(const QString& folder)
@@ -26,14 +108,39 @@ std::unique_ptr<ProgramFolderLockFlock> ProgramFolderLockFlock::open(const QStri
         return nullptr;
     }
     const QByteArray path = QFile::encodeName(folder);
-    int fd;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOpenAt(AT_FDCWD, path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
-    return std::unique_ptr<ProgramFolderLockFlock>(new ProgramFolderLockFlock(fd));
+    return std::unique_ptr<ProgramFolderLockFlock>(new ProgramFolderLockFlock(fd, folder));
+}
+
+int ProgramFolderLockFlock::openLockFile() const
+{
+    struct stat folder = {};
+    if (::fstat(m_folderFd, &folder) != 0) {
+        return -1;
+    }
+    // Whoever may write the folder may put a lock file of their own in place of this one.
+    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        qWarning(
+            "The program folder %s can be changed by other users: it has no install lock", qUtf8Printable(m_folder));
+        return -1;
+    }
+    const int fd = retryOpenAt(
+        m_folderFd, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat lock = {};
+    const bool sound = ::fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_nlink == 1
+        && (lock.st_uid == folder.st_uid || lock.st_uid == ::geteuid()) && (lock.st_mode & 077) == 0;
+    if (!sound) {
+        qWarning("The install lock of %s is not a private file of the folder's owner", qUtf8Printable(m_folder));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool ProgramFolderLockFlock::tryLock()
@@ -41,9 +148,15 @@ bool ProgramFolderLockFlock::tryLock()
     if (m_locked) {
         return true;
     }
+    if (m_lockFd < 0) {
+        m_lockFd = openLockFile();
+        if (m_lockFd < 0) {
+            return false;
+        }
+    }
     int result;
     do {
-        result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+        result = ::flock(m_lockFd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     m_locked = result == 0;
     return m_locked;
@@ -54,14 +167,191 @@ bool ProgramFolderLockFlock::isLocked() const
     return m_locked;
 }
 
-void ProgramFolderLockFlock::passToProgram() const
+void ProgramFolderLockFlock::prepareKeeper(const QString& program)
 {
-    if (m_locked) {
-        ::fcntl(m_fd, F_SETFD, 0);
+    if (!m_locked) {
+        return;
     }
+    // Read under the lock: no other keeper writes meanwhile.
+    m_serialText = QByteArray::number(readStatus(m_folderFd).serial + 1);
+    m_programText = QFile::encodeName(program).toHex();
+    // The program learns which lock it runs under from this variable alone, and from nobody else.
+    const QByteArray name = QByteArray(kEnvironmentName) + '=';
+    m_environmentItems.clear();
+    for (char** item = environ; item && *item; ++item) {
+        if (!QByteArray(*item).startsWith(name)) {
+            m_environmentItems << QByteArray(*item);
+        }
+    }
+    m_environmentItems << name + folderIdentity(m_folderFd);
+    m_environment.clear();
+    for (QByteArray& item : m_environmentItems) {
+        m_environment.push_back(item.data());
+    }
+    m_environment.push_back(nullptr);
+    m_prepared = true;
+}
+
+void ProgramFolderLockFlock::keepForProgram() const
+{
+    if (!m_locked || !m_prepared) {
+        return;
+    }
+    const long keeper = static_cast<long>(::getpid());
+    writeStatus("running", keeper, 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        // The program: the lock's descriptor closes as it starts.
+        environ = const_cast<char**>(m_environment.data());
+        return;
+    }
+    // The keeper: it lives as long as the program, whatever its starter and the session go through.
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2}) {
+        ::signal(signal, SIG_IGN);
+    }
+    // The starter sees the program start and end as if the keeper were not there.
+    closeOtherDescriptors();
+    if (program < 0) {
+        writeStatus("exited", keeper, 127);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) {
+            writeStatus("exited", keeper, 127);
+            ::_exit(127);
+        }
+    }
+    if (WIFEXITED(status)) {
+        writeStatus("exited", keeper, WEXITSTATUS(status));
+        ::_exit(WEXITSTATUS(status));
+    }
+    const int signal = WTERMSIG(status);
+    writeStatus("signalled", keeper, signal);
+    // Ends by the same signal, without a core of its own.
+    const struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::kill(::getpid(), signal);
+    ::_exit(128 + signal);
+}
+
+void ProgramFolderLockFlock::writeStatus(const char* state, long pid, long value) const
+{
+    // Only the owner writes the folder; a name left by a killed keeper is made anew.
+    ::unlinkat(m_folderFd, kStatusTemporaryName, 0);
+    const int fd = retryOpenAt(
+        m_folderFd, kStatusTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return;
+    }
+    char pidText[24];
+    char valueText[24];
+    const bool written = ::fchmod(fd, 0644) == 0 && writeText(fd, m_serialText.constData()) && writeText(fd, " ")
+        && writeText(fd, state) && writeText(fd, " ") && writeText(fd, decimal(pid, pidText)) && writeText(fd, " ")
+        && writeText(fd, decimal(value, valueText)) && writeText(fd, " ") && writeText(fd, m_programText.constData())
+        && writeText(fd, "\n") && ::fsync(fd) == 0;
+    ::close(fd);
+    if (written) {
+        ::renameat(m_folderFd, kStatusTemporaryName, m_folderFd, kStatusFileName);
+    } else {
+        ::unlinkat(m_folderFd, kStatusTemporaryName, 0);
+    }
+}
+
+void ProgramFolderLockFlock::closeOtherDescriptors() const
+{
+    const auto closeRange = [](unsigned int first, unsigned int last) {
+        if (::close_range(first, last, 0) == 0) {
+            return;
+        }
+        struct rlimit limit = {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        const unsigned int end = static_cast<unsigned int>(std::min<rlim_t>(last, limit.rlim_cur));
+        for (unsigned int fd = first; fd <= end && fd < limit.rlim_cur; ++fd) {
+            ::close(static_cast<int>(fd));
+        }
+    };
+    const auto low = static_cast<unsigned int>(std::min(m_folderFd, m_lockFd));
+    const auto high = static_cast<unsigned int>(std::max(m_folderFd, m_lockFd));
+    if (low > 0) {
+        closeRange(0, low - 1);
+    }
+    if (high > low + 1) {
+        closeRange(low + 1, high - 1);
+    }
+    closeRange(high + 1, ~0U);
+}
+
+AbstractProgramFolderLock::LastInstall ProgramFolderLockFlock::readStatus(int folderFd)
+{
+    LastInstall install;
+    const int fd = retryOpenAt(folderFd, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return install;
+    }
+    struct stat info = {};
+    QByteArray text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStatusSize) {
+        text.resize(static_cast<int>(info.st_size));
+        ssize_t got;
+        do {
+            got = ::read(fd, text.data(), static_cast<std::size_t>(text.size()));
+        } while (got < 0 && errno == EINTR);
+        text.resize(got > 0 ? static_cast<int>(got) : 0);
+    }
+    ::close(fd);
+    const QList<QByteArray> fields = text.trimmed().split(' ');
+    if (fields.size() != 5) {
+        return install;
+    }
+    bool serialOk = false;
+    bool pidOk = false;
+    bool valueOk = false;
+    install.serial = fields.at(0).toULongLong(&serialOk);
+    install.keeperPid = fields.at(2).toLongLong(&pidOk);
+    install.value = fields.at(3).toInt(&valueOk);
+    install.program = QFile::decodeName(QByteArray::fromHex(fields.at(4)));
+    const QByteArray& state = fields.at(1);
+    if (state == "running") {
+        install.state = LastInstall::State::Running;
+    } else if (state == "exited") {
+        install.state = LastInstall::State::Exited;
+    } else if (state == "signalled") {
+        install.state = LastInstall::State::Signalled;
+    }
+    if (!serialOk || !pidOk || !valueOk || install.state == LastInstall::State::None) {
+        return LastInstall();
+    }
+    return install;
 }
 
 std::unique_ptr<AbstractProgramFolderLock> AbstractProgramFolderLock::create(const QString& folder)
 {
     return ProgramFolderLockFlock::open(folder);
+}
+
+AbstractProgramFolderLock::LastInstall AbstractProgramFolderLock::lastInstall(const QString& folder)
+{
+    if (folder.isEmpty()) {
+        return {};
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    const int fd = retryOpenAt(AT_FDCWD, path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const LastInstall install = ProgramFolderLockFlock::readStatus(fd);
+    ::close(fd);
+    return install;
+}
+
+bool AbstractProgramFolderLock::isKeeperAlive(const LastInstall& install)
+{
+    // Another user's keeper answers "not permitted", and is there all the same.
+    return install.keeperPid > 0 && (::kill(static_cast<pid_t>(install.keeperPid), 0) == 0 || errno == EPERM);
 }

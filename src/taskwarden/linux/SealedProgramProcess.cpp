@@ -38,6 +38,7 @@ SealedProgramProcess::SealedProgramProcess(
     const SealedProgramCopy& program, const QString& name, const QStringList& arguments, QObject* parent)
     : QProcess(parent)
     , m_descriptor(program.descriptor())
+    , m_name(name)
     , m_executablePath(program.executablePath())
     , m_arguments(arguments)
 {
@@ -52,7 +53,7 @@ SealedProgramProcess::SealedProgramProcess(
     m_argv.push_back(nullptr);
 }
 
-void SealedProgramProcess::setProgramFolderLock(const AbstractProgramFolderLock* lock)
+void SealedProgramProcess::setProgramFolderLock(AbstractProgramFolderLock* lock)
 {
     m_folderLock = lock;
 }
@@ -61,6 +62,9 @@ void SealedProgramProcess::launch()
 {
     // The path is what the child runs should execProgram fail: it fails the same way, and the
     // process object reports the failure as for any program that does not start.
+    if (m_folderLock) {
+        m_folderLock->prepareKeeper(m_name);
+    }
     start(m_executablePath, m_arguments);
 }
 
@@ -111,9 +115,9 @@ bool SealedProgramProcess::launchDetached()
 
 void SealedProgramProcess::setupChildProcess()
 {
-    // Only in this child: any other program started meanwhile must not get the lock.
+    // Only in this child: any other program started meanwhile gets nothing of the lock.
     if (m_folderLock) {
-        m_folderLock->passToProgram();
+        m_folderLock->keepForProgram();
     }
     execProgram();
 }

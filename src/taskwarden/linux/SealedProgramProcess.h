@@ -29,8 +29,8 @@ public:
     SealedProgramProcess(
         const SealedProgramCopy& program, const QString& name, const QStringList& arguments, QObject* parent = nullptr);
 
-    /** A program folder lock, kept by the caller until the program ends, that the program holds on while it runs. */
-    void setProgramFolderLock(const AbstractProgramFolderLock* lock);
+    /** A program folder lock, held by the caller, that the program runs under (see LockHoldingProcess). */
+    void setProgramFolderLock(AbstractProgramFolderLock* lock);
     /** Starts the program as a child of this process object, with the channels set on it. */
     void launch();
     /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
@@ -44,8 +44,9 @@ private:
     /** In a forked child: replaces it with the program, or returns with errno set. */
     void execProgram() const;
 
-    const AbstractProgramFolderLock* m_folderLock = nullptr;
+    AbstractProgramFolderLock* m_folderLock = nullptr;
     int m_descriptor;
+    QString m_name;
     QString m_executablePath;
     QStringList m_arguments;
     QByteArrayList m_encoded;

@@ -1,11 +1,21 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QtTest>
 
 #include "platform/LockHoldingProcess.h"
 #include "platform/linux/ProgramFolderLockFlock.h"
+#include "support/TestChildProcess.h"
+#include "support/TestOtherUser.h"
 
-/** The program folder's lock on real folders, with real programs that hold it. */
+using State = AbstractProgramFolderLock::LastInstall::State;
+Q_DECLARE_METATYPE(State)
+
+/** The program folder's lock on real folders, with real programs that run under it. */
 class TestProgramFolderLockFlock : public QObject
 {
     Q_OBJECT
@@ -15,12 +25,20 @@ private slots:
     void testOneHolderAtATime();
     void testProgramHoldsLockAfterStarterLetGo();
     void testOtherProgramsDoNotGetLock();
+    void testWhatProgramLeavesRunningHoldsNothing();
+    void testKeeperPassesEndOn_data();
+    void testKeeperPassesEndOn();
+    void testOtherUserCannotHoldLock_data();
+    void testOtherUserCannotHoldLock();
+    void testUnsoundLockFileIsRefused_data();
+    void testUnsoundLockFileIsRefused();
     void testNoFolderNoLock_data();
     void testNoFolderNoLock();
 
 private:
-    /** A program that runs until its input is closed. */
-    static void startWaiting(QProcess& process);
+    /** A program that runs until its input is closed, under lock when one is given. */
+    static void startWaiting(LockHoldingProcess& process);
+    QString lockFile() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -31,9 +49,14 @@ void TestProgramFolderLockFlock::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestProgramFolderLockFlock::startWaiting(QProcess& process)
+QString TestProgramFolderLockFlock::lockFile() const
 {
-    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    return m_dir->filePath(QString::fromLatin1(ProgramFolderLockFlock::kLockFileName));
+}
+
+void TestProgramFolderLockFlock::startWaiting(LockHoldingProcess& process)
+{
+    process.startUnderLock(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
     QVERIFY(process.waitForStarted());
 }
 
@@ -48,8 +71,12 @@ void TestProgramFolderLockFlock::testOneHolderAtATime()
     QVERIFY(!second->isLocked());
     first.reset();
     QVERIFY(second->tryLock());
-    // Nothing was written into the folder.
-    QVERIFY(QDir(m_dir->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // The lock lives in a file only its owner may open.
+    struct stat info = {};
+    QCOMPARE(::lstat(QFile::encodeName(lockFile()).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(info.st_uid, ::geteuid());
 }
 
 void TestProgramFolderLockFlock::testProgramHoldsLockAfterStarterLetGo()
@@ -63,6 +90,9 @@ void TestProgramFolderLockFlock::testProgramHoldsLockAfterStarterLetGo()
     auto next = ProgramFolderLockFlock::open(m_dir->path());
     QVERIFY(next);
     QVERIFY(!next->tryLock());
+    const auto running = AbstractProgramFolderLock::lastInstall(m_dir->path());
+    QCOMPARE(running.state, State::Running);
+    QVERIFY(AbstractProgramFolderLock::isKeeperAlive(running));
     program.closeWriteChannel();
     QVERIFY(program.waitForFinished());
     QVERIFY(next->tryLock());
@@ -72,9 +102,9 @@ void TestProgramFolderLockFlock::testOtherProgramsDoNotGetLock()
 {
     auto starter = ProgramFolderLockFlock::open(m_dir->path());
     QVERIFY(starter && starter->tryLock());
-    QProcess plain;
+    LockHoldingProcess plain(nullptr);
     startWaiting(plain);
-    // Not locked yet: nothing to pass on.
+    // Not locked yet: nothing to keep.
     auto unlocked = ProgramFolderLockFlock::open(m_dir->path());
     LockHoldingProcess early(unlocked.get());
     startWaiting(early);
@@ -86,6 +116,157 @@ void TestProgramFolderLockFlock::testOtherProgramsDoNotGetLock()
     early.closeWriteChannel();
     QVERIFY(plain.waitForFinished());
     QVERIFY(early.waitForFinished());
+}
+
+void TestProgramFolderLockFlock::testWhatProgramLeavesRunningHoldsNothing()
+{
+    // An installer that leaves a helper of its own running, in a session of its own, and ends.
+    const QString helperPid = m_dir->filePath(QStringLiteral("helper.pid"));
+    auto starter = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(starter && starter->tryLock());
+    LockHoldingProcess installer(starter.get());
+    installer.startUnderLock(QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+            QStringLiteral("setsid sleep 600 </dev/null >/dev/null 2>&1 & echo $! > '%1'; exit 0").arg(helperPid)});
+    QVERIFY(installer.waitForFinished(60000));
+    QCOMPARE(installer.exitCode(), 0);
+    starter.reset();
+    QFile pidFile(helperPid);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t helper = pidFile.readAll().trimmed().toInt();
+    QVERIFY(helper > 0 && ::kill(helper, 0) == 0);
+
+    auto next = ProgramFolderLockFlock::open(m_dir->path());
+    const bool freed = next && next->tryLock();
+    ::kill(helper, SIGKILL);
+    QVERIFY(freed);
+    QCOMPARE(AbstractProgramFolderLock::lastInstall(m_dir->path()).state, State::Exited);
+}
+
+void TestProgramFolderLockFlock::testKeeperPassesEndOn_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QProcess::ExitStatus>("exitStatus");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<int>("value");
+
+    QTest::addRow("exit 0") << "exit 0" << QProcess::NormalExit << 0 << State::Exited << 0;
+    QTest::addRow("exit 3") << "exit 3" << QProcess::NormalExit << 3 << State::Exited << 3;
+    QTest::addRow("killed") << "kill -KILL $$" << QProcess::CrashExit << int(SIGKILL) << State::Signalled
+                            << int(SIGKILL);
+}
+
+void TestProgramFolderLockFlock::testKeeperPassesEndOn()
+{
+    QFETCH(QString, script);
+    QFETCH(QProcess::ExitStatus, exitStatus);
+    QFETCH(int, exitCode);
+    QFETCH(State, state);
+    QFETCH(int, value);
+
+    const QString program = QStringLiteral("/bin/sh");
+    quint64 serial = 0;
+    for (int run = 0; run < 2; ++run) {
+        auto lock = ProgramFolderLockFlock::open(m_dir->path());
+        QVERIFY(lock && lock->tryLock());
+        LockHoldingProcess installer(lock.get());
+        installer.startUnderLock(program, {QStringLiteral("-c"), script});
+        QVERIFY(installer.waitForFinished(60000));
+        QCOMPARE(installer.exitStatus(), exitStatus);
+        QCOMPARE(installer.exitCode(), exitCode);
+
+        const auto install = AbstractProgramFolderLock::lastInstall(m_dir->path());
+        QCOMPARE(install.serial, serial + 1);
+        QCOMPARE(install.state, state);
+        QCOMPARE(install.value, value);
+        QCOMPARE(install.program, program);
+        QVERIFY(!AbstractProgramFolderLock::isKeeperAlive(install));
+        serial = install.serial;
+    }
+    // Every user may read how the last install ended.
+    QCOMPARE(QFileInfo(m_dir->filePath(QString::fromLatin1(ProgramFolderLockFlock::kStatusFileName))).permissions()
+            & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+        QFileDevice::ReadOther);
+}
+
+void TestProgramFolderLockFlock::testOtherUserCannotHoldLock_data()
+{
+    QTest::addColumn<QString>("target");
+
+    QTest::addRow("the folder") << QString();
+    QTest::addRow("the lock file") << QString::fromLatin1(ProgramFolderLockFlock::kLockFileName);
+}
+
+void TestProgramFolderLockFlock::testOtherUserCannotHoldLock()
+{
+    QFETCH(QString, target);
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // A program folder as installed: every user may enter and read it.
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    auto earlier = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(earlier && earlier->tryLock());
+    earlier.reset();
+
+    TestChildProcess other(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral("flock"),
+            {QStringLiteral("-n"), m_dir->filePath(target), QStringLiteral("-c"),
+                QStringLiteral("echo held; exec sleep 600")}),
+        QProcessEnvironment::systemEnvironment());
+    // Either it holds something by now, or it could not open what it tried.
+    QDeadlineTimer deadline(30000);
+    while (other.isRunning() && !other.process().canReadLine() && !deadline.hasExpired()) {
+        other.process().waitForReadyRead(100);
+    }
+
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock);
+    QVERIFY(lock->tryLock());
+}
+
+void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::addRow("folder others may write") << "open folder";
+    QTest::addRow("a link") << "link";
+    QTest::addRow("readable by others") << "readable";
+    QTest::addRow("another user's file") << "foreign";
+    QTest::addRow("a second name of a file") << "hard link";
+    QTest::addRow("a folder") << "folder";
+}
+
+void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused()
+{
+    QFETCH(QString, kind);
+    const QByteArray path = QFile::encodeName(lockFile());
+    const QByteArray elsewhere = QFile::encodeName(m_dir->filePath(QStringLiteral("elsewhere")));
+    QFile other(QString::fromLocal8Bit(elsewhere));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY(QFile::setPermissions(other.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (kind == QLatin1String("open folder")) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
+    } else if (kind == QLatin1String("link")) {
+        QCOMPARE(::symlink(elsewhere.constData(), path.constData()), 0);
+    } else if (kind == QLatin1String("readable")) {
+        QCOMPARE(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0600)), 0);
+        QCOMPARE(::chmod(path.constData(), 0644), 0);
+    } else if (kind == QLatin1String("foreign")) {
+        QCOMPARE(::close(::open(path.constData(), O_CREAT | O_WRONLY, 0600)), 0);
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+    } else if (kind == QLatin1String("hard link")) {
+        QCOMPARE(::link(elsewhere.constData(), path.constData()), 0);
+    } else {
+        QCOMPARE(::mkdir(path.constData(), 0700), 0);
+    }
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock);
+    QVERIFY(!lock->tryLock());
 }
 
 void TestProgramFolderLockFlock::testNoFolderNoLock_data()

@@ -15,12 +15,12 @@ constexpr int kLockRetryMs = 500;
 
 /**
  * A process object that can let its running program go: it is then neither killed nor waited
- * for. The program holds the program folder's lock while it runs.
+ * for. The program runs under the program folder's lock.
  */
 class ReleasableProcess : public LockHoldingProcess
 {
 public:
-    explicit ReleasableProcess(const AbstractProgramFolderLock* lock)
+    explicit ReleasableProcess(AbstractProgramFolderLock* lock)
         : LockHoldingProcess(lock)
     {
     }
@@ -69,7 +69,9 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::install()
     m_waitEnded = false;
     releaseProcess();
     m_folderLock = AbstractProgramFolderLock::create(m_programFolder);
-    m_process = std::make_unique<ReleasableProcess>(m_folderLock.get());
+    auto process = std::make_unique<ReleasableProcess>(m_folderLock.get());
+    ReleasableProcess* underLock = process.get();
+    m_process = std::move(process);
     m_loop = std::make_unique<QEventLoop>();
     // The installer's output goes where the program's goes: nobody reads a pipe of it, and it
     // must still have somewhere to write once the program has let it go.
@@ -93,7 +95,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::install()
         releaseProcess();
         return false;
     }
-    m_process->start(m_program, m_arguments, QIODevice::ReadWrite);
+    underLock->startUnderLock(m_program, m_arguments, QIODevice::ReadWrite);
     // A start that failed at once has reported it already, and nothing would end the loop; an
     // abort asked before the connection above existed is seen here.
     if (!m_waitEnded && !m_abortRequested) {
@@ -176,7 +178,7 @@ void QtAppModuleUpdateDataAsExecutableInstaller::releaseProcess()
         static_cast<ReleasableProcess*>(m_process.get())->release();
         m_process.reset();
     }
-    // A program still running holds the lock on by itself.
+    // A program still running keeps the lock through its keeper.
     m_folderLock.reset();
     m_loop.reset();
 }

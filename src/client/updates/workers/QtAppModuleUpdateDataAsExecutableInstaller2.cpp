@@ -3,6 +3,8 @@
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller2.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -70,6 +72,8 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         }
     }
     // Blocking calls only: the update worker runs no event loop of its own.
+    // Anything recorded later in the program folder may be this install's outcome.
+    const quint64 serialBefore = AbstractProgramFolderLock::lastInstall(m_programFolder).serial;
     AdminTasksProcessorClient client(m_adminServerName);
     client.connectToServer();
     if (client.waitForConnected(kConnectTimeoutMs)) {
@@ -86,7 +90,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         // Once the task is out, the service has it: starting the installer a second time here
         // could run two installers over one program folder.
         if (client.sendTask(task) && client.waitForBytesWritten(kWriteTimeoutMs)) {
-            return awaitResult(client);
+            return awaitResult(client, serialBefore);
         }
     }
     if (m_serviceRequired) {
@@ -113,7 +117,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::abort()
     return true;
 }
 
-bool QtAppModuleUpdateDataAsExecutableInstaller2::awaitResult(AdminTasksProcessorClient& client)
+bool QtAppModuleUpdateDataAsExecutableInstaller2::awaitResult(AdminTasksProcessorClient& client, quint64 serialBefore)
 {
     AdminTaskResult result;
     while (!client.waitForResult(result, kResultPollMs)) {
@@ -122,8 +126,7 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::awaitResult(AdminTasksProcesso
             break;
         }
         if (!client.isConnected()) {
-            result.error = kUnexpectedError;
-            awaitInstallerEnd();
+            result.error = learnOutcome(serialBefore, result.createProcess.exitCode);
             break;
         }
     }
@@ -164,14 +167,38 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::installDirectly()
     return installer->install();
 }
 
-void QtAppModuleUpdateDataAsExecutableInstaller2::awaitInstallerEnd() const
+std::string QtAppModuleUpdateDataAsExecutableInstaller2::learnOutcome(quint64 serialBefore, int& exitCode) const
 {
-    // The service went away during the install, but its installer may live on: until that has
-    // ended the outcome is unknown, and a failure now would have the install retried beside it.
-    const auto lock = AbstractProgramFolderLock::create(m_programFolder);
-    while (lock && !lock->tryLock() && !m_abortRequested) {
-        QThread::msleep(kResultPollMs);
+    using State = AbstractProgramFolderLock::LastInstall::State;
+    // The service names the installer as the task did.
+    const QString program = QDir::fromNativeSeparators(QString::fromStdString(m_installerFile));
+    QDeadlineTimer grace(kOutcomeGraceMs);
+    while (!m_abortRequested) {
+        const AbstractProgramFolderLock::LastInstall install = AbstractProgramFolderLock::lastInstall(m_programFolder);
+        const bool ours = install.serial > serialBefore && install.program == program;
+        if (ours && install.state == State::Exited) {
+            exitCode = install.value;
+            return {};
+        }
+        if (ours && install.state == State::Signalled) {
+            return AdminTaskResult::kErrorUnknown;
+        }
+        if (ours && !AbstractProgramFolderLock::isKeeperAlive(install)) {
+            // Its keeper was killed: what the installer did is not known. Read once more, in case
+            // it ended between the two looks.
+            if (AbstractProgramFolderLock::lastInstall(m_programFolder).state == State::Running) {
+                qWarning("The installer's keeper in %s is gone without a result", qUtf8Printable(m_programFolder));
+                return kUnexpectedError;
+            }
+            continue;
+        }
+        if (!ours && grace.hasExpired()) {
+            // The service went before it started the installer: nothing ran.
+            return kUnexpectedError;
+        }
+        QThread::msleep(kStatusPollMs);
     }
+    return kAborted;
 }
 
 void QtAppModuleUpdateDataAsExecutableInstaller2::setErrorText(const std::string& text)

@@ -20,8 +20,9 @@ class QtAppModuleUpdateDataAsExecutableInstaller;
  * Runs a downloaded update installer: hands it to the task service as an "update_app" task that
  * also restarts the service, or, when the service cannot be reached and that is allowed, starts it
  * directly once its signer is verified again. Blocks the update worker that runs install; abort
- * may come from any thread. Owned by the update manager. An install whose service went away is
- * reported failed only once no installer works in the program folder any more.
+ * may come from any thread. Owned by the update manager. When the service goes away during an
+ * install, its outcome is learned from the status the installer's keeper records in the program
+ * folder: an installer that went on and succeeded is a success.
  */
 class QtAppModuleUpdateDataAsExecutableInstaller2 : public ModuleUpdateDataInstaller, public TOperationProgress<quint64>
 {
@@ -29,6 +30,9 @@ public:
     static constexpr int kConnectTimeoutMs = 30000;
     static constexpr int kWriteTimeoutMs = 30000;
     static constexpr int kResultPollMs = 1000;
+    /** How long a lost service's installer may take to show up in the program folder's status. */
+    static constexpr int kOutcomeGraceMs = 10000;
+    static constexpr int kStatusPollMs = 200;
 
     /** parameters is the installer's whole argument text; serviceRequired forbids the direct start. */
     QtAppModuleUpdateDataAsExecutableInstaller2(const QString& adminServerName, const std::string& installerFile,
@@ -47,10 +51,14 @@ public:
     bool abort() override;
 
 private:
-    bool awaitResult(AdminTasksProcessorClient& client);
+    bool awaitResult(AdminTasksProcessorClient& client, quint64 serialBefore);
     bool installDirectly();
-    /** Blocks until no installer holds the program folder's lock, or an abort. */
-    void awaitInstallerEnd() const;
+    /**
+     * The error of an install whose service went away, as the status of the program folder tells
+     * it: waits, abortably, while this install's keeper runs, and for a bounded time for one to
+     * appear after serialBefore. Sets exitCode when the installer ended.
+     */
+    std::string learnOutcome(quint64 serialBefore, int& exitCode) const;
     void setErrorText(const std::string& text);
     std::shared_ptr<QtAppModuleUpdateDataAsExecutableInstaller> direct() const;
 

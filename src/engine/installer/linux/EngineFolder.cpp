@@ -156,17 +156,126 @@ bool becomeUser(uid_t uid, std::string& error)
     return true;
 }
 
-/**
- * The program folder's lock, as every starter of an installer takes it (ProgramFolderLockFlock):
- * an flock on the folder itself. The installer carries no Qt, so it takes it here.
- */
-bool lockExclusive(int fd)
+// The program folder's lock as every starter of an installer takes it (ProgramFolderLockFlock in
+// the platform library, which this program does not link): an flock on a file of the folder that
+// only the folder's owner can open, and a status file its keeper writes.
+constexpr char kLockFileName[] = ".install-lock";
+constexpr char kStatusFileName[] = ".install-status";
+constexpr char kLockVariable[] = "TAV_PROGRAM_FOLDER_LOCK";
+constexpr int kLockWaitSeconds = 300;
+constexpr useconds_t kLockPollMicroseconds = 100000;
+constexpr std::size_t kMaxStatusSize = 64 * 1024;
+constexpr int kMaxForebears = 64;
+
+/** The lock file of the folder, made when missing; -1 when it is not private to the folder's owner. */
+int openLockFile(int folder)
 {
-    int result;
+    struct stat folderInfo = {};
+    if (::fstat(folder, &folderInfo) != 0 || (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        errno = EPERM;
+        return -1;
+    }
+    int fd;
     do {
-        result = ::flock(fd, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+        fd = ::openat(folder, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    struct stat info = {};
+    if (fd >= 0
+        && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
+            || (info.st_uid != folderInfo.st_uid && info.st_uid != ::geteuid()) || (info.st_mode & 077) != 0)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+/** A process's parent as /proc tells it; 0 when unknown. */
+pid_t parentOf(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    Descriptor stat(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char buffer[1024];
+    const ssize_t got = stat.get() < 0 ? -1 : ::read(stat.get(), buffer, sizeof buffer - 1);
+    if (got <= 0) {
+        return 0;
+    }
+    buffer[got] = '\0';
+    // The name in parentheses may hold anything; the state and the parent follow its end.
+    const char* end = std::strrchr(buffer, ')');
+    char state = 0;
+    long parent = 0;
+    return end && std::sscanf(end + 1, " %c %ld", &state, &parent) == 2 ? static_cast<pid_t>(parent) : 0;
+}
+
+/**
+ * Whether this program was started under the lock of the folder: its starter named the folder in
+ * the environment, and the keeper the folder's status names as running is one of its forebears.
+ */
+bool runsUnderLockOf(int folder)
+{
+    const char* named = std::getenv(kLockVariable);
+    struct stat info = {};
+    if (!named || ::fstat(folder, &info) != 0
+        || named
+            != std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":"
+                + std::to_string(static_cast<unsigned long long>(info.st_ino))) {
+        return false;
+    }
+    Descriptor status(-1);
+    int fd;
+    do {
+        fd = ::openat(folder, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    status.reset(fd);
+    struct stat statusInfo = {};
+    if (status.get() < 0 || ::fstat(status.get(), &statusInfo) != 0 || !S_ISREG(statusInfo.st_mode)
+        || static_cast<std::size_t>(statusInfo.st_size) > kMaxStatusSize) {
+        return false;
+    }
+    std::vector<char> text(static_cast<std::size_t>(statusInfo.st_size) + 1, '\0');
+    if (::read(status.get(), text.data(), text.size() - 1) <= 0) {
+        return false;
+    }
+    unsigned long long serial = 0;
+    char state[16] = {};
+    long keeper = 0;
+    if (std::sscanf(text.data(), "%llu %15s %ld", &serial, state, &keeper) != 3 || std::strcmp(state, "running") != 0
+        || keeper <= 1) {
+        return false;
+    }
+    pid_t forebear = ::getppid();
+    for (int i = 0; i < kMaxForebears && forebear > 1; ++i) {
+        if (forebear == keeper) {
+            return true;
+        }
+        forebear = parentOf(forebear);
+    }
+    return false;
+}
+
+/** Takes the folder's lock into lock, waiting a bounded time for an install that runs. */
+bool lockFolder(int folder, Descriptor& lock, std::string& error)
+{
+    lock.reset(openLockFile(folder));
+    if (lock.get() < 0) {
+        error = std::string("its install lock cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    for (int waited = 0;; ++waited) {
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = std::string("its install lock cannot be taken: ") + std::strerror(errno);
+            return false;
+        }
+        if (waited >= kLockWaitSeconds * 10) {
+            error = "another installation into it still runs";
+            return false;
+        }
+        ::usleep(kLockPollMicroseconds);
+    }
 }
 
 std::string uniqueTag()
@@ -206,14 +315,18 @@ bool endsWith(const std::string& text, const std::string& end)
 
 } // namespace
 
-EngineFolder::EngineFolder(int fd)
+EngineFolder::EngineFolder(int fd, int lockFd)
     : m_fd(fd)
+    , m_lockFd(lockFd)
 {
 }
 
 EngineFolder::~EngineFolder()
 {
-    // Closing the descriptor also lets the next install of this folder go on.
+    // Closing the lock's descriptor lets the next install of this folder go on.
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+    }
     ::close(m_fd);
 }
 
@@ -242,11 +355,15 @@ std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::s
             return nullptr;
         }
     }
-    if (!lockExclusive(folder.get())) {
-        error = "cannot lock the folder " + path + ": " + std::strerror(errno);
+    // Started under the lock of this very folder, by a starter that holds it for us: taking it
+    // again would wait for ourselves.
+    Descriptor lock(-1);
+    if (!runsUnderLockOf(folder.get()) && !lockFolder(folder.get(), lock, error)) {
+        error = "cannot lock the folder " + path + ": " + error;
         return nullptr;
     }
-    return std::unique_ptr<EngineFolder>(new EngineFolder(folder.release()));
+    const int lockFd = lock.release();
+    return std::unique_ptr<EngineFolder>(new EngineFolder(folder.release(), lockFd));
 }
 
 bool EngineFolder::makeFolders(const std::string& folder, std::vector<std::string>& created, std::string& error)

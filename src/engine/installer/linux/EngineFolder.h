@@ -12,7 +12,8 @@
  * The folder the engine goes into, opened once and then worked in through its descriptor only:
  * no name in it is followed as a link or reached by a path someone could swap. Run by the
  * superuser it takes only a folder no other user can change, and works in a user's own folder as
- * that user. Holds the program folder's lock while it lives, so installs of one folder never meet.
+ * that user. Holds the program folder's lock while it lives (unless it runs under its starter's
+ * lock of the same folder), so installs of one folder never meet.
  */
 class EngineFolder
 {
@@ -21,7 +22,10 @@ public:
     EngineFolder(const EngineFolder&) = delete;
     EngineFolder& operator=(const EngineFolder&) = delete;
 
-    /** Opens path and waits for its lock; null, with error set and nothing written, when it may not be used. */
+    /**
+     * Opens path and waits a bounded time for its lock; null, with error set and nothing written,
+     * when it may not be used or another install keeps it.
+     */
     static std::unique_ptr<EngineFolder> open(const std::string& path, std::string& error);
 
     /** Makes the missing folders of the relative path folder, noting each one made in created. */
@@ -40,9 +44,10 @@ public:
     void remove(const std::string& path, bool isFolder);
 
 private:
-    explicit EngineFolder(int fd);
+    EngineFolder(int fd, int lockFd);
     /** The folder that holds the relative path, opened; -1 when it is missing or not a plain folder. */
     int openParent(const std::string& path, std::string& name) const;
 
     int m_fd = -1;
+    int m_lockFd = -1;
 };
