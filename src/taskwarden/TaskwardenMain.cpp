@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include "kescl/admintasks/AdminTasksSocketPath.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "platform/linux/NamedMutexFlock.h"
 #include "taskwarden/AdminTasksProcessorServer.h"
 #include "taskwarden/linux/ProcessPriority.h"
@@ -34,6 +35,8 @@ bool restartExitStatus(int& status)
 
 int taskwardenMain(int argc, char** argv)
 {
+    // Only a lock this service holds itself is ever named to the programs it runs.
+    qunsetenv(AbstractProgramFolderLock::kEnvironmentName);
     const QString socketPath = adminTasksSocketPath();
     const QString folder = QFileInfo(socketPath).path();
     QString error;

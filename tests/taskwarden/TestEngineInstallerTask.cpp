@@ -48,7 +48,11 @@ QStringList installedFiles(const QString& folder)
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        files << QDir(folder).relativeFilePath(it.next());
+        const QString file = QDir(folder).relativeFilePath(it.next());
+        // The folder's install lock and status are no part of the engine.
+        if (!file.startsWith(QLatin1String(".install-"))) {
+            files << file;
+        }
     }
     files.sort();
     return files;
@@ -66,6 +70,7 @@ private slots:
     void cleanupTestCase();
     void testSignedInstallerInstalledThroughTaskwarden();
     void testChangedByteRefusedAndNeverRun();
+    void testUpdateIntoServiceFolderRunsUnderItsLock();
 
 private:
     std::unique_ptr<TestClientProfile> m_profile;
@@ -166,6 +171,32 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
     QCOMPARE(installedFiles(m_target), kEngineFiles);
+}
+
+void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
+{
+    // The service installed in the folder the engine goes into, as the program's is.
+    const QString service = QDir(m_target).filePath(QStringLiteral("taskwarden"));
+    QVERIFY(QFile::copy(QStringLiteral(TAV_TASKWARDEN), service));
+    const QString runDir = m_probe->dir() + QStringLiteral("/run-own-%1").arg(m_runs);
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    // An inherited name of a lock is the service's to drop, not to pass on.
+    environment.insert(QStringLiteral("TAV_PROGRAM_FOLDER_LOCK"), QStringLiteral("0:0"));
+    TestChildProcess own(service, QStringList(), environment);
+    TaskwardenTestClient client(runDir + QLatin1Char('/') + kSocketName);
+    QVERIFY2(client.connectToServer(), qPrintable(own.errorOutput()));
+
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), m_target};
+    AdminTask task = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true, 4);
+    task.type = AdminTaskType::UpdateApp;
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own.errorOutput()));
+    QCOMPARE(result.id, 4u);
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QCOMPARE(installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

@@ -119,6 +119,7 @@ private slots:
     void testClientThatNeverReadsIsClosed();
     void testRepeatedOversizedFramesLogBounded();
     void testUpdateWaitsForInstallerOfKilledService();
+    void testHelperLeftByInstallerHoldsNothing();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
@@ -483,6 +484,43 @@ void TestTaskwarden::testUpdateWaitsForInstallerOfKilledService()
     QCOMPARE(result.id, 2u);
     QCOMPARE(result.error, std::string());
     QVERIFY(!TaskProbeFixture::report(secondReport).isEmpty());
+}
+
+void TestTaskwarden::testHelperLeftByInstallerHoldsNothing()
+{
+    // As real installers often do, it leaves a helper running in a session of its own.
+    const QString plain = m_runDir + QStringLiteral("-helper.sh");
+    const QString script = m_runDir + QStringLiteral("-helper.run");
+    QVERIFY(writeFile(plain, "#!/bin/sh\nsetsid sleep 600 </dev/null >/dev/null 2>&1 &\necho $! > \"$1\"\nexit 0\n"));
+    QVERIFY(m_probe->sign(plain, script));
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString helperPid = m_runDir + QStringLiteral("-helper.pid");
+    AdminTask first = makeCreateProcessTask(script, helperPid, true, 1);
+    first.type = AdminTaskType::UpdateApp;
+    QVERIFY(client.sendTask(first));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.error, std::string());
+    QFile pidFile(helperPid);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 helper = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(processExists(helper));
+
+    // The next update runs while the helper still does.
+    const QString report = m_probe->newReport();
+    AdminTask second = probeTask(report, {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    second.type = AdminTaskType::UpdateApp;
+    QVERIFY(client.sendTask(second));
+    const bool answered = client.waitForResult(result);
+    const bool helperStillRan = processExists(helper);
+    ::kill(static_cast<pid_t>(helper), SIGKILL);
+    QVERIFY(answered);
+    QVERIFY(helperStillRan);
+    QCOMPARE(result.id, 2u);
+    QCOMPARE(result.error, std::string());
+    QVERIFY(!TaskProbeFixture::report(report).isEmpty());
 }
 
 std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments) const
