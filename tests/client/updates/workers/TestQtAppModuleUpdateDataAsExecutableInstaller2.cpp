@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,7 +50,8 @@ private slots:
     void testFakeService_data();
     void testFakeService();
     void testAbortWhileServiceRuns();
-    void testLostServiceFailsOnlyAfterInstallerEnded();
+    void testKilledServiceOutcomeLearned_data();
+    void testKilledServiceOutcomeLearned();
     void testNoService_data();
     void testNoService();
     void testTaskwarden_data();
@@ -171,24 +173,45 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testAbortWhileServiceRuns(
     QCOMPARE(probeRuns(report), 0);
 }
 
-void TestQtAppModuleUpdateDataAsExecutableInstaller2::testLostServiceFailsOnlyAfterInstallerEnded()
+void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLearned_data()
 {
-    // The service took the task and died; the installer it started lives on.
-    QTemporaryDir folder;
-    auto orphan = AbstractProgramFolderLock::create(folder.path());
-    QVERIFY(orphan && orphan->tryLock());
-    const std::unique_ptr<TestChildProcess> service = startFakeService({QStringLiteral("close")});
-    QVERIFY(service);
-    QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
-        (m_probe->newReport() + QStringLiteral(" exit 0")).toStdString(), true, false);
-    installer.setProgramFolder(folder.path());
-    std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
-    QCOMPARE(installed.wait_for(std::chrono::milliseconds(2500)), std::future_status::timeout);
+    QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("errorText");
 
-    orphan.reset();
+    QTest::addRow("installer goes on and succeeds") << "0" << true << "";
+    QTest::addRow("installer goes on and fails") << "3" << false << "Unknown setup error: 3";
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLearned()
+{
+    QFETCH(QString, exitCode);
+    QFETCH(bool, ok);
+    QFETCH(QString, errorText);
+
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_socketDir);
+    TestChildProcess taskwarden(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(adminTasksSocketPath()), kWaitMs);
+    const QString report = m_probe->newReport();
+    const QString go = report + QStringLiteral(".go");
+    QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
+        (report + QStringLiteral(" wait-file ") + go + QLatin1Char(' ') + exitCode).toStdString(), true, false);
+    // The program and the service share their folder.
+    installer.setProgramFolder(QFileInfo(QStringLiteral(TAV_TASKWARDEN)).path());
+    std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
+    QTRY_COMPARE_WITH_TIMEOUT(probeRuns(report), 1, kWaitMs);
+
+    // The service dies while its installer runs; the installer goes on.
+    taskwarden.kill();
+    QCOMPARE(installed.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout);
+    QFile goFile(go);
+    QVERIFY(goFile.open(QIODevice::WriteOnly));
+    goFile.close();
     QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
-    QVERIFY(!installed.get());
-    QCOMPARE(installer.errorText(), std::string("Unexpected Error"));
+    QCOMPARE(installed.get(), ok);
+    QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
+    QCOMPARE(probeRuns(report), 1);
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::testNoService_data()
