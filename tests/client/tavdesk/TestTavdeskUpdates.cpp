@@ -127,6 +127,7 @@ private slots:
     void testChangedInstallerIsRefusedAndRetriedOnce();
     void testSecondInstallNeverBesideFirst_data();
     void testSecondInstallNeverBesideFirst();
+    void testInstallOfKilledServiceCountsAsItEnded();
 
 private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
@@ -479,6 +480,34 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     QTRY_COMPARE_WITH_TIMEOUT(readFile(QDir(programDir()).filePath(kReplacedFile)), QByteArray("new\n"), kWaitMs);
     // The copy started again is the fixture's process now; any copy it restarted goes at the end.
     m_strays = restartedTavdesks(m_tavdesk->process().processId());
+}
+
+void TestTavdeskUpdates::testInstallOfKilledServiceCountsAsItEnded()
+{
+    const QString marker = m_dir->filePath(QStringLiteral("installed"));
+    const QString hold = m_dir->filePath(QStringLiteral("hold"));
+    offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
+        QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
+    auto taskwarden = startTaskwarden();
+    startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+
+    // The service is killed just after it started the installer, which goes on and succeeds.
+    taskwarden->kill();
+    QVERIFY(touch(hold));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(marker).contains("installed"), kWaitMs);
+
+    // The program takes it for the success it was: it restarts into the new version and marks
+    // nothing for another install.
+    const qint64 firstPid = m_tavdesk->process().processId();
+    QVERIFY2(m_tavdesk->process().waitForFinished(kUpdateWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
+    QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(updateFlags(), 0u);
+    QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
+    m_strays = restartedTavdesks(firstPid);
+    QCOMPARE(readFile(marker).count("installed"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskUpdates)
