@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +20,7 @@
 #include "support/TestChildProcess.h"
 #include "support/TestClientProfile.h"
 #include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -43,20 +43,6 @@ bool write(const QString& path, const QByteArray& bytes)
             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
-QStringList installedFiles(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = QDir(folder).relativeFilePath(it.next());
-        // The folder's install lock and status are no part of the engine.
-        if (!file.startsWith(QLatin1String(".install-"))) {
-            files << file;
-        }
-    }
-    files.sort();
-    return files;
-}
 } // namespace
 
 class TestEngineInstallerTask : public QObject
@@ -143,7 +129,7 @@ void TestEngineInstallerTask::testSignedInstallerInstalledThroughTaskwarden()
     QTRY_COMPARE_WITH_TIMEOUT(running.count(), 2, 120000);
     QCOMPARE(installer.downloadErrorCode(), 0);
     QVERIFY(!installer.isLaunchFailed());
-    QCOMPARE(installedFiles(m_target), kEngineFiles);
+    QCOMPARE(TestFiles::installedFiles(m_target), kEngineFiles);
     // The service ran it, and it succeeded there: no direct start was needed.
     QTRY_VERIFY(m_taskwarden->errorOutput().contains(QStringLiteral("finished, error \"\", exit code 0")));
     QVERIFY(m_taskwarden->errorOutput().contains(QStringLiteral("task create_process")));
@@ -162,7 +148,7 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QStringLiteral("signature_check_failure"));
     // Had it run as the service's user, the engine would be there now.
-    QVERIFY(installedFiles(m_target).isEmpty());
+    QVERIFY(TestFiles::installedFiles(m_target).isEmpty());
 
     // The signed one through the same connection and wire, for contrast.
     task = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true);
@@ -170,7 +156,7 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
-    QCOMPARE(installedFiles(m_target), kEngineFiles);
+    QCOMPARE(TestFiles::installedFiles(m_target), kEngineFiles);
 }
 
 void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
@@ -196,7 +182,7 @@ void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
     QCOMPARE(result.id, 4u);
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
-    QCOMPARE(installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden"));
+    QCOMPARE(TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden"));
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

@@ -6,6 +6,7 @@
 
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
+#include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
 
 namespace
@@ -130,13 +131,7 @@ int TestEngineFilesInstallation::run(const QStringList& arguments, const QString
 
 QStringList TestEngineFilesInstallation::installedFiles(const QString& folder) const
 {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files << QDir(folder).relativeFilePath(it.next());
-    }
-    files.sort();
-    return files;
+    return TestFiles::installedFiles(folder);
 }
 
 void TestEngineFilesInstallation::testInstallsEveryFile()
@@ -424,7 +419,8 @@ void TestEngineFilesInstallation::testPlantedLinksInUsersFolder()
         QCOMPARE(modeAndOwner(path).section(QLatin1Char(':'), 1), kOtherUid);
         files += QFileInfo(path).isSymLink() ? 0 : 1;
     }
-    QCOMPARE(files, kEngineFiles.size() + 1);
+    // The engine's files, the folder "locales", and the folder's install lock.
+    QCOMPARE(files, kEngineFiles.size() + 2);
     for (const QString& name : kEngineFiles) {
         QCOMPARE(contents(QDir(folder).filePath(name)), contents(source(name)));
     }
