@@ -58,7 +58,8 @@ public:
     /**
      * In a child between its start and its program: makes the child the program's keeper, and
      * returns in a new child that goes on to become the program. The keeper passes the program's
-     * end on as its own. Nothing happens unless the lock is held and prepared. Async-signal-safe.
+     * end on as its own; killed itself, it takes the program with it. Nothing happens unless the lock is held and
+     * prepared. Async-signal-safe.
      */
     virtual void keepForProgram() const = 0;
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,9 +200,16 @@ void ProgramFolderLockFlock::keepForProgram() const
     }
     const long keeper = static_cast<long>(::getpid());
     writeStatus("running", keeper, 0);
+    // The starter's handler would look for children of its own here, and might take the program's end.
+    ::signal(SIGCHLD, SIG_DFL);
     const pid_t program = ::fork();
     if (program == 0) {
-        // The program: the lock's descriptor closes as it starts.
+        // The program: the lock's descriptor closes as it starts. Should its keeper be killed, the
+        // program goes with it rather than run on without the lock; what it starts itself does not.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != static_cast<pid_t>(keeper)) {
+            ::_exit(127);
+        }
         environ = const_cast<char**>(m_environment.data());
         return;
     }

@@ -26,6 +26,7 @@ private slots:
     void testProgramHoldsLockAfterStarterLetGo();
     void testOtherProgramsDoNotGetLock();
     void testWhatProgramLeavesRunningHoldsNothing();
+    void testKilledKeeperTakesProgramWithIt();
     void testKeeperPassesEndOn_data();
     void testKeeperPassesEndOn();
     void testOtherUserCannotHoldLock_data();
@@ -143,6 +144,34 @@ void TestProgramFolderLockFlock::testWhatProgramLeavesRunningHoldsNothing()
     QCOMPARE(AbstractProgramFolderLock::lastInstall(m_dir->path()).state, State::Exited);
 }
 
+void TestProgramFolderLockFlock::testKilledKeeperTakesProgramWithIt()
+{
+    const QString programPid = m_dir->filePath(QStringLiteral("program.pid"));
+    auto starter = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(starter && starter->tryLock());
+    LockHoldingProcess installer(starter.get());
+    installer.startUnderLock(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(programPid)});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(programPid).size() > 0, 30000);
+    starter.reset();
+    QFile pidFile(programPid);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t program = pidFile.readAll().trimmed().toInt();
+    QVERIFY(program > 0 && program != installer.processId());
+
+    // Never an installer running on without the lock.
+    installer.kill();
+    QVERIFY(installer.waitForFinished());
+    QDeadlineTimer deadline(30000);
+    while (::kill(program, 0) == 0 && !deadline.hasExpired()) {
+        QTest::qWait(50);
+    }
+    const bool programGone = ::kill(program, SIGKILL) != 0;
+    QVERIFY(programGone);
+    auto next = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(next && next->tryLock());
+}
+
 void TestProgramFolderLockFlock::testKeeperPassesEndOn_data()
 {
     QTest::addColumn<QString>("script");
@@ -215,7 +244,7 @@ void TestProgramFolderLockFlock::testOtherUserCannotHoldLock()
     TestChildProcess other(TestOtherUser::launcher(),
         TestOtherUser::launcherArguments(QStringLiteral("flock"),
             {QStringLiteral("-n"), m_dir->filePath(target), QStringLiteral("-c"),
-                QStringLiteral("echo held; exec sleep 600")}),
+                QStringLiteral("echo held; read line")}),
         QProcessEnvironment::systemEnvironment());
     // Either it holds something by now, or it could not open what it tried.
     QDeadlineTimer deadline(30000);
