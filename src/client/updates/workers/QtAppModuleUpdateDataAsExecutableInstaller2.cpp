@@ -71,9 +71,9 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
             m_retired.push_back(std::move(m_direct));
         }
     }
-    // Blocking calls only: the update worker runs no event loop of its own.
     // Anything recorded later in the program folder may be this install's outcome.
     const quint64 serialBefore = AbstractProgramFolderLock::lastInstall(m_programFolder).serial;
+    // Blocking calls only: the update worker runs no event loop of its own.
     AdminTasksProcessorClient client(m_adminServerName);
     client.connectToServer();
     if (client.waitForConnected(kConnectTimeoutMs)) {
