@@ -90,6 +90,7 @@ private slots:
     void testAppendedSignature();
     void testLeftoversOfKilledInstallRemoved();
     void testWaitsForFolderLock();
+    void testOtherUserHoldsNothingBack();
     void testPayloadModeReduced_data();
     void testPayloadModeReduced();
     void testPlantedLinksInUsersFolder();
@@ -368,6 +369,28 @@ void TestEngineFilesInstallation::testWaitsForFolderLock()
     QVERIFY(installedFiles(folder).isEmpty());
     lock.reset();
     QCOMPARE(installer.waitForExit(60000), 0);
+    QStringList expected = kEngineFiles;
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
+}
+
+void TestEngineFilesInstallation::testOtherUserHoldsNothingBack()
+{
+    if (!canAttack()) {
+        QSKIP("acting as another user needs the superuser and setpriv");
+    }
+    // A program folder as installed, which every user may enter and read, and so lock.
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString folder = m_dir->path();
+    TestChildProcess other(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral("flock"),
+            {QStringLiteral("-n"), folder, QStringLiteral("-c"), QStringLiteral("echo held; read line")}),
+        QProcessEnvironment::systemEnvironment());
+    QCOMPARE(other.waitForLine(QStringLiteral("held")), QStringLiteral("held"));
+
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 0);
     QStringList expected = kEngineFiles;
     expected.sort();
     QCOMPARE(installedFiles(folder), expected);
