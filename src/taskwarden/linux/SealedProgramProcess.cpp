@@ -59,6 +59,7 @@ void SealedProgramProcess::setProgramFolderLock(const AbstractProgramFolderLock*
 
 void SealedProgramProcess::launch()
 {
+    prepareEnvironment();
     // The path is what the child runs should execProgram fail: it fails the same way, and the
     // process object reports the failure as for any program that does not start.
     start(m_executablePath, m_arguments);
@@ -66,6 +67,7 @@ void SealedProgramProcess::launch()
 
 bool SealedProgramProcess::launchDetached()
 {
+    prepareEnvironment();
     const FileDescriptor nullDevice(::open("/dev/null", O_RDWR | O_CLOEXEC));
     int pipeEnds[2];
     if (!nullDevice.isValid() || ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -123,5 +125,23 @@ void SealedProgramProcess::execProgram() const
     if (::fcntl(m_descriptor, F_SETFD, 0) != 0) {
         return;
     }
-    ::fexecve(m_descriptor, m_argv.data(), environ);
+    ::fexecve(m_descriptor, m_argv.data(), m_environment.empty() ? environ : m_environment.data());
+}
+
+void SealedProgramProcess::prepareEnvironment()
+{
+    // Built before any fork: a child of a threaded process may not allocate.
+    m_encodedEnvironment.clear();
+    m_environment.clear();
+    const QProcessEnvironment environment = processEnvironment();
+    if (environment.isEmpty()) {
+        return;
+    }
+    for (const QString& entry : environment.toStringList()) {
+        m_encodedEnvironment << entry.toLocal8Bit();
+    }
+    for (QByteArray& entry : m_encodedEnvironment) {
+        m_environment.push_back(entry.data());
+    }
+    m_environment.push_back(nullptr);
 }
