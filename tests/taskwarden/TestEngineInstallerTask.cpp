@@ -20,6 +20,7 @@
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
 #include "client/wbahost/CcAppWbaModuleInstaller.h"
+#include "kescl/admintasks/AdminTaskClientUid.h"
 #include "kescl/data/qt/ProviderTestFactories.h"
 #include "kescl/launch/JoinCommandLineArguments.h"
 #include "support/TestChildProcess.h"
@@ -144,6 +145,8 @@ void TestEngineInstallerTask::init()
     qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(runDir));
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    // A value the service inherits names nobody: each task's installer is told its own sender.
+    environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), QStringLiteral("1"));
     m_taskwarden = std::make_unique<TestChildProcess>(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
     TaskwardenTestClient probe(runDir + QLatin1Char('/') + kSocketName);
     QVERIFY2(probe.connectToServer(), qPrintable(m_taskwarden->errorOutput()));

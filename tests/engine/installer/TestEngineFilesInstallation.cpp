@@ -107,6 +107,7 @@ private slots:
     void testDamagedInstallerInstallsNothing();
     void testFailureLeavesNoEngine();
     void testUnwritableFolderRefused();
+    void testOrdinaryUserInstallsIntoOwnFolder();
     void testAppendedSignature_data();
     void testAppendedSignature();
     void testLeftoversOfKilledInstallRemoved();
@@ -519,6 +520,32 @@ void TestEngineFilesInstallation::testFolderOthersMayChangeRefused()
     verifySecretUntouched(secret);
     QCOMPARE(installedFiles(folder), planted);
     QCOMPARE(modeAndOwner(folder).section(QLatin1Char(':'), 1), QStringLiteral("0"));
+}
+
+void TestEngineFilesInstallation::testOrdinaryUserInstallsIntoOwnFolder()
+{
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    // Any folder of the user's own, program folder or not: the user's rights are all it gets.
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString folder = m_dir->filePath(QStringLiteral("engine"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(changeOwner(folder, kOtherUser));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Only the superuser goes by the task service's word; a user's own run ignores it.
+    environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), QStringLiteral("0"));
+    TestChildProcess installer(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(
+            QStringLiteral(TAV_ENGINE_INSTALLER), {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}),
+        environment);
+    QCOMPARE(installer.waitForExit(), 0);
+    QStringList expected = kEngineFiles;
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(modeAndOwner(folder + QStringLiteral("/libcef.so")).section(QLatin1Char(':'), 1), kOtherUid);
 }
 
 void TestEngineFilesInstallation::testSuperuserInstallsOnlyIntoAskersProgramFolder_data()
