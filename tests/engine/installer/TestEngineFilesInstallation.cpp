@@ -14,6 +14,9 @@ namespace
 
 const QStringList kEngineFiles {QStringLiteral("libcef.so"), QStringLiteral("icudtl.dat"), QStringLiteral("cef.pak"),
     QStringLiteral("locales/en-US.pak")};
+/** 0755: the mode of a program file, and of a folder every user may enter. */
+const QFileDevice::Permissions kReadableByAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 /** The program file that makes a folder a program folder of tavdesk. */
 const QString kProgramFile = QStringLiteral("tavdesk");
 
@@ -54,10 +57,7 @@ bool changeOwner(const QString& path, const QString& owner)
 bool makeProgramFolder(const QString& folder, const QString& owner = QStringLiteral("0:0"))
 {
     const QString program = folder + QLatin1Char('/') + kProgramFile;
-    return QDir().mkpath(folder) && writeFile(program, "#!/bin/sh\n")
-        && QFile::setPermissions(program,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)
+    return QDir().mkpath(folder) && writeFile(program, "#!/bin/sh\n") && QFile::setPermissions(program, kReadableByAll)
         && changeOwner(program, owner) && changeOwner(folder, owner);
 }
 
@@ -327,9 +327,7 @@ const QString kOtherUid = QStringLiteral("65534");
 QString TestEngineFilesInstallation::makeSecret()
 {
     // Reachable by the other user, but readable by the superuser alone.
-    if (!QFile::setPermissions(m_dir->path(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)) {
+    if (!QFile::setPermissions(m_dir->path(), kReadableByAll)) {
         return {};
     }
     const QString secret = m_dir->filePath(QStringLiteral("secret"));
@@ -528,9 +526,7 @@ void TestEngineFilesInstallation::testOrdinaryUserInstallsIntoOwnFolder()
         QSKIP("needs the superuser and a second user (setpriv)");
     }
     // Any folder of the user's own, program folder or not: the user's rights are all it gets.
-    QVERIFY(QFile::setPermissions(m_dir->path(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(m_dir->path(), kReadableByAll));
     const QString folder = m_dir->filePath(QStringLiteral("engine"));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(changeOwner(folder, kOtherUser));
@@ -594,9 +590,7 @@ void TestEngineFilesInstallation::testSuperuserInstallsOnlyIntoAskersProgramFold
         QSKIP("needs the superuser and a second user (setpriv)");
     }
     // The asking user can reach the folder of the test, as a machine's program folders are reachable.
-    QVERIFY(QFile::setPermissions(m_dir->path(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(m_dir->path(), kReadableByAll));
     const QString folder = m_dir->filePath(QStringLiteral("target"));
     const QString programFile = folder + QLatin1Char('/') + kProgramFile;
     if (!owner.isEmpty()) {
