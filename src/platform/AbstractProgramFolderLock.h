@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QProcessEnvironment>
 #include <QString>
 
 /**
@@ -53,8 +54,11 @@ public:
     virtual bool tryLock() = 0;
     /** Whether this object holds the lock. */
     virtual bool isLocked() const = 0;
-    /** Before a program is started under the held lock, in its starter: what its keeper records. */
-    virtual void prepareKeeper(const QString& program) = 0;
+    /**
+     * Before a program is started under the held lock, in its starter: what its keeper records,
+     * and the environment the program gets (an empty one stands for the starter's own).
+     */
+    virtual void prepareKeeper(const QString& program, const QProcessEnvironment& environment) = 0;
     /**
      * In a child between its start and its program: makes the child the program's keeper, and
      * returns in a new child that goes on to become the program. The keeper passes the program's

@@ -12,8 +12,11 @@ LockHoldingProcess::LockHoldingProcess(AbstractProgramFolderLock* lock, QObject*
 
 void LockHoldingProcess::startUnderLock(const QString& program, const QStringList& arguments, OpenMode mode)
 {
-    if (m_lock) {
-        m_lock->prepareKeeper(program);
+    if (m_lock && m_lock->isLocked()) {
+        m_lock->prepareKeeper(program, processEnvironment());
+        // The keeper hands the program that environment itself; one set here would be put in
+        // place at the program's start and drop the keeper's.
+        setProcessEnvironment(QProcessEnvironment());
     }
     start(program, arguments, mode);
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/AdminTaskProcessor.h"
 
+#include "kescl/admintasks/AdminTaskClientUid.h"
+
 AdminTaskProcessor::AdminTaskProcessor(QObject* parent)
     : QObject(parent)
 {
@@ -10,6 +12,24 @@ AdminTaskProcessor::AdminTaskProcessor(QObject* parent)
 AdminTaskResult AdminTaskProcessor::result() const
 {
     return m_result;
+}
+
+void AdminTaskProcessor::setClientUid(quint32 uid)
+{
+    m_clientUid = uid;
+}
+
+QProcessEnvironment AdminTaskProcessor::programEnvironment() const
+{
+    // A program run as root goes by this name to learn whom it works for: an inherited value
+    // would let whoever started the service speak for every client.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString name = QString::fromLatin1(kAdminTaskClientUidVariable);
+    environment.remove(name);
+    if (m_clientUid) {
+        environment.insert(name, QString::number(*m_clientUid));
+    }
+    return environment;
 }
 
 void AdminTaskProcessor::setTask(const AdminTask& task)

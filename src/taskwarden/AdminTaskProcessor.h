@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <optional>
+
 #include <QObject>
+#include <QProcessEnvironment>
 
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
@@ -21,6 +24,8 @@ public:
     explicit AdminTaskProcessor(QObject* parent = nullptr);
 
     AdminTaskResult result() const;
+    /** The user who sent the task, whom every program it starts is told of. */
+    void setClientUid(quint32 uid);
 
 public slots:
     virtual void process(const AdminTask& task) = 0;
@@ -33,6 +38,12 @@ signals:
 protected:
     /** Copies the task's type and id into the result and empties its error. */
     void setTask(const AdminTask& task);
+    /**
+     * The environment of a program this task starts: the service's own, with the task's sender
+     * named in it by the service alone, whatever the service inherited under that name.
+     */
+    QProcessEnvironment programEnvironment() const;
 
     AdminTaskResult m_result;
+    std::optional<quint32> m_clientUid;
 };

@@ -110,6 +110,7 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
         return;
     }
     m_processors.insert(processor, RunningTask {id, uid});
+    processor->setClientUid(uid);
     connect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);
     connect(
         processor, &AdminTaskProcessor::restartRequested, this, &AdminTasksProcessorServer::onRestartRequestedByTask);

@@ -77,6 +77,7 @@ void CreateProcessTaskProcessor::onProgramChecked()
 void CreateProcessTaskProcessor::startProgram()
 {
     const QStringList arguments = splitCommandLine(QString::fromStdString(m_task.args));
+    const QProcessEnvironment environment = programEnvironment();
     if (m_task.wait) {
         if (m_program) {
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
@@ -84,12 +85,14 @@ void CreateProcessTaskProcessor::startProgram()
             m_process = sealed;
             connectProcess();
             discardChannels(*sealed);
+            sealed->setProcessEnvironment(environment);
             sealed->launch();
         } else {
             auto* process = new LockHoldingProcess(m_folderLock, this);
             m_process = process;
             connectProcess();
             discardChannels(*process);
+            process->setProcessEnvironment(environment);
             process->startUnderLock(m_path, arguments);
         }
         // The started process holds its own descriptor of the copy from here on.
@@ -98,12 +101,15 @@ void CreateProcessTaskProcessor::startProgram()
     }
     bool started = false;
     if (m_program) {
-        started = SealedProgramProcess(*m_program, m_path, arguments).launchDetached();
+        SealedProgramProcess detached(*m_program, m_path, arguments);
+        detached.setProcessEnvironment(environment);
+        started = detached.launchDetached();
     } else {
         QProcess detached;
         detached.setProgram(m_path);
         detached.setArguments(arguments);
         discardChannels(detached);
+        detached.setProcessEnvironment(environment);
         started = detached.startDetached();
     }
     m_program.reset();

@@ -108,6 +108,9 @@ void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, v
     task.createProcess = program;
     auto* child = new CreateProcessTaskProcessor(this);
     child->setProgramFolderLock(folderLock);
+    if (m_clientUid) {
+        child->setClientUid(*m_clientUid);
+    }
     connect(child, &AdminTaskProcessor::finished, this, slot);
     child->process(task);
 }

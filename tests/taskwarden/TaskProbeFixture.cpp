@@ -102,6 +102,17 @@ QStringList TaskProbeFixture::report(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QStringList TaskProbeFixture::reportedVariables(const QString& path)
+{
+    QStringList variables;
+    for (const QString& line : report(path)) {
+        if (line.startsWith(QLatin1String("env "))) {
+            variables << line;
+        }
+    }
+    return variables;
+}
+
 QByteArray TaskProbeFixture::installerScript(const QByteArray& payload)
 {
     return "#!/bin/sh\n"

@@ -38,6 +38,8 @@ public:
     QString newReport();
     /** The lines a probe wrote to report; empty when it never ran. */
     static QStringList report(const QString& path);
+    /** The lines of report in which a probe told of a variable of its environment. */
+    static QStringList reportedVariables(const QString& path);
     /**
      * A shell-script installer that, as self-extracting ones do, reads its payload from its own
      * file ("$0"): it writes "script <argument count> <second argument>" and the payload line to

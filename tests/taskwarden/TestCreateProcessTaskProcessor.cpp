@@ -10,6 +10,7 @@
 
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
+#include "kescl/admintasks/AdminTaskClientUid.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
 
 namespace
@@ -59,6 +60,8 @@ private slots:
     void testSwapAfterCheckDoesNotRun_data();
     void testSwapAfterCheckDoesNotRun();
     void testGoneWhileCheckingRunsNothing();
+    void testProgramToldItsClient_data();
+    void testProgramToldItsClient();
 
 private:
     TaskProbeFixture* m_probe = nullptr;
@@ -73,6 +76,7 @@ void TestCreateProcessTaskProcessor::initTestCase()
 void TestCreateProcessTaskProcessor::init()
 {
     QVERIFY(m_probe->setSwitch({}));
+    qunsetenv(kAdminTaskClientUidVariable);
 }
 
 void TestCreateProcessTaskProcessor::cleanupTestCase()
@@ -315,6 +319,49 @@ void TestCreateProcessTaskProcessor::testGoneWhileCheckingRunsNothing()
     QTest::qWait(200);
     QCOMPARE(finished.count(), 0);
     QVERIFY(QFile::remove(large));
+}
+
+void TestCreateProcessTaskProcessor::testProgramToldItsClient_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("told");
+
+    const QString client = QStringLiteral("env %1=65534").arg(QLatin1String(kAdminTaskClientUidVariable));
+    const QString nobody = QStringLiteral("env %1 unset").arg(QLatin1String(kAdminTaskClientUidVariable));
+    QTest::addRow("checked, waited") << true << true << true << client;
+    QTest::addRow("checked, not waited") << true << false << true << client;
+    QTest::addRow("check off, waited") << false << true << true << client;
+    QTest::addRow("check off, not waited") << false << false << true << client;
+    QTest::addRow("no client named") << true << true << false << nobody;
+}
+
+void TestCreateProcessTaskProcessor::testProgramToldItsClient()
+{
+    QFETCH(bool, checked);
+    QFETCH(bool, wait);
+    QFETCH(bool, named);
+    QFETCH(QString, told);
+
+    QVERIFY(m_probe->setSwitch(checked ? QString() : QStringLiteral("1")));
+    // Whoever started the service may not speak for its clients.
+    qputenv(kAdminTaskClientUidVariable, "0");
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    if (named) {
+        processor.setClientUid(65534);
+    }
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(checked ? m_probe->signedProbe() : m_probe->unsignedProbe(),
+            TaskProbeFixture::probeArgs(
+                report, {QStringLiteral("env"), QString::fromLatin1(kAdminTaskClientUidVariable)}),
+            wait),
+        finished);
+    qunsetenv(kAdminTaskClientUidVariable);
+    QCOMPARE(result.error, std::string());
+    QTRY_COMPARE_WITH_TIMEOUT(TaskProbeFixture::reportedVariables(report), QStringList {told}, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestCreateProcessTaskProcessor)

@@ -3,24 +3,30 @@
 
 // The browser engine installer of the build, signed by the maker of a test CA, downloaded and
 // installed by the program's engine installer through the built taskwarden; the same installer
-// with one byte changed is refused by the service and never runs.
+// with one byte changed is refused by the service and never runs; and another user who points it
+// at folders through the service gets it into no folder but a program folder of tavdesk that is
+// root's or their own.
 
 #include <memory>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
 #include "client/wbahost/CcAppWbaModuleInstaller.h"
+#include "kescl/admintasks/AdminTaskClientUid.h"
 #include "kescl/data/qt/ProviderTestFactories.h"
 #include "kescl/launch/JoinCommandLineArguments.h"
 #include "support/TestChildProcess.h"
 #include "support/TestClientProfile.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
+#include "support/TestOtherUser.h"
 
 namespace
 {
@@ -28,6 +34,9 @@ const QString kSocketName = QStringLiteral("84C98A92-53D1-4833-9FC9-F683966BB96D
 const QString kInstallerPath = QStringLiteral("/cef/cef_3.2704.1434.gec3e9ed_x64.exe");
 const QStringList kEngineFiles {QStringLiteral("cef.pak"), QStringLiteral("icudtl.dat"), QStringLiteral("libcef.so"),
     QStringLiteral("locales/en-US.pak")};
+const QString kProgramFile = QStringLiteral("tavdesk");
+/** What a program folder holds once the engine is in. */
+const QStringList kInstalledFolder = QStringList(kEngineFiles) << kProgramFile;
 
 QByteArray contents(const QString& path)
 {
@@ -43,6 +52,36 @@ bool write(const QString& path, const QByteArray& bytes)
             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
+/** "mode:owner" of every file and folder below folder, by relative path: what an attack may not change. */
+QStringList folderState(const QString& folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        state << QStringLiteral("%1 %2:%3 %4")
+                     .arg(QDir(folder).relativeFilePath(path))
+                     .arg(int(info.permissions()), 0, 16)
+                     .arg(info.ownerId())
+                     .arg(QString::fromLatin1(contents(path).toHex().left(64)));
+    }
+    state.sort();
+    return state;
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+/** A folder holding the program file tavdesk, as an install lays it out, owned by owner, with mode. */
+bool makeProgramFolder(const QString& folder, const QString& owner, const QString& mode)
+{
+    return QDir().mkpath(folder) && write(folder + QLatin1Char('/') + kProgramFile, "#!/bin/sh\n")
+        && run(QStringLiteral("chown"), {QStringLiteral("-R"), owner, folder})
+        && run(QStringLiteral("chmod"), {mode, folder});
+}
 } // namespace
 
 class TestEngineInstallerTask : public QObject
@@ -57,6 +96,8 @@ private slots:
     void testSignedInstallerInstalledThroughTaskwarden();
     void testChangedByteRefusedAndNeverRun();
     void testUpdateIntoServiceFolderRunsUnderItsLock();
+    void testOtherUsersFolders_data();
+    void testOtherUsersFolders();
 
 private:
     std::unique_ptr<TestClientProfile> m_profile;
@@ -89,11 +130,13 @@ void TestEngineInstallerTask::init()
 {
     const QString runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
     m_target = m_probe->dir() + QStringLiteral("/Program %1").arg(m_runs);
-    QVERIFY(QDir().mkpath(m_target));
+    QVERIFY(makeProgramFolder(m_target, QStringLiteral("0:0"), QStringLiteral("755")));
     // The program's launcher finds the service where the service listens.
     qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(runDir));
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    // A value the service inherits names nobody: each task's installer is told its own sender.
+    environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), QStringLiteral("1"));
     m_taskwarden = std::make_unique<TestChildProcess>(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
     TaskwardenTestClient probe(runDir + QLatin1Char('/') + kSocketName);
     QVERIFY2(probe.connectToServer(), qPrintable(m_taskwarden->errorOutput()));
@@ -129,7 +172,7 @@ void TestEngineInstallerTask::testSignedInstallerInstalledThroughTaskwarden()
     QTRY_COMPARE_WITH_TIMEOUT(running.count(), 2, 120000);
     QCOMPARE(installer.downloadErrorCode(), 0);
     QVERIFY(!installer.isLaunchFailed());
-    QCOMPARE(TestFiles::installedFiles(m_target), kEngineFiles);
+    QCOMPARE(TestFiles::installedFiles(m_target), kInstalledFolder);
     // The service ran it, and it succeeded there: no direct start was needed.
     QTRY_VERIFY(m_taskwarden->errorOutput().contains(QStringLiteral("finished, error \"\", exit code 0")));
     QVERIFY(m_taskwarden->errorOutput().contains(QStringLiteral("task create_process")));
@@ -148,7 +191,7 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QStringLiteral("signature_check_failure"));
     // Had it run as the service's user, the engine would be there now.
-    QVERIFY(TestFiles::installedFiles(m_target).isEmpty());
+    QCOMPARE(TestFiles::installedFiles(m_target), QStringList {kProgramFile});
 
     // The signed one through the same connection and wire, for contrast.
     task = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true);
@@ -156,7 +199,7 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
-    QCOMPARE(TestFiles::installedFiles(m_target), kEngineFiles);
+    QCOMPARE(TestFiles::installedFiles(m_target), kInstalledFolder);
 }
 
 void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
@@ -182,7 +225,79 @@ void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
     QCOMPARE(result.id, 4u);
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
-    QCOMPARE(TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden"));
+    QCOMPARE(TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
+}
+
+void TestEngineInstallerTask::testOtherUsersFolders_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("holdsProgram");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<uint>("installedBy");
+
+    // Every refusal gives one answer, so that the answer tells nothing about a folder it hides.
+    QTest::addRow("another program's folder of root")
+        << QStringLiteral("0:0") << QStringLiteral("755") << false << QStringLiteral("result - 1") << 0u;
+    QTest::addRow("root-only folder") << QStringLiteral("0:0") << QStringLiteral("700") << false
+                                      << QStringLiteral("result - 1") << 0u;
+    QTest::addRow("root-only program folder")
+        << QStringLiteral("0:0") << QStringLiteral("700") << true << QStringLiteral("result - 1") << 0u;
+    QTest::addRow("missing folder") << QString() << QString() << false << QStringLiteral("result - 1") << 0u;
+    QTest::addRow("program folder of another user")
+        << QStringLiteral("1:1") << QStringLiteral("755") << true << QStringLiteral("result - 1") << 0u;
+    QTest::addRow("program folder of root")
+        << QStringLiteral("0:0") << QStringLiteral("755") << true << QStringLiteral("result - 0") << 0u;
+    QTest::addRow("the user's own program folder")
+        << QStringLiteral("65534:65534") << QStringLiteral("755") << true << QStringLiteral("result - 0") << 65534u;
+}
+
+void TestEngineInstallerTask::testOtherUsersFolders()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, mode);
+    QFETCH(bool, holdsProgram);
+    QFETCH(QString, result);
+    QFETCH(uint, installedBy);
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // Engine data files already there, which an install replaces.
+    const QString folder = m_probe->dir() + QStringLiteral("/Target %1").arg(m_runs);
+    if (!owner.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/locales")));
+        QVERIFY(write(folder + QStringLiteral("/icudtl.dat"), "stale engine data"));
+        QVERIFY(write(folder + QStringLiteral("/locales/en-US.pak"), "stale engine texts"));
+        if (holdsProgram) {
+            QVERIFY(makeProgramFolder(folder, owner, mode));
+        } else {
+            QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-R"), owner, folder}));
+            QVERIFY(run(QStringLiteral("chmod"), {mode, folder}));
+        }
+    }
+    const QStringList before = folderState(folder);
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"),
+        QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/DIR"), folder};
+
+    // The signed installer of the build, sent by the other user exactly as tavdesk sends it.
+    // The other user's client finds the service through this process's environment, set by init.
+    const QProcessEnvironment environment = m_probe->environment();
+    TestChildProcess client(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {m_signed, joinCommandLineArguments(arguments), QStringLiteral("1")}),
+        environment);
+    QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
+    QCOMPARE(client.waitForExit(), 0);
+    if (result.endsWith(QLatin1Char('1'))) {
+        QCOMPARE(folderState(folder), before);
+        QCOMPARE(QFileInfo::exists(folder), !owner.isEmpty());
+        return;
+    }
+    QCOMPARE(TestFiles::installedFiles(folder), kInstalledFolder);
+    for (const QString& file : kEngineFiles) {
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).ownerId(), installedBy);
+    }
+    QVERIFY(contents(folder + QStringLiteral("/icudtl.dat")) != "stale engine data");
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

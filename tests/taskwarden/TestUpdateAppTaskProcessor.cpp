@@ -5,6 +5,7 @@
 
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
+#include "kescl/admintasks/AdminTaskClientUid.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
@@ -20,6 +21,7 @@ private slots:
     void testUpdate();
     void testUpdateWaitsWhileFolderLocked();
     void testUpdateProgramHoldsFolderLock();
+    void testBothProgramsToldTheClient();
 
 private:
     /** An update task whose program reports to report and ends with code 4 once go exists. */
@@ -169,6 +171,35 @@ void TestUpdateAppTaskProcessor::testUpdateProgramHoldsFolderLock()
     goFile.close();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
     QVERIFY(second->tryLock());
+}
+
+void TestUpdateAppTaskProcessor::testBothProgramsToldTheClient()
+{
+    const QString variable = QString::fromLatin1(kAdminTaskClientUidVariable);
+    const QString updateReport = m_probe->newReport();
+    const QString afterReport = m_probe->newReport();
+    AdminTask task = makeCreateProcessTask(
+        m_probe->signedProbe(), TaskProbeFixture::probeArgs(updateReport, {QStringLiteral("env"), variable}), false, 3);
+    task.type = AdminTaskType::UpdateApp;
+    task.updateApp.createProcessAfterUpdate = true;
+    task.updateApp.createProcess = makeCreateProcessTask(
+        m_probe->signedProbe(), TaskProbeFixture::probeArgs(afterReport, {QStringLiteral("env"), variable}), false)
+                                       .createProcess;
+    QTemporaryDir folder;
+    UpdateAppTaskProcessor processor;
+    processor.setProgramFolder(folder.path());
+    processor.setClientUid(65534);
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    // Whoever started the service may not speak for its clients.
+    qputenv(kAdminTaskClientUidVariable, "0");
+    processor.process(task);
+    const bool ended = finished.wait(60000);
+    qunsetenv(kAdminTaskClientUidVariable);
+    QVERIFY(ended);
+    QCOMPARE(processor.result().error, std::string());
+    const QStringList told {QStringLiteral("env %1=65534").arg(variable)};
+    QCOMPARE(TaskProbeFixture::reportedVariables(updateReport), told);
+    QTRY_COMPARE_WITH_TIMEOUT(TaskProbeFixture::reportedVariables(afterReport), told, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateAppTaskProcessor)

@@ -168,7 +168,7 @@ bool ProgramFolderLockFlock::isLocked() const
     return m_locked;
 }
 
-void ProgramFolderLockFlock::prepareKeeper(const QString& program)
+void ProgramFolderLockFlock::prepareKeeper(const QString& program, const QProcessEnvironment& environment)
 {
     if (!m_locked) {
         return;
@@ -179,9 +179,19 @@ void ProgramFolderLockFlock::prepareKeeper(const QString& program)
     // The program learns which lock it runs under from this variable alone, and from nobody else.
     const QByteArray name = QByteArray(kEnvironmentName) + '=';
     m_environmentItems.clear();
-    for (char** item = environ; item && *item; ++item) {
-        if (!QByteArray(*item).startsWith(name)) {
-            m_environmentItems << QByteArray(*item);
+    QByteArrayList items;
+    if (environment.isEmpty()) {
+        for (char** item = environ; item && *item; ++item) {
+            items << QByteArray(*item);
+        }
+    } else {
+        for (const QString& item : environment.toStringList()) {
+            items << item.toLocal8Bit();
+        }
+    }
+    for (const QByteArray& item : qAsConst(items)) {
+        if (!item.startsWith(name)) {
+            m_environmentItems << item;
         }
     }
     m_environmentItems << name + folderIdentity(m_folderFd);

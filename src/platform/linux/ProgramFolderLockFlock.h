@@ -34,7 +34,7 @@ public:
 
     bool tryLock() override;
     bool isLocked() const override;
-    void prepareKeeper(const QString& program) override;
+    void prepareKeeper(const QString& program, const QProcessEnvironment& environment) override;
     void keepForProgram() const override;
 
 private:

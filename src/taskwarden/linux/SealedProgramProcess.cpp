@@ -60,16 +60,18 @@ void SealedProgramProcess::setProgramFolderLock(AbstractProgramFolderLock* lock)
 
 void SealedProgramProcess::launch()
 {
+    prepareEnvironment();
     // The path is what the child runs should execProgram fail: it fails the same way, and the
     // process object reports the failure as for any program that does not start.
     if (m_folderLock) {
-        m_folderLock->prepareKeeper(m_name);
+        m_folderLock->prepareKeeper(m_name, processEnvironment());
     }
     start(m_executablePath, m_arguments);
 }
 
 bool SealedProgramProcess::launchDetached()
 {
+    prepareEnvironment();
     const FileDescriptor nullDevice(::open("/dev/null", O_RDWR | O_CLOEXEC));
     int pipeEnds[2];
     if (!nullDevice.isValid() || ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -92,6 +94,7 @@ bool SealedProgramProcess::launchDetached()
         for (int channel = 0; channel < 3; ++channel) {
             ::dup2(nullDevice.get(), channel);
         }
+        useEnvironment();
         execProgram();
         const int error = errno;
         writeAll(failureOut.get(), &error, sizeof error);
@@ -115,7 +118,9 @@ bool SealedProgramProcess::launchDetached()
 
 void SealedProgramProcess::setupChildProcess()
 {
-    // Only in this child: any other program started meanwhile gets nothing of the lock.
+    useEnvironment();
+    // Only in this child: any other program started meanwhile gets nothing of the lock. Its
+    // keeper puts the same environment in place, with the name of the lock added.
     if (m_folderLock) {
         m_folderLock->keepForProgram();
     }
@@ -128,4 +133,29 @@ void SealedProgramProcess::execProgram() const
         return;
     }
     ::fexecve(m_descriptor, m_argv.data(), environ);
+}
+
+void SealedProgramProcess::useEnvironment() const
+{
+    if (!m_environment.empty()) {
+        environ = const_cast<char**>(m_environment.data());
+    }
+}
+
+void SealedProgramProcess::prepareEnvironment()
+{
+    // Built before any fork: a child of a threaded process may not allocate.
+    m_encodedEnvironment.clear();
+    m_environment.clear();
+    const QProcessEnvironment environment = processEnvironment();
+    if (environment.isEmpty()) {
+        return;
+    }
+    for (const QString& entry : environment.toStringList()) {
+        m_encodedEnvironment << entry.toLocal8Bit();
+    }
+    for (QByteArray& entry : m_encodedEnvironment) {
+        m_environment.push_back(entry.data());
+    }
+    m_environment.push_back(nullptr);
 }

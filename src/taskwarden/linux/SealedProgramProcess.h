@@ -31,9 +31,11 @@ public:
 
     /** A program folder lock, held by the caller, that the program runs under (see LockHoldingProcess). */
     void setProgramFolderLock(AbstractProgramFolderLock* lock);
-    /** Starts the program as a child of this process object, with the channels set on it. */
+    /** Starts the program as a child of this process object, with the channels and environment set on it. */
     void launch();
-    /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
+    /**
+     * Starts the program on its own, in a session of its own, with the environment set on this
+     * object, and does not wait for it; false when it did not start.
      */
     bool launchDetached();
 
@@ -43,6 +45,10 @@ protected:
 private:
     /** In a forked child: replaces it with the program, or returns with errno set. */
     void execProgram() const;
+    /** Encodes the environment set on this object for the child; none set leaves the service's own. */
+    void prepareEnvironment();
+    /** In a forked child: puts the encoded environment in place. Async-signal-safe. */
+    void useEnvironment() const;
 
     AbstractProgramFolderLock* m_folderLock = nullptr;
     int m_descriptor;
@@ -51,4 +57,6 @@ private:
     QStringList m_arguments;
     QByteArrayList m_encoded;
     std::vector<char*> m_argv;
+    QByteArrayList m_encodedEnvironment;
+    std::vector<char*> m_environment;
 };

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "kescl/admintasks/AdminTaskClientUid.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
 #include "support/TestFiles.h"
@@ -14,6 +15,19 @@ namespace
 
 const QStringList kEngineFiles {QStringLiteral("libcef.so"), QStringLiteral("icudtl.dat"), QStringLiteral("cef.pak"),
     QStringLiteral("locales/en-US.pak")};
+/** 0755: the mode of a program file, and of a folder every user may enter. */
+const QFileDevice::Permissions kReadableByAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+/** The program file that makes a folder a program folder of tavdesk. */
+const QString kProgramFile = QStringLiteral("tavdesk");
+
+/** names, and the program file, sorted as installedFiles lists them. */
+QStringList withProgramFile(QStringList names)
+{
+    names << kProgramFile;
+    names.sort();
+    return names;
+}
 
 QByteArray contents(const QString& path)
 {
@@ -38,6 +52,14 @@ QString modeAndOwner(const QString& path)
 bool changeOwner(const QString& path, const QString& owner)
 {
     return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-h"), owner, path}) == 0;
+}
+
+/** Makes folder a program folder of tavdesk, as an install lays it out: the program file in it, of owner. */
+bool makeProgramFolder(const QString& folder, const QString& owner = QStringLiteral("0:0"))
+{
+    const QString program = folder + QLatin1Char('/') + kProgramFile;
+    return QDir().mkpath(folder) && writeFile(program, "#!/bin/sh\n") && QFile::setPermissions(program, kReadableByAll)
+        && changeOwner(program, owner) && changeOwner(folder, owner);
 }
 
 void appendNumber(QByteArray& bytes, quint64 value, int size)
@@ -86,6 +108,7 @@ private slots:
     void testDamagedInstallerInstallsNothing();
     void testFailureLeavesNoEngine();
     void testUnwritableFolderRefused();
+    void testOrdinaryUserInstallsIntoOwnFolder();
     void testAppendedSignature_data();
     void testAppendedSignature();
     void testLeftoversOfKilledInstallRemoved();
@@ -97,8 +120,11 @@ private slots:
     void testLinkSwappedInAfterWrite();
     void testFolderOthersMayChangeRefused_data();
     void testFolderOthersMayChangeRefused();
+    void testSuperuserInstallsOnlyIntoAskersProgramFolder_data();
+    void testSuperuserInstallsOnlyIntoAskersProgramFolder();
 
 private:
+    /** Runs the installer; as the superuser, for the task of m_askingUid when that is not null. */
     int run(const QStringList& arguments, const QString& installer = QStringLiteral(TAV_ENGINE_INSTALLER));
     QStringList installedFiles(const QString& folder) const;
     /** A file only the superuser may read, which the attacks aim at; "" when it cannot be made. */
@@ -112,17 +138,25 @@ private:
     bool makeUsersFolder(QString& folder, QString& secret);
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_askingUid;
 };
 
 void TestEngineFilesInstallation::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_askingUid.clear();
 }
 
 int TestEngineFilesInstallation::run(const QStringList& arguments, const QString& installer)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(kAdminTaskClientUidVariable));
+    if (!m_askingUid.isNull()) {
+        environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), m_askingUid);
+    }
+    process.setProcessEnvironment(environment);
     process.start(installer, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         return -1;
@@ -138,13 +172,11 @@ QStringList TestEngineFilesInstallation::installedFiles(const QString& folder) c
 void TestEngineFilesInstallation::testInstallsEveryFile()
 {
     const QString folder = m_dir->filePath(QStringLiteral("My Programs"));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeProgramFolder(folder));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"), QStringLiteral("/SUPPRESSMSGBOXES"),
                  QStringLiteral("/DIR"), folder}),
         0);
-    QStringList expected = kEngineFiles;
-    expected.sort();
-    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles));
     for (const QString& name : kEngineFiles) {
         QCOMPARE(contents(folder + QLatin1Char('/') + name), contents(source(name)));
     }
@@ -153,6 +185,7 @@ void TestEngineFilesInstallation::testInstallsEveryFile()
 void TestEngineFilesInstallation::testReinstallReplaces()
 {
     const QString folder = m_dir->path();
+    QVERIFY(makeProgramFolder(folder));
     QFile stale(m_dir->filePath(QStringLiteral("cef.pak")));
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write("stale");
@@ -179,12 +212,13 @@ void TestEngineFilesInstallation::testRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QVERIFY(makeProgramFolder(m_dir->path()));
     QFile file(m_dir->filePath(QStringLiteral("file")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     arguments.replaceInStrings(QStringLiteral("@"), m_dir->path());
     QCOMPARE(run(arguments), exitCode);
-    QCOMPARE(installedFiles(m_dir->path()), QStringList {QStringLiteral("file")});
+    QCOMPARE(installedFiles(m_dir->path()), withProgramFile({QStringLiteral("file")}));
 }
 
 void TestEngineFilesInstallation::testDamagedInstallerInstallsNothing()
@@ -197,19 +231,20 @@ void TestEngineFilesInstallation::testDamagedInstallerInstallsNothing()
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     const QString folder = m_dir->filePath(QStringLiteral("target"));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeProgramFolder(folder));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, damaged), 1);
-    QVERIFY(installedFiles(folder).isEmpty());
+    QCOMPARE(installedFiles(folder), withProgramFile({}));
 }
 
 void TestEngineFilesInstallation::testFailureLeavesNoEngine()
 {
     // "locales" taken by a file: the English texts cannot be written, so nothing may be put in place.
+    QVERIFY(makeProgramFolder(m_dir->path()));
     QFile blocker(m_dir->filePath(QStringLiteral("locales")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), m_dir->path()}), 1);
-    QCOMPARE(installedFiles(m_dir->path()), QStringList {QStringLiteral("locales")});
+    QCOMPARE(installedFiles(m_dir->path()), withProgramFile({QStringLiteral("locales")}));
 }
 
 void TestEngineFilesInstallation::testUnwritableFolderRefused()
@@ -273,11 +308,9 @@ void TestEngineFilesInstallation::testAppendedSignature()
     file.close();
     QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
     const QString folder = m_dir->filePath(QStringLiteral("target"));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeProgramFolder(folder));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, installer), exitCode);
-    QStringList expected = exitCode == 0 ? kEngineFiles : QStringList();
-    expected.sort();
-    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(installedFiles(folder), withProgramFile(exitCode == 0 ? kEngineFiles : QStringList()));
 }
 
 namespace
@@ -290,9 +323,7 @@ const QString kOtherUid = QStringLiteral("65534");
 QString TestEngineFilesInstallation::makeSecret()
 {
     // Reachable by the other user, but readable by the superuser alone.
-    if (!QFile::setPermissions(m_dir->path(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)) {
+    if (!QFile::setPermissions(m_dir->path(), kReadableByAll)) {
         return {};
     }
     const QString secret = m_dir->filePath(QStringLiteral("secret"));
@@ -330,7 +361,9 @@ bool TestEngineFilesInstallation::makeUsersFolder(QString& folder, QString& secr
 {
     secret = makeSecret();
     folder = m_dir->filePath(QStringLiteral("user-program"));
-    return !secret.isEmpty() && QDir().mkpath(folder) && changeOwner(folder, kOtherUser);
+    // Its owner asks for the install, through the task service.
+    m_askingUid = kOtherUid;
+    return !secret.isEmpty() && makeProgramFolder(folder, kOtherUser);
 }
 
 void TestEngineFilesInstallation::verifySecretUntouched(const QString& secret)
@@ -343,21 +376,21 @@ void TestEngineFilesInstallation::testLeftoversOfKilledInstallRemoved()
 {
     // What installs killed half-way left: one of today's names, one from before names were unique.
     const QString folder = m_dir->path();
+    QVERIFY(makeProgramFolder(folder));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("locales"))));
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".cef.pak.4711-0badf00d.installing")), "half"));
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".icudtl.dat.installing")), "half"));
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral("locales/.en-US.pak.12-00000001.installing")), "half"));
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral(".notes.installing")), "not ours"));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 0);
-    QStringList expected = kEngineFiles + QStringList {QStringLiteral(".notes.installing")};
-    expected.sort();
-    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles + QStringList {QStringLiteral(".notes.installing")}));
 }
 
 void TestEngineFilesInstallation::testWaitsForFolderLock()
 {
     // Another installer works in the folder: this one must not write a thing until it is done.
     const QString folder = m_dir->path();
+    QVERIFY(makeProgramFolder(folder));
     auto lock = AbstractProgramFolderLock::create(folder);
     QVERIFY(lock);
     QVERIFY(lock->tryLock());
@@ -366,12 +399,10 @@ void TestEngineFilesInstallation::testWaitsForFolderLock()
     QVERIFY(installer.isRunning());
     QTest::qWait(1000);
     QVERIFY(installer.isRunning());
-    QVERIFY(installedFiles(folder).isEmpty());
+    QCOMPARE(installedFiles(folder), withProgramFile({}));
     lock.reset();
     QCOMPARE(installer.waitForExit(60000), 0);
-    QStringList expected = kEngineFiles;
-    expected.sort();
-    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles));
 }
 
 void TestEngineFilesInstallation::testOtherUserHoldsNothingBack()
@@ -416,7 +447,7 @@ void TestEngineFilesInstallation::testPayloadModeReduced()
     QVERIFY(writeFile(installer, installerWithMode(QStringLiteral("tool"), statedMode, "#!/bin/sh\n")));
     QVERIFY(QFile::setPermissions(installer, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString folder = m_dir->filePath(QStringLiteral("target"));
-    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeProgramFolder(folder));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, installer), 0);
     QCOMPARE(modeAndOwner(folder + QStringLiteral("/tool")), installedMode + QStringLiteral(":0"));
 }
@@ -442,8 +473,8 @@ void TestEngineFilesInstallation::testPlantedLinksInUsersFolder()
         QCOMPARE(modeAndOwner(path).section(QLatin1Char(':'), 1), kOtherUid);
         files += QFileInfo(path).isSymLink() ? 0 : 1;
     }
-    // The engine's files, the folder "locales", and the folder's install lock.
-    QCOMPARE(files, kEngineFiles.size() + 2);
+    // The engine's files, the folder "locales", the program file and the folder's install lock.
+    QCOMPARE(files, kEngineFiles.size() + 3);
     for (const QString& name : kEngineFiles) {
         QCOMPARE(contents(QDir(folder).filePath(name)), contents(source(name)));
     }
@@ -492,7 +523,8 @@ void TestEngineFilesInstallation::testFolderOthersMayChangeRefused()
     QVERIFY(!secret.isEmpty());
     const QString parent = m_dir->filePath(QStringLiteral("parent"));
     const QString folder = parent + QStringLiteral("/program");
-    QVERIFY(QDir().mkpath(folder));
+    // A program folder of tavdesk in every other respect, so that only the changeable path refuses it.
+    QVERIFY(makeProgramFolder(folder));
     QVERIFY(plantLinks(folder, secret));
     QVERIFY(changeOwner(folder, QStringLiteral("0:") + parentOwner.section(QLatin1Char(':'), 1)));
     QVERIFY(changeOwner(parent, parentOwner));
@@ -504,6 +536,122 @@ void TestEngineFilesInstallation::testFolderOthersMayChangeRefused()
     verifySecretUntouched(secret);
     QCOMPARE(installedFiles(folder), planted);
     QCOMPARE(modeAndOwner(folder).section(QLatin1Char(':'), 1), QStringLiteral("0"));
+}
+
+void TestEngineFilesInstallation::testOrdinaryUserInstallsIntoOwnFolder()
+{
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    // Any folder of the user's own, program folder or not: the user's rights are all it gets.
+    QVERIFY(QFile::setPermissions(m_dir->path(), kReadableByAll));
+    const QString folder = m_dir->filePath(QStringLiteral("engine"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(changeOwner(folder, kOtherUser));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Only the superuser goes by the task service's word; a user's own run ignores it.
+    environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), QStringLiteral("0"));
+    TestChildProcess installer(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(
+            QStringLiteral(TAV_ENGINE_INSTALLER), {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}),
+        environment);
+    QCOMPARE(installer.waitForExit(), 0);
+    QStringList expected = kEngineFiles;
+    expected.sort();
+    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(modeAndOwner(folder + QStringLiteral("/libcef.so")).section(QLatin1Char(':'), 1), kOtherUid);
+}
+
+void TestEngineFilesInstallation::testSuperuserInstallsOnlyIntoAskersProgramFolder_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("askingUid");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<uint>("installedBy");
+
+    const QString root = QStringLiteral("0:0");
+    const QString user = QStringLiteral("65534");
+    const QString open = QStringLiteral("755");
+    const QString file = QStringLiteral("file");
+    QTest::addRow("root's program folder, for a user") << root << open << file << user << 0 << 0u;
+    QTest::addRow("the user's own program folder") << kOtherUser << open << file << user << 0 << 65534u;
+    QTest::addRow("root's program folder, for root") << root << open << file << QStringLiteral("0") << 0 << 0u;
+    QTest::addRow("root's program folder, run by root") << root << open << file << QString() << 0 << 0u;
+    // Every refusal gives the one answer, so that it tells nothing about a folder it hides.
+    QTest::addRow("another user's program folder") << QStringLiteral("1:1") << open << file << user << 1 << 0u;
+    QTest::addRow("a user's program folder, run by root") << kOtherUser << open << file << QString() << 1 << 0u;
+    QTest::addRow("another program's folder") << root << open << QStringLiteral("none") << user << 1 << 0u;
+    QTest::addRow("root-only folder") << root << QStringLiteral("700") << QStringLiteral("none") << user << 1 << 0u;
+    QTest::addRow("root-only program folder") << root << QStringLiteral("700") << file << user << 1 << 0u;
+    QTest::addRow("missing folder") << QString() << open << QStringLiteral("none") << user << 1 << 0u;
+    QTest::addRow("program file is a link") << root << open << QStringLiteral("link") << user << 1 << 0u;
+    QTest::addRow("program file of another user") << root << open << QStringLiteral("foreign") << user << 1 << 0u;
+    QTest::addRow("program file is a folder") << root << open << QStringLiteral("folder") << user << 1 << 0u;
+    QTest::addRow("program file not executable") << root << open << QStringLiteral("plain") << user << 1 << 0u;
+    QTest::addRow("asking user not a number") << root << open << file << QStringLiteral("x0") << 1 << 0u;
+    QTest::addRow("asking user empty") << root << open << file << QStringLiteral("") << 1 << 0u;
+    QTest::addRow("asking user negative") << root << open << file << QStringLiteral("-1") << 1 << 0u;
+    QTest::addRow("asking user out of range") << root << open << file << QStringLiteral("4294967296") << 1 << 0u;
+}
+
+void TestEngineFilesInstallation::testSuperuserInstallsOnlyIntoAskersProgramFolder()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, mode);
+    QFETCH(QString, program);
+    QFETCH(QString, askingUid);
+    QFETCH(int, exitCode);
+    QFETCH(uint, installedBy);
+    if (!canAttack()) {
+        QSKIP("needs the superuser and a second user (setpriv)");
+    }
+    // The asking user can reach the folder of the test, as a machine's program folders are reachable.
+    QVERIFY(QFile::setPermissions(m_dir->path(), kReadableByAll));
+    const QString folder = m_dir->filePath(QStringLiteral("target"));
+    const QString programFile = folder + QLatin1Char('/') + kProgramFile;
+    if (!owner.isEmpty()) {
+        QVERIFY(makeProgramFolder(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/icudtl.dat"), "stale engine data"));
+        if (program == QLatin1String("none") || program == QLatin1String("link")
+            || program == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(programFile));
+        }
+        if (program == QLatin1String("link")) {
+            // A program folder of root elsewhere, linked to.
+            const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+            QVERIFY(makeProgramFolder(elsewhere));
+            QVERIFY(QFile::link(elsewhere + QLatin1Char('/') + kProgramFile, programFile));
+        } else if (program == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(programFile));
+        }
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("-h"), owner, folder}), 0);
+        if (program == QLatin1String("foreign")) {
+            QVERIFY(changeOwner(programFile, kOtherUser));
+        } else if (program == QLatin1String("plain")) {
+            QVERIFY(QFile::setPermissions(programFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {mode, folder}), 0);
+    }
+    const QStringList before = installedFiles(folder);
+
+    m_askingUid = askingUid;
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(installedFiles(folder), before);
+        QCOMPARE(QFileInfo::exists(folder), !owner.isEmpty());
+        if (!owner.isEmpty()) {
+            QCOMPARE(contents(folder + QStringLiteral("/icudtl.dat")), QByteArray("stale engine data"));
+        }
+        return;
+    }
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles));
+    for (const QString& name : kEngineFiles) {
+        QCOMPARE(contents(folder + QLatin1Char('/') + name), contents(source(name)));
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + name).ownerId(), installedBy);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineFilesInstallation)

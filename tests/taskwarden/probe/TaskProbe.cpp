@@ -7,6 +7,8 @@
 //   wait-file PATH CODE ends with CODE once PATH exists (given up after two minutes)
 //   crash               ends by a signal
 //   name                notes the name it was started as (argv[0]) and ends with 0
+//   env NAME            notes the environment variable NAME ("env NAME=VALUE", or "env NAME unset")
+//                       and ends with 0
 // Plain C++, so that it starts fast under any build.
 
 #include <chrono>
@@ -43,6 +45,12 @@ int main(int argc, char** argv)
     if (std::strcmp(command, "name") == 0) {
         std::ofstream report(argv[1], std::ios::app);
         report << "name " << argv[0] << '\n';
+        return 0;
+    }
+    if (std::strcmp(command, "env") == 0 && argc > 3) {
+        const char* value = std::getenv(argv[3]);
+        std::ofstream report(argv[1], std::ios::app);
+        report << "env " << argv[3] << (value ? "=" : " unset") << (value ? value : "") << '\n';
         return 0;
     }
     if (std::strcmp(command, "crash") == 0) {

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kescl/admintasks/AdminTaskClientUid.h"
+
 namespace
 {
 
@@ -22,6 +24,8 @@ constexpr char kTemporarySuffix[] = ".installing";
 constexpr mode_t kFolderMode = 0755;
 constexpr std::size_t kChunkSize = 1 << 16;
 constexpr int kNameAttempts = 16;
+/** The program file that makes a folder a program folder of tavdesk. */
+constexpr char kProgramFileName[] = "tavdesk";
 
 /** Closes a descriptor when it goes out of scope. */
 class Descriptor
@@ -137,23 +141,158 @@ int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
     return folder.release();
 }
 
-/** Takes on the identity of the folder's owner for good: its uid, its group and its groups. */
-bool becomeUser(uid_t uid, std::string& error)
+/** A user's name and primary group, as the user database has them. */
+struct UserEntry
+{
+    std::string name;
+    gid_t gid = 0;
+};
+
+bool lookUpUser(uid_t uid, UserEntry& user)
 {
     struct passwd entry = {};
     struct passwd* found = nullptr;
     std::vector<char> buffer(1 << 16);
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+        return false;
+    }
+    user.name = found->pw_name;
+    user.gid = found->pw_gid;
+    return true;
+}
+
+/** Takes on the identity of the folder's owner for good: its uid, its group and its groups. */
+bool becomeUser(uid_t uid, std::string& error)
+{
+    UserEntry user;
+    if (!lookUpUser(uid, user)) {
         error = "the folder's owner " + std::to_string(uid) + " is no known user";
         return false;
     }
-    const gid_t gid = found->pw_gid;
-    if (::initgroups(found->pw_name, gid) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0
+    const gid_t gid = user.gid;
+    if (::initgroups(user.name.c_str(), gid) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0
         || ::setuid(0) == 0) {
         error = "cannot take on the identity of the folder's owner";
         return false;
     }
     return true;
+}
+
+/**
+ * The user an install as the superuser is for: the sender of the task when the task service
+ * started it (the service sets the variable itself), else whoever started it. A value that is no
+ * user id makes it nobody's, and so refused.
+ */
+bool askingUser(uid_t& asker)
+{
+    const char* value = std::getenv(kAdminTaskClientUidVariable);
+    if (!value) {
+        asker = ::getuid();
+        return true;
+    }
+    // Decimal digits only: strtoul would take a sign, blanks and wrap-around.
+    constexpr std::size_t kMaxDigits = 10;
+    const std::size_t length = std::strlen(value);
+    if (length == 0 || length > kMaxDigits || std::strspn(value, "0123456789") != length) {
+        return false;
+    }
+    const unsigned long long uid = std::strtoull(value, nullptr, 10);
+    if (uid >= static_cast<unsigned long long>(static_cast<uid_t>(-1))) {
+        return false;
+    }
+    asker = static_cast<uid_t>(uid);
+    return true;
+}
+
+/**
+ * Another user's effective identity, worn for a while by the superuser and then given back: the
+ * real and saved ids stay root's, so what is opened in between is what that user could open.
+ */
+class BorrowedIdentity
+{
+public:
+    BorrowedIdentity() = default;
+    ~BorrowedIdentity()
+    {
+        giveBack();
+    }
+    BorrowedIdentity(const BorrowedIdentity&) = delete;
+    BorrowedIdentity& operator=(const BorrowedIdentity&) = delete;
+
+    bool take(uid_t uid)
+    {
+        if (uid == 0) {
+            return true;
+        }
+        UserEntry user;
+        const int count = ::getgroups(0, nullptr);
+        if (!lookUpUser(uid, user) || count < 0) {
+            return false;
+        }
+        m_groups.resize(static_cast<std::size_t>(count));
+        if (::getgroups(count, m_groups.data()) != count) {
+            return false;
+        }
+        m_gid = ::getegid();
+        m_taken = true;
+        return ::initgroups(user.name.c_str(), user.gid) == 0 && ::setresgid(-1, user.gid, -1) == 0
+            && ::setresuid(-1, uid, -1) == 0;
+    }
+
+    /** Back to the superuser's own identity; false when that failed, and nothing may go on. */
+    bool giveBack()
+    {
+        if (!m_taken) {
+            return true;
+        }
+        m_taken = !(::setresuid(-1, 0, -1) == 0 && ::setresgid(-1, m_gid, -1) == 0
+            && ::setgroups(m_groups.size(), m_groups.data()) == 0);
+        return !m_taken;
+    }
+
+private:
+    bool m_taken = false;
+    gid_t m_gid = 0;
+    std::vector<gid_t> m_groups;
+};
+
+/**
+ * Whether the opened folder holds tavdesk: the program file as a regular file of the folder's
+ * owner that its owner may run, looked at in the folder itself, never through a link. Nobody but
+ * that owner (and the superuser) can have put it there.
+ */
+bool holdsProgram(int folder, uid_t owner)
+{
+    struct stat program = {};
+    return ::fstatat(folder, kProgramFileName, &program, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(program.st_mode)
+        && program.st_uid == owner && (program.st_mode & S_IXUSR) != 0;
+}
+
+/**
+ * Opens, as the superuser, a folder to install into for the user who asked: only a program folder
+ * of tavdesk that belongs to root or to that user, and that user can reach. The path is walked
+ * with the asking user's rights, so a folder hidden from that user is not found at all. Every
+ * refusal gives the same error, so that the answer tells nothing about folders the user cannot see.
+ */
+int openAskersProgramFolder(const std::string& path, uid_t& owner, std::string& error)
+{
+    uid_t asker = 0;
+    Descriptor folder(-1);
+    if (askingUser(asker)) {
+        BorrowedIdentity identity;
+        std::string reason;
+        if (identity.take(asker)) {
+            folder.reset(openTrustedFolder(path, owner, reason));
+        }
+        if (!identity.giveBack()) {
+            folder.reset(-1);
+        }
+    }
+    if (folder.get() < 0 || (owner != 0 && owner != asker) || !holdsProgram(folder.get(), owner)) {
+        error = "the folder " + path + " is missing or no program folder of tavdesk to install into";
+        return -1;
+    }
+    return folder.release();
 }
 
 // The program folder's lock as every starter of an installer takes it (ProgramFolderLockFlock in
@@ -335,7 +474,7 @@ std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::s
     Descriptor folder(-1);
     if (::geteuid() == 0) {
         uid_t owner = 0;
-        folder.reset(openTrustedFolder(path, owner, error));
+        folder.reset(openAskersProgramFolder(path, owner, error));
         if (folder.get() < 0) {
             return nullptr;
         }

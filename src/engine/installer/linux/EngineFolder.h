@@ -11,9 +11,10 @@
 /**
  * The folder the engine goes into, opened once and then worked in through its descriptor only:
  * no name in it is followed as a link or reached by a path someone could swap. Run by the
- * superuser it takes only a folder no other user can change, and works in a user's own folder as
- * that user. Holds the program folder's lock while it lives (unless it runs under its starter's
- * lock of the same folder), so installs of one folder never meet.
+ * superuser it takes only a program folder of tavdesk, of root or of the user who asked, that no
+ * other user can change, and works in that user's own folder as that user. Holds the program
+ * folder's lock while it lives (unless it runs under its starter's lock of the same folder), so
+ * installs of one folder never meet.
  */
 class EngineFolder
 {
