@@ -415,6 +415,7 @@ void TestEngineFilesInstallation::testOtherUserHoldsNothingBack()
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString folder = m_dir->path();
+    QVERIFY(makeProgramFolder(folder));
     TestChildProcess other(TestOtherUser::launcher(),
         TestOtherUser::launcherArguments(QStringLiteral("flock"),
             {QStringLiteral("-n"), folder, QStringLiteral("-c"), QStringLiteral("echo held; read line")}),
@@ -422,9 +423,7 @@ void TestEngineFilesInstallation::testOtherUserHoldsNothingBack()
     QCOMPARE(other.waitForLine(QStringLiteral("held")), QStringLiteral("held"));
 
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), 0);
-    QStringList expected = kEngineFiles;
-    expected.sort();
-    QCOMPARE(installedFiles(folder), expected);
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles));
 }
 
 void TestEngineFilesInstallation::testPayloadModeReduced_data()
