@@ -7,12 +7,14 @@
 #include <csignal>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -30,6 +32,7 @@ namespace
 {
 const QString kSocketName = QStringLiteral("84C98A92-53D1-4833-9FC9-F683966BB96D");
 const QString kLockName = QStringLiteral("98C99873-E53F-4611-A5FA-F7A782451040.lock");
+constexpr quint32 kNobody = 65534;
 
 bool touch(const QString& path)
 {
@@ -119,13 +122,19 @@ private slots:
     void testClientThatNeverReadsIsClosed();
     void testRepeatedOversizedFramesLogBounded();
     void testUpdateWaitsForInstallerOfKilledService();
+    void testDetachedProgramsCountUntilTheyEnd();
+    void testRootProgramsBoundedAcrossUsers();
+    void testSealedCopiesBoundedAcrossUsers();
+    void testTasksOfAGoneClientAreDropped();
 
 private:
     std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
-    /** The test client started as the other user against this run's service. */
-    std::unique_ptr<TestChildProcess> startOtherUserClient(const QStringList& arguments) const;
+    /** The test client started as another user (nobody unless given) against this run's service. */
+    std::unique_ptr<TestChildProcess> startOtherUserClient(const QStringList& arguments, quint32 uid = kNobody) const;
+    /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
+    QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
 
     TaskProbeFixture* m_probe = nullptr;
     QString m_runDir;
@@ -485,12 +494,22 @@ void TestTaskwarden::testUpdateWaitsForInstallerOfKilledService()
     QVERIFY(!TaskProbeFixture::report(secondReport).isEmpty());
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments) const
+std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments, quint32 uid) const
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     return std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
-        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+        TestOtherUser::launcherArgumentsAs(uid, QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+}
+
+QString TestTaskwarden::runManyAs(
+    quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const
+{
+    auto client = startOtherUserClient(
+        {QStringLiteral("--many"), QString::number(count), program,
+            TaskProbeFixture::probeArgs(m_probe->newReport(), items), QString::number(wait ? 1 : 0)},
+        uid);
+    return client->waitForLine(QStringLiteral("errors"), 120000);
 }
 
 void TestTaskwarden::testEmptyFrameThenTask()
@@ -708,6 +727,147 @@ void TestTaskwarden::testRepeatedOversizedFramesLogBounded()
     const QString log = taskwarden->errorOutput();
     QVERIFY(log.contains(QStringLiteral("uid 65534, connection 1 closed: a frame of 2147483647 bytes")));
     QVERIFY(log.count(QStringLiteral("uid 65534")) <= 4 * (40 + 2));
+}
+
+void TestTaskwarden::testDetachedProgramsCountUntilTheyEnd()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    // Each program outlives its task's answer, and holds its place until it ends.
+    QCOMPARE(runManyAs(kNobody, 8, m_probe->signedProbe(), lingering, false), QStringLiteral("errors -:8"));
+    QCOMPARE(runManyAs(kNobody, 200, m_probe->signedProbe(), lingering, false), QStringLiteral("errors unknown:200"));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
+
+    QVERIFY(touch(release));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, false),
+        QStringLiteral("errors -:1"), 60000);
+}
+
+void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    // Five users, each within its own limit, together past the limit of all users.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
+    for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
+        users.push_back(
+            startOtherUserClient({QStringLiteral("--many"), QStringLiteral("8"), m_probe->signedProbe(),
+                                     TaskProbeFixture::probeArgs(m_probe->newReport(), lingering), QStringLiteral("0")},
+                uid));
+    }
+    int started = 0;
+    int refused = 0;
+    for (auto& user : users) {
+        const QString line = user->waitForLine(QStringLiteral("errors"), 120000);
+        QVERIFY2(!line.isEmpty(), "a user got no answer to every task");
+        const QRegularExpression counts(QStringLiteral("(-|unknown):(\\d+)"));
+        for (auto match = counts.globalMatch(line); match.hasNext();) {
+            const QRegularExpressionMatch count = match.next();
+            (count.captured(1) == QLatin1String("-") ? started : refused) += count.captured(2).toInt();
+        }
+    }
+    QCOMPARE(started, 32);
+    QCOMPARE(refused, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("refused, 32 tasks or programs of all users")), 30000);
+    QVERIFY(touch(release));
+}
+
+void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // A signed program a little over a third of all the memory copies may take, and more than half
+    // of one user's share: one such copy per user, and three users' together are too many.
+    const QString padded = m_runDir + QStringLiteral("-padded");
+    const QString large = m_runDir + QStringLiteral("-large-signed");
+    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
+    QVERIFY(QFile(padded).resize(700LL * 1024 * 1024));
+    QVERIFY(m_probe->sign(padded, large));
+    QFile::remove(padded);
+    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    QCOMPARE(runManyAs(kNobody, 2, large, lingering, false), QStringLiteral("errors -:1 unknown:1"));
+    QCOMPARE(runManyAs(kNobody - 1, 1, large, lingering, false), QStringLiteral("errors -:1"));
+    QCOMPARE(runManyAs(kNobody - 2, 1, large, lingering, false), QStringLiteral("errors unknown:1"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("would take more memory than allowed")), 30000);
+
+    // Given back when the programs end.
+    QVERIFY(touch(release));
+    QTRY_COMPARE_WITH_TIMEOUT(runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true),
+        QStringLiteral("errors -:1"), 60000);
+    QFile::remove(large);
+}
+
+void TestTaskwarden::testTasksOfAGoneClientAreDropped()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient installing(socketPath());
+    QVERIFY(installing.connectToServer());
+    const QString release = m_runDir + QStringLiteral("-installed");
+    const QString installerReport = m_probe->newReport();
+    AdminTask installer
+        = probeTask(installerReport, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, true, 1);
+    installer.type = AdminTaskType::UpdateApp;
+    QVERIFY(installing.sendTask(installer));
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(installerReport).isEmpty(), 30000);
+
+    // A client queues updates behind the running installer and is killed.
+    constexpr int kQueued = 7;
+    QStringList queuedReports;
+    {
+        TaskwardenTestClient gone(socketPath());
+        QVERIFY(gone.connectToServer());
+        for (int id = 2; id < 2 + kQueued; ++id) {
+            queuedReports << m_probe->newReport();
+            AdminTask update = probeTask(
+                queuedReports.last(), {QStringLiteral("exit"), QStringLiteral("0")}, true, static_cast<quint32>(id));
+            update.type = AdminTaskType::UpdateApp;
+            QVERIFY(gone.sendTask(update));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            taskwarden->errorOutput().count(QStringLiteral("waits for the installer")) == kQueued, 30000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("tasks not started yet dropped")), 30000);
+
+    // No longer counted: the same user runs a program while the installer still runs.
+    TaskwardenTestClient next(socketPath());
+    QVERIFY(next.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 20);
+    QVERIFY(next.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.error, std::string());
+
+    // And never run: the next update after the installer is the next to run.
+    QVERIFY(touch(release));
+    QVERIFY(installing.waitForResult(result));
+    QCOMPARE(result.id, 1u);
+    const QString afterReport = m_probe->newReport();
+    AdminTask after = probeTask(afterReport, {QStringLiteral("exit"), QStringLiteral("0")}, true, 21);
+    after.type = AdminTaskType::UpdateApp;
+    QVERIFY(next.sendTask(after));
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 21u);
+    QThread::msleep(1500);
+    for (const QString& report : qAsConst(queuedReports)) {
+        QVERIFY(TaskProbeFixture::report(report).isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 class AbstractProgramFolderLock;
+class DetachedProgram;
 class SealedProgramCopy;
 
 /**
@@ -33,9 +35,8 @@ public:
     void setProgramFolderLock(const AbstractProgramFolderLock* lock);
     /** Starts the program as a child of this process object, with the channels set on it. */
     void launch();
-    /** Starts the program on its own, in a session of its own, and does not wait for it; false when it did not start.
-     */
-    bool launchDetached();
+    /** Starts the program on its own, in a session of its own, and does not wait for it; null when it did not start. */
+    std::unique_ptr<DetachedProgram> launchDetached();
 
 protected:
     void setupChildProcess() override;
