@@ -12,6 +12,7 @@
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "platform/linux/NamedMutexFlock.h"
 #include "taskwarden/AdminTasksProcessorServer.h"
+#include "taskwarden/linux/DescriptorLimit.h"
 #include "taskwarden/linux/ProcessPriority.h"
 #include "taskwarden/linux/RuntimeFolder.h"
 
@@ -51,6 +52,9 @@ int taskwardenMain(int argc, char** argv)
         return 0;
     }
     setNormalProcessPriority();
+    // Every connection and every running task takes descriptors; the server bounds its
+    // connections by what this leaves.
+    const qint64 descriptors = DescriptorLimit::raiseToHard();
 
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     // Taken now: after an update replaced the file, the running image no longer has a path.
@@ -59,7 +63,8 @@ int taskwardenMain(int argc, char** argv)
     auto server = std::make_unique<AdminTasksProcessorServer>(socketPath);
     server->start();
     if (server->localServer().isListening()) {
-        qInfo("taskwarden: serving on %s", qUtf8Printable(socketPath));
+        qInfo("taskwarden: serving on %s, at most %d connections, %lld descriptors", qUtf8Printable(socketPath),
+            server->localServer().maxConnections(), static_cast<long long>(descriptors));
     }
     bool restart = false;
     // Quitting ends every waited-for program's watch and every connection: only when idle.

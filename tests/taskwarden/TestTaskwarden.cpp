@@ -126,9 +126,12 @@ private slots:
     void testRootProgramsBoundedAcrossUsers();
     void testSealedCopiesBoundedAcrossUsers();
     void testTasksOfAGoneClientAreDropped();
+    void testRunningOutOfDescriptorsLeavesTheListener();
 
 private:
-    std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
+    /** The service, under the descriptor limits of prlimit's --nofile (SOFT:HARD) when given. */
+    std::unique_ptr<TestChildProcess> startTaskwarden(
+        const QProcessEnvironment& extra = {}, const QString& descriptorLimits = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
     /** The test client started as another user (nobody unless given) against this run's service. */
@@ -164,12 +167,18 @@ void TestTaskwarden::cleanupTestCase()
     delete m_probe;
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(const QProcessEnvironment& extra)
+std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(
+    const QProcessEnvironment& extra, const QString& descriptorLimits)
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     environment.remove(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"));
     environment.insert(extra);
+    if (!descriptorLimits.isEmpty()) {
+        // prlimit sets the limits on itself and then becomes the service.
+        return std::make_unique<TestChildProcess>(QStringLiteral("prlimit"),
+            QStringList {QStringLiteral("--nofile=") + descriptorLimits, QStringLiteral(TAV_TASKWARDEN)}, environment);
+    }
     return std::make_unique<TestChildProcess>(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
 }
 
@@ -868,6 +877,48 @@ void TestTaskwarden::testTasksOfAGoneClientAreDropped()
     for (const QString& report : qAsConst(queuedReports)) {
         QVERIFY(TaskProbeFixture::report(report).isEmpty());
     }
+}
+
+void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // Started with a soft limit that the users' connections below would exhaust.
+    auto taskwarden = startTaskwarden({}, QStringLiteral("64:256"));
+    TaskwardenTestClient probe(socketPath());
+    QVERIFY(probe.connectToServer());
+    probe.close();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(taskwarden->process().processId()));
+    QVERIFY(limits.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromLatin1(limits.readAll()).contains(QRegularExpression(QStringLiteral("Max open files +256 +256"))));
+
+    // Five users with all the connections each may hold, more than all users together may.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
+    for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
+        users.push_back(startOtherUserClient({QStringLiteral("--hold"), QStringLiteral("16")}, uid));
+    }
+    for (auto& user : users) {
+        QVERIFY(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("refused: too many open connections of all users")), 30000);
+    QVERIFY(taskwarden->isRunning());
+    QVERIFY(QFileInfo::exists(socketPath()));
+
+    // Once they are gone, another user is served.
+    for (auto& user : users) {
+        user->process().closeWriteChannel();
+        QCOMPARE(user->waitForExit(), 0);
+    }
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 30);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 4);
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)
