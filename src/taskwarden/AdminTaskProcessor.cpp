@@ -24,6 +24,11 @@ void AdminTaskProcessor::setAccount(const SealedCopyAccount& account)
     m_account = account;
 }
 
+const SealedCopyAccount& AdminTaskProcessor::account() const
+{
+    return m_account;
+}
+
 bool AdminTaskProcessor::hasStartedProgram() const
 {
     return false;

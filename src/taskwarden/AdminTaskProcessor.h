@@ -27,6 +27,7 @@ public:
     AdminTaskResult result() const;
     /** Whose budget the copies of the task's programs are taken from; set before process. */
     void setAccount(const SealedCopyAccount& account);
+    const SealedCopyAccount& account() const;
     /** Whether a program of the task has been started; until then the task may be dropped unrun. */
     virtual bool hasStartedProgram() const;
     /** Why the task was refused before its program could start, for the log; empty when it was not. */

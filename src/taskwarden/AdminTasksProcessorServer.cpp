@@ -9,6 +9,7 @@
 #include "taskwarden/SealedCopyBudget.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 #include "taskwarden/linux/DetachedProgram.h"
+#include "taskwarden/linux/OwnProgramFile.h"
 
 namespace
 {
@@ -65,6 +66,11 @@ AdminTasksProcessorServer::~AdminTasksProcessorServer()
 TasksProcessorLocalServer& AdminTasksProcessorServer::localServer()
 {
     return m_server;
+}
+
+void AdminTasksProcessorServer::setProgramFile(const QString& path)
+{
+    m_programFile = path;
 }
 
 bool AdminTasksProcessorServer::hasRunningTasks() const
@@ -165,6 +171,15 @@ void AdminTasksProcessorServer::onTaskProcessFinished()
 
 void AdminTasksProcessorServer::onRestartRequestedByTask()
 {
+    if (!m_programFile.isEmpty() && !OwnProgramFile::wasReplaced(m_programFile)) {
+        // Any user may ask with any signed installer; only a new version is worth a restart.
+        const auto* processor = qobject_cast<AdminTaskProcessor*>(sender());
+        const quint32 uid = processor ? processor->account().uid : 0;
+        if (m_server.mayLog(uid)) {
+            qInfo("taskwarden: uid %u: restart not needed, %s was not replaced", uid, qUtf8Printable(m_programFile));
+        }
+        return;
+    }
     emit restartRequested();
 }
 

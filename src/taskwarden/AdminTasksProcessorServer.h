@@ -39,6 +39,11 @@ public:
     ~AdminTasksProcessorServer() override;
 
     TasksProcessorLocalServer& localServer();
+    /**
+     * The service's own program file: a restart is asked for only once an update has replaced it,
+     * since restarting into the same file changes nothing. Unset, every request is passed on.
+     */
+    void setProgramFile(const QString& path);
     /** Whether a processor is still at work; a restart waits for none to be. */
     bool hasRunningTasks() const;
 
@@ -67,6 +72,7 @@ private:
 
     TasksProcessorLocalServer m_server;
     std::shared_ptr<SealedCopyBudget> m_sealedCopies;
+    QString m_programFile;
     QHash<AdminTaskProcessor*, RunningTask> m_processors;
     QHash<DetachedProgram*, quint32> m_detached;
 };

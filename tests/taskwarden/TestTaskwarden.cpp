@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -127,6 +128,7 @@ private slots:
     void testSealedCopiesBoundedAcrossUsers();
     void testTasksOfAGoneClientAreDropped();
     void testRunningOutOfDescriptorsLeavesTheListener();
+    void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
     /** The service, under the descriptor limits of prlimit's --nofile (SOFT:HARD) when given. */
@@ -139,8 +141,14 @@ private:
     /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
     QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
 
+    /** Has the service run from a copy of its own, which an update may replace. */
+    QString useCopyOfTaskwarden();
+    /** An update task whose program puts a new copy of the service in the place of program. */
+    AdminTask replacingUpdate(const QString& program, int exitCode, quint32 id) const;
+
     TaskProbeFixture* m_probe = nullptr;
     QString m_runDir;
+    QString m_taskwarden;
     int m_runs = 0;
     qint64 m_restartedPid = 0;
 };
@@ -154,6 +162,7 @@ void TestTaskwarden::initTestCase()
 void TestTaskwarden::init()
 {
     m_runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    m_taskwarden = QStringLiteral(TAV_TASKWARDEN);
 }
 
 void TestTaskwarden::cleanup()
@@ -177,9 +186,28 @@ std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(
     if (!descriptorLimits.isEmpty()) {
         // prlimit sets the limits on itself and then becomes the service.
         return std::make_unique<TestChildProcess>(QStringLiteral("prlimit"),
-            QStringList {QStringLiteral("--nofile=") + descriptorLimits, QStringLiteral(TAV_TASKWARDEN)}, environment);
+            QStringList {QStringLiteral("--nofile=") + descriptorLimits, m_taskwarden}, environment);
     }
-    return std::make_unique<TestChildProcess>(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
+    return std::make_unique<TestChildProcess>(m_taskwarden, QStringList(), environment);
+}
+
+QString TestTaskwarden::useCopyOfTaskwarden()
+{
+    const QString folder = m_runDir + QStringLiteral("-program");
+    const QString copy = folder + QStringLiteral("/taskwarden");
+    if (QDir().mkpath(folder) && QFile::copy(QStringLiteral(TAV_TASKWARDEN), copy)) {
+        m_taskwarden = copy;
+    }
+    return m_taskwarden;
+}
+
+AdminTask TestTaskwarden::replacingUpdate(const QString& program, int exitCode, quint32 id) const
+{
+    AdminTask update = probeTask(m_probe->newReport(),
+        {QStringLiteral("replace"), QStringLiteral(TAV_TASKWARDEN), program, QString::number(exitCode)}, true, id);
+    update.type = AdminTaskType::UpdateApp;
+    update.updateApp.restartServerAfterUpdate = true;
+    return update;
 }
 
 QString TestTaskwarden::socketPath() const
@@ -357,6 +385,8 @@ void TestTaskwarden::testTasksPerUserBounded()
 
 void TestTaskwarden::testRestartWaitsForOtherClient()
 {
+    const QString program = useCopyOfTaskwarden();
+    QVERIFY(program != QStringLiteral(TAV_TASKWARDEN));
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient bystander(socketPath());
     QVERIFY(bystander.connectToServer());
@@ -365,9 +395,7 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
 
     TaskwardenTestClient updater(socketPath());
     QVERIFY(updater.connectToServer());
-    AdminTask update = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 7);
-    update.type = AdminTaskType::UpdateApp;
-    update.updateApp.restartServerAfterUpdate = true;
+    AdminTask update = replacingUpdate(program, 0, 7);
     QVERIFY(updater.sendTask(update));
     AdminTaskResult result;
     QVERIFY(updater.waitForResult(result));
@@ -404,20 +432,23 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
 
 void TestTaskwarden::testRestartByServiceManager()
 {
+    const QString program = useCopyOfTaskwarden();
     QProcessEnvironment supervised;
     supervised.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QStringLiteral("75"));
+    QElapsedTimer running;
+    running.start();
     auto taskwarden = startTaskwarden(supervised);
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    AdminTask update = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("2")}, true, 1);
-    update.type = AdminTaskType::UpdateApp;
-    update.updateApp.restartServerAfterUpdate = true;
+    AdminTask update = replacingUpdate(program, 2, 1);
     QVERIFY(client.sendTask(update));
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.createProcess.exitCode, 2);
     client.close();
     QCOMPARE(taskwarden->waitForExit(), 75);
+    // Never sooner than the service manager's start limit allows: 5 starts in 10 s.
+    QVERIFY2(running.elapsed() >= 10000, qPrintable(QString::number(running.elapsed())));
     // The service manager starts the new copy: this one started none.
     QVERIFY(!QFileInfo::exists(socketPath()) || !TaskwardenTestClient(socketPath()).connectToServer(0));
 }
@@ -919,6 +950,35 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.createProcess.exitCode, 4);
+}
+
+void TestTaskwarden::testRestartOnlyWhenTheProgramWasReplaced()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    // Ten restart requests with a signed installer that changes nothing.
+    auto attacker = startOtherUserClient({QStringLiteral("--updates"), QStringLiteral("10"), m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")})});
+    QCOMPARE(attacker->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:10"));
+    QCOMPARE(attacker->waitForExit(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().count(QStringLiteral("restart not needed")) == 10, 30000);
+
+    // Still the same service once nobody is connected.
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const qint64 pid = PeerCredentials::of(client.socket().socketDescriptor()).pid;
+    if (pid != taskwarden->process().processId()) {
+        m_restartedPid = pid;
+    }
+    QCOMPARE(pid, taskwarden->process().processId());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 40);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.id, 40u);
+    QVERIFY(taskwarden->isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)

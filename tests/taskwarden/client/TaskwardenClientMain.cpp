@@ -16,6 +16,10 @@
 // sends COUNT create-process tasks at once, reads their results and prints how many carried each
 // error, as "errors <error>:<n> ..." with "-" for none; exit code 0 when every result came.
 //
+//   taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT
+// sends COUNT waited-for update tasks that ask for a restart, each after the result of the one
+// before, and prints the count of errors as --many does.
+//
 //   taskwarden_test_client --hold COUNT
 // opens COUNT connections, prints "held N" with how many stayed open a moment later, and keeps
 // them until its standard input closes.
@@ -66,11 +70,11 @@ int flood(TaskwardenTestClient& client, qint64 count, const QString& program, bo
     std::printf("closed %lld\n", static_cast<long long>(sent));
     return 0;
 }
-int sendMany(TaskwardenTestClient& client, int count, const QString& program, const QString& args, bool wait)
+/** Sends count copies of task, all at once or each after the result of the one before. */
+int sendMany(TaskwardenTestClient& client, int count, AdminTask& task, bool oneByOne)
 {
-    AdminTask task = makeCreateProcessTask(program, args, wait);
     QByteArray frames;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < (oneByOne ? 1 : count); ++i) {
         frames += taskFrame(task);
     }
     if (!client.sendRaw(frames)) {
@@ -79,7 +83,7 @@ int sendMany(TaskwardenTestClient& client, int count, const QString& program, co
     QMap<QString, int> errors;
     for (int i = 0; i < count; ++i) {
         AdminTaskResult result;
-        if (!client.waitForResult(result)) {
+        if ((oneByOne && i > 0 && !client.sendRaw(frames)) || !client.waitForResult(result)) {
             return 1;
         }
         ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
@@ -141,13 +145,20 @@ int main(int argc, char** argv)
         }
         return flood(client, arguments.at(2).toLongLong(), arguments.at(3), arguments.at(4) == QLatin1String("1"));
     }
-    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--many")) {
+    const bool many = arguments.size() == 6 && arguments.at(1) == QLatin1String("--many");
+    const bool updates = arguments.size() == 5 && arguments.at(1) == QLatin1String("--updates");
+    if (many || updates) {
         if (!client.connectToServer()) {
             std::fprintf(stderr, "taskwarden_test_client: cannot connect\n");
             return 1;
         }
-        return sendMany(
-            client, arguments.at(2).toInt(), arguments.at(3), arguments.at(4), arguments.at(5) == QLatin1String("1"));
+        AdminTask task
+            = makeCreateProcessTask(arguments.at(3), arguments.at(4), !many || arguments.at(5) == QLatin1String("1"));
+        if (updates) {
+            task.type = AdminTaskType::UpdateApp;
+            task.updateApp.restartServerAfterUpdate = true;
+        }
+        return sendMany(client, arguments.at(2).toInt(), task, updates);
     }
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--hold")) {
         return hold(arguments.at(2).toInt());
@@ -160,6 +171,7 @@ int main(int argc, char** argv)
             "usage: taskwarden_test_client PROGRAM ARGUMENT-TEXT WAIT\n"
             "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n"
             "       taskwarden_test_client --many COUNT PROGRAM ARGUMENT-TEXT WAIT\n"
+            "       taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT\n"
             "       taskwarden_test_client --hold COUNT\n"
             "       taskwarden_test_client --oversized COUNT\n");
         return 2;
