@@ -83,6 +83,16 @@ void TestLocalSocketListener::testKeepsListeningWhenOutOfDescriptors()
     server.start();
     QVERIFY(server.isListening());
     QSignalSpy opened(&server, &TasksProcessorLocalServer::newConnection);
+    // Served before; this also has everything that runs below meet its types once, since the
+    // undefined-behaviour checker needs descriptors to look at a type it meets the first time.
+    QSignalSpy closed(&server, &TasksProcessorLocalServer::connectionClosed);
+    {
+        QLocalSocket before;
+        before.connectToServer(path);
+        QVERIFY(before.waitForConnected(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 30000);
 
     // A low limit, so that running out costs a few hundred descriptors rather than a million.
     struct rlimit saved = {};
@@ -107,13 +117,13 @@ void TestLocalSocketListener::testKeepsListeningWhenOutOfDescriptors()
     QVERIFY(connected);
     QVERIFY(listening);
     QVERIFY(socketThere);
-    QCOMPARE(opened.count(), 0);
+    QCOMPARE(opened.count(), 1);
     // With descriptors free again, the waiting connection is taken, and new ones too.
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 30000);
     QLocalSocket next;
     next.connectToServer(path);
     QVERIFY(next.waitForConnected(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 3, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestLocalSocketListener)
