@@ -38,3 +38,23 @@ void AdminTaskProcessor::setTask(const AdminTask& task)
     m_result.id = task.id;
     m_result.error.clear();
 }
+
+void AdminTaskProcessor::setAccount(const SealedCopyAccount& account)
+{
+    m_account = account;
+}
+
+const SealedCopyAccount& AdminTaskProcessor::account() const
+{
+    return m_account;
+}
+
+bool AdminTaskProcessor::hasStartedProgram() const
+{
+    return false;
+}
+
+QByteArray AdminTaskProcessor::refusal() const
+{
+    return m_refusal;
+}

@@ -9,6 +9,10 @@
 
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
+#include "taskwarden/SealedCopyBudget.h"
+
+class DetachedProgram;
+Q_DECLARE_OPAQUE_POINTER(DetachedProgram*)
 
 /**
  * Carries out one admin task inside the task service and fills its result. Emits finished exactly
@@ -26,6 +30,13 @@ public:
     AdminTaskResult result() const;
     /** The user who sent the task, whom every program it starts is told of. */
     void setClientUid(quint32 uid);
+    /** Whose budget the copies of the task's programs are taken from; set before process. */
+    void setAccount(const SealedCopyAccount& account);
+    const SealedCopyAccount& account() const;
+    /** Whether a program of the task has been started; until then the task may be dropped unrun. */
+    virtual bool hasStartedProgram() const;
+    /** Why the task was refused before its program could start, for the log; empty when it was not. */
+    QByteArray refusal() const;
 
 public slots:
     virtual void process(const AdminTask& task) = 0;
@@ -34,6 +45,11 @@ signals:
     void finished();
     /** A successful update asks the service to restart itself; follows finished. */
     void restartRequested();
+    /**
+     * A program started without waiting, a child of this processor until a receiver takes it;
+     * it comes before finished.
+     */
+    void detachedProgramStarted(DetachedProgram* program);
 
 protected:
     /** Copies the task's type and id into the result and empties its error. */
@@ -46,4 +62,6 @@ protected:
 
     AdminTaskResult m_result;
     std::optional<quint32> m_clientUid;
+    SealedCopyAccount m_account;
+    QByteArray m_refusal;
 };

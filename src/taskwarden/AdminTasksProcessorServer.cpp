@@ -6,7 +6,10 @@
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/serialization/kesJson2Serialization.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
+#include "taskwarden/SealedCopyBudget.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
+#include "taskwarden/linux/DetachedProgram.h"
+#include "taskwarden/linux/OwnProgramFile.h"
 
 namespace
 {
@@ -40,9 +43,12 @@ QString resultText(AdminTaskResult& result)
 AdminTasksProcessorServer::AdminTasksProcessorServer(const QString& serverName, QObject* parent)
     : QObject(parent)
     , m_server(serverName)
+    , m_sealedCopies(SealedCopyBudget::create())
 {
     connect(
         &m_server, &TasksProcessorLocalServer::messageReceived, this, &AdminTasksProcessorServer::onMessageReceived);
+    connect(
+        &m_server, &TasksProcessorLocalServer::connectionClosed, this, &AdminTasksProcessorServer::onConnectionClosed);
 }
 
 AdminTasksProcessorServer::~AdminTasksProcessorServer()
@@ -51,11 +57,20 @@ AdminTasksProcessorServer::~AdminTasksProcessorServer()
     for (auto it = m_processors.constBegin(); it != m_processors.constEnd(); ++it) {
         it.key()->disconnect(this);
     }
+    // Programs started without waiting live on; only their watch goes.
+    for (auto it = m_detached.constBegin(); it != m_detached.constEnd(); ++it) {
+        it.key()->disconnect(this);
+    }
 }
 
 TasksProcessorLocalServer& AdminTasksProcessorServer::localServer()
 {
     return m_server;
+}
+
+void AdminTasksProcessorServer::setProgramFile(const QString& path)
+{
+    m_programFile = path;
 }
 
 bool AdminTasksProcessorServer::hasRunningTasks() const
@@ -94,8 +109,16 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
     AdminTaskProcessor* processor = nullptr;
     if (tasksOf(uid) >= kMaxTasksPerUser) {
         if (m_server.mayLog(uid)) {
-            qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks of this user run already", uid, id,
-                task.id, kMaxTasksPerUser);
+            qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks or programs of this user run "
+                     "already",
+                uid, id, task.id, kMaxTasksPerUser);
+        }
+        refused.error = AdminTaskResult::kErrorUnknown;
+    } else if (m_processors.size() + m_detached.size() >= kMaxTasksOverall) {
+        if (m_server.mayLog(uid)) {
+            qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks or programs of all users run "
+                     "already",
+                uid, id, task.id, kMaxTasksOverall);
         }
         refused.error = AdminTaskResult::kErrorUnknown;
     } else if (task.type == AdminTaskType::CreateProcess) {
@@ -111,7 +134,10 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
     }
     m_processors.insert(processor, RunningTask {id, uid});
     processor->setClientUid(uid);
+    processor->setAccount(SealedCopyAccount {m_sealedCopies, uid});
     connect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);
+    connect(processor, &AdminTaskProcessor::detachedProgramStarted, this,
+        &AdminTasksProcessorServer::onDetachedProgramStarted);
     connect(
         processor, &AdminTaskProcessor::restartRequested, this, &AdminTasksProcessorServer::onRestartRequestedByTask);
     processor->process(task);
@@ -127,6 +153,11 @@ void AdminTasksProcessorServer::onTaskProcessFinished()
     const RunningTask running = found.value();
     m_processors.erase(found);
     AdminTaskResult result = processor->result();
+    const QByteArray refusal = processor->refusal();
+    if (!refusal.isEmpty() && m_server.mayLog(running.uid)) {
+        qWarning("taskwarden: uid %u, connection %u: task %u refused, %s", running.uid, running.connection, result.id,
+            refusal.constData());
+    }
     if (m_server.mayLog(running.uid)) {
         qInfo("taskwarden: uid %u, connection %u: task %s %u finished, error \"%s\", exit code %d", running.uid,
             running.connection, typeName(result.type), result.id, printable(result.error).constData(),
@@ -141,7 +172,58 @@ void AdminTasksProcessorServer::onTaskProcessFinished()
 
 void AdminTasksProcessorServer::onRestartRequestedByTask()
 {
+    if (!m_programFile.isEmpty() && !OwnProgramFile::wasReplaced(m_programFile)) {
+        // Any user may ask with any signed installer; only a new version is worth a restart.
+        const auto* processor = qobject_cast<AdminTaskProcessor*>(sender());
+        const quint32 uid = processor ? processor->account().uid : 0;
+        if (m_server.mayLog(uid)) {
+            qInfo("taskwarden: uid %u: restart not needed, %s was not replaced", uid, qUtf8Printable(m_programFile));
+        }
+        return;
+    }
     emit restartRequested();
+}
+
+void AdminTasksProcessorServer::onDetachedProgramStarted(DetachedProgram* program)
+{
+    const auto found = m_processors.constFind(qobject_cast<AdminTaskProcessor*>(sender()));
+    if (found == m_processors.constEnd() || !program || program->hasEnded()) {
+        return;
+    }
+    program->setParent(this);
+    m_detached.insert(program, found->uid);
+    connect(program, &DetachedProgram::ended, this, [this, program] {
+        m_detached.remove(program);
+        program->deleteLater();
+    });
+}
+
+void AdminTasksProcessorServer::onConnectionClosed(TasksProcessorLocalServer::connection_id id)
+{
+    QList<AdminTaskProcessor*> dropped;
+    quint32 uid = 0;
+    for (auto it = m_processors.begin(); it != m_processors.end();) {
+        if (it->connection == id && !it.key()->hasStartedProgram()) {
+            dropped << it.key();
+            uid = it->uid;
+            it = m_processors.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (dropped.isEmpty()) {
+        return;
+    }
+    // Whoever sent them no longer waits, and may have run the programs itself meanwhile.
+    if (m_server.mayLog(uid)) {
+        qInfo("taskwarden: uid %u, connection %u closed: %lld tasks not started yet dropped", uid, id,
+            static_cast<long long>(dropped.size()));
+    }
+    for (AdminTaskProcessor* processor : qAsConst(dropped)) {
+        processor->disconnect(this);
+        delete processor;
+    }
+    emit taskFinished();
 }
 
 int AdminTasksProcessorServer::tasksOf(quint32 uid) const
@@ -149,6 +231,9 @@ int AdminTasksProcessorServer::tasksOf(quint32 uid) const
     int count = 0;
     for (const RunningTask& running : m_processors) {
         count += running.uid == uid ? 1 : 0;
+    }
+    for (const quint32 owner : m_detached) {
+        count += owner == uid ? 1 : 0;
     }
     return count;
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -9,14 +11,19 @@
 #include "taskwarden/TasksProcessorLocalServer.h"
 
 class AdminTaskProcessor;
+class DetachedProgram;
+class SealedCopyBudget;
 
 /**
  * Turns the messages of the task service's connections into running task processors and sends
  * each processor's result back on the connection its task came from, in the order they finish.
  * Text that does not read as a task gets no answer. One user runs at most kMaxTasksPerUser tasks
- * at a time, each from its arrival on, the copy and check of its program included; a task beyond
- * that is answered at once with the error "unknown" and not run. What one user makes it log is
- * bounded by the local server's UserLogLimit.
+ * at a time, each from its arrival on, the copy and check of its program included, and a program
+ * started without waiting until it ends; all users together at most kMaxTasksOverall, and their
+ * programs' sealed copies share one SealedCopyBudget. A task beyond a limit is answered with the
+ * error "unknown" and not run. A task whose connection closes before its program started is
+ * dropped: its client has gone, and may already have run the program itself. What one user makes
+ * it log is bounded by the local server's UserLogLimit.
  */
 class AdminTasksProcessorServer : public QObject
 {
@@ -25,11 +32,18 @@ class AdminTasksProcessorServer : public QObject
 
 public:
     static constexpr int kMaxTasksPerUser = 8;
+    /** Root programs running or about to run at once, for all users together. */
+    static constexpr int kMaxTasksOverall = 32;
 
     explicit AdminTasksProcessorServer(const QString& serverName, QObject* parent = nullptr);
     ~AdminTasksProcessorServer() override;
 
     TasksProcessorLocalServer& localServer();
+    /**
+     * The service's own program file: a restart is asked for only once an update has replaced it,
+     * since restarting into the same file changes nothing. Unset, every request is passed on.
+     */
+    void setProgramFile(const QString& path);
     /** Whether a processor is still at work; a restart waits for none to be. */
     bool hasRunningTasks() const;
 
@@ -44,6 +58,8 @@ public slots:
     void onMessageReceived(TasksProcessorLocalServer::connection_id id, const QString& message);
     void onTaskProcessFinished();
     void onRestartRequestedByTask();
+    void onDetachedProgramStarted(DetachedProgram* program);
+    void onConnectionClosed(TasksProcessorLocalServer::connection_id id);
 
 private:
     struct RunningTask
@@ -55,5 +71,8 @@ private:
     int tasksOf(quint32 uid) const;
 
     TasksProcessorLocalServer m_server;
+    std::shared_ptr<SealedCopyBudget> m_sealedCopies;
+    QString m_programFile;
     QHash<AdminTaskProcessor*, RunningTask> m_processors;
+    QHash<DetachedProgram*, quint32> m_detached;
 };

@@ -8,6 +8,7 @@
 #include "kescl/signature/MachineSignatureSettings.h"
 #include "platform/LockHoldingProcess.h"
 #include "taskwarden/CommandLineArguments.h"
+#include "taskwarden/linux/DetachedProgram.h"
 #include "taskwarden/linux/SealedProgramCheck.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 #include "taskwarden/linux/SealedProgramProcess.h"
@@ -35,6 +36,11 @@ void CreateProcessTaskProcessor::setProgramFolderLock(AbstractProgramFolderLock*
     m_folderLock = lock;
 }
 
+bool CreateProcessTaskProcessor::hasStartedProgram() const
+{
+    return m_started;
+}
+
 void CreateProcessTaskProcessor::process(const AdminTask& task)
 {
     setTask(task);
@@ -54,6 +60,7 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
         return;
     }
     m_check = new SealedProgramCheck(this);
+    m_check->setAccount(m_account);
     connect(m_check, &SealedProgramCheck::finished, this, &CreateProcessTaskProcessor::onProgramChecked);
     m_check->start(m_path, QString::fromLatin1(kExpectedFileSigner));
 }
@@ -64,8 +71,14 @@ void CreateProcessTaskProcessor::onProgramChecked()
         return;
     }
     m_program = m_check->takeProgram();
+    const bool overBudget = m_check->wasOverBudget();
     m_check->deleteLater();
     m_check = nullptr;
+    if (overBudget) {
+        m_refusal = QByteArrayLiteral("the sealed copies of programs would take more memory than allowed");
+        finish(AdminTaskResult::kErrorUnknown);
+        return;
+    }
     if (!m_program) {
         finish(AdminTaskResult::kErrorSignatureCheckFailure);
         return;
@@ -76,8 +89,12 @@ void CreateProcessTaskProcessor::onProgramChecked()
 
 void CreateProcessTaskProcessor::startProgram()
 {
+    m_started = true;
     const QStringList arguments = splitCommandLine(QString::fromStdString(m_task.args));
     const QProcessEnvironment environment = programEnvironment();
+    if (m_program) {
+        m_reservation = m_program->takeReservation();
+    }
     if (m_task.wait) {
         if (m_program) {
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
@@ -99,21 +116,25 @@ void CreateProcessTaskProcessor::startProgram()
         m_program.reset();
         return;
     }
-    bool started = false;
+    std::unique_ptr<DetachedProgram> detached;
     if (m_program) {
-        SealedProgramProcess detached(*m_program, m_path, arguments);
-        detached.setProcessEnvironment(environment);
-        started = detached.launchDetached();
+        SealedProgramProcess sealed(*m_program, m_path, arguments);
+        sealed.setProcessEnvironment(environment);
+        detached = sealed.launchDetached();
     } else {
-        QProcess detached;
-        detached.setProgram(m_path);
-        detached.setArguments(arguments);
-        discardChannels(detached);
-        detached.setProcessEnvironment(environment);
-        started = detached.startDetached();
+        detached = DetachedProgram::launchFile(m_path, arguments, environment);
     }
     m_program.reset();
-    finish(started ? nullptr : AdminTaskResult::kErrorUnknown);
+    if (!detached) {
+        finish(AdminTaskResult::kErrorUnknown);
+        return;
+    }
+    // It counts against its user, and keeps its copy's memory, until it ends.
+    detached->holdUntilEnd(std::move(m_reservation));
+    DetachedProgram* program = detached.release();
+    program->setParent(this);
+    emit detachedProgramStarted(program);
+    finish(nullptr);
 }
 
 void CreateProcessTaskProcessor::connectProcess()
@@ -144,6 +165,7 @@ void CreateProcessTaskProcessor::finish(const char* error)
 {
     // A crash is reported twice, as an error and then as the end: the first report completes.
     m_finished = true;
+    m_reservation.release();
     if (error) {
         m_result.error = error;
     }

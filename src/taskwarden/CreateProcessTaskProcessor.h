@@ -30,6 +30,7 @@ public:
 
     /** A lock, held by the caller until this processor finishes, that a waited-for program holds on while it runs. */
     void setProgramFolderLock(AbstractProgramFolderLock* lock);
+    bool hasStartedProgram() const override;
 
 public slots:
     void process(const AdminTask& task) override;
@@ -53,5 +54,8 @@ private:
     QProcess* m_process = nullptr;
     AbstractProgramFolderLock* m_folderLock = nullptr;
     std::unique_ptr<SealedProgramCopy> m_program;
+    // The copy's memory stays in use while a waited-for program started from it runs.
+    SealedCopyBudget::Reservation m_reservation;
+    bool m_started = false;
     bool m_finished = false;
 };

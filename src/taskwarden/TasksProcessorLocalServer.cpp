@@ -2,21 +2,34 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/TasksProcessorLocalServer.h"
 
+#include <cstring>
+
 #include <QLocalSocket>
 
 #include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
+#include "taskwarden/linux/DescriptorLimit.h"
 #include "taskwarden/linux/PeerCredentials.h"
+
+namespace
+{
+/** Whom a log line about the listener itself is counted against: no user has this id. */
+constexpr quint32 kNoUser = 0xFFFFFFFFu;
+} // namespace
 
 TasksProcessorLocalServer::TasksProcessorLocalServer(const QString& serverName, QObject* parent)
     : QObject(parent)
     , m_serverName(serverName)
+    , m_maxConnections(static_cast<int>(
+          qBound<qint64>(kMinConnectionsOverall, DescriptorLimit::current() / 4, kMaxConnectionsOverall)))
 {
     // Signals carry connection ids across queued connections and into tests' spies.
     qRegisterMetaType<connection_id>("TasksProcessorLocalServer::connection_id");
-    // The socket's folder belongs to the service alone, so what is there is our own stale socket.
-    QLocalServer::removeServer(serverName);
-    connect(&m_server, &QLocalServer::newConnection, this, &TasksProcessorLocalServer::onNewConnection);
-    m_server.setSocketOptions(QLocalServer::WorldAccessOption);
+    connect(&m_listener, &LocalSocketListener::newConnection, this, &TasksProcessorLocalServer::onNewConnection);
+    connect(&m_listener, &LocalSocketListener::acceptFailed, this, [this](int error) {
+        if (m_logLimit.allow(kNoUser)) {
+            qWarning("taskwarden: cannot accept a connection (%s), trying again", std::strerror(error));
+        }
+    });
     // Counts of left-out lines come out even when their user went quiet.
     m_logIntervals.setInterval(static_cast<int>(UserLogLimit::kIntervalMs));
     connect(&m_logIntervals, &QTimer::timeout, this, [this] { m_logLimit.endIntervals(); });
@@ -38,7 +51,12 @@ bool TasksProcessorLocalServer::hasConnections() const
 
 bool TasksProcessorLocalServer::isListening() const
 {
-    return m_server.isListening();
+    return m_listener.isListening();
+}
+
+int TasksProcessorLocalServer::maxConnections() const
+{
+    return m_maxConnections;
 }
 
 bool TasksProcessorLocalServer::peerUid(connection_id id, quint32& uid) const
@@ -58,17 +76,15 @@ bool TasksProcessorLocalServer::mayLog(quint32 uid)
 
 void TasksProcessorLocalServer::start()
 {
-    if (!m_server.isListening() && !m_server.listen(m_serverName)) {
+    if (!m_listener.isListening() && !m_listener.listen(m_serverName)) {
         qWarning("taskwarden: cannot listen on %s: %s", qUtf8Printable(m_serverName),
-            qUtf8Printable(m_server.errorString()));
+            qUtf8Printable(m_listener.errorString()));
     }
 }
 
 void TasksProcessorLocalServer::stop()
 {
-    if (m_server.isListening()) {
-        m_server.close();
-    }
+    m_listener.close();
 }
 
 void TasksProcessorLocalServer::sendMessage(connection_id id, const QString& message)
@@ -90,17 +106,25 @@ void TasksProcessorLocalServer::sendMessage(connection_id id, const QString& mes
     }
 }
 
-void TasksProcessorLocalServer::onNewConnection()
+void TasksProcessorLocalServer::onNewConnection(qintptr descriptor)
 {
-    QLocalSocket* socket = m_server.nextPendingConnection();
-    if (!socket) {
+    auto* socket = new QLocalSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
         return;
     }
-    const PeerCredentials peer = PeerCredentials::of(socket->socketDescriptor());
-    if (!peer.valid || connectionsOf(peer.uid) >= kMaxConnectionsPerUser) {
-        if (m_logLimit.allow(peer.uid)) {
-            qWarning("taskwarden: connection of uid %u refused: %s", peer.uid,
-                peer.valid ? "too many open connections" : "unknown peer");
+    const PeerCredentials peer = PeerCredentials::of(descriptor);
+    const char* refusal = nullptr;
+    if (!peer.valid) {
+        refusal = "unknown peer";
+    } else if (connectionsOf(peer.uid) >= kMaxConnectionsPerUser) {
+        refusal = "too many open connections";
+    } else if (m_connections.size() >= m_maxConnections) {
+        refusal = "too many open connections of all users";
+    }
+    if (refusal) {
+        if (m_logLimit.allow(peer.valid ? peer.uid : kNoUser)) {
+            qWarning("taskwarden: connection of uid %u refused: %s", peer.uid, refusal);
         }
         socket->abort();
         socket->deleteLater();

@@ -6,18 +6,27 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "platform/linux/NamedMutexFlock.h"
 #include "taskwarden/AdminTasksProcessorServer.h"
+#include "taskwarden/linux/DescriptorLimit.h"
 #include "taskwarden/linux/ProcessPriority.h"
 #include "taskwarden/linux/RuntimeFolder.h"
 
 namespace
 {
+/**
+ * A restart is a start for the service manager, which gives up on a service started more than 5
+ * times in 10 s: the service restarts itself at most once in such an interval.
+ */
+constexpr qint64 kMinRunBeforeRestartMs = 10 * 1000;
+
 /** The machine-wide instance lock; a file beside the socket, where no other user can put one. */
 constexpr const char* kInstanceLockName = "98C99873-E53F-4611-A5FA-F7A782451040.lock";
 
@@ -54,23 +63,39 @@ int taskwardenMain(int argc, char** argv)
         return 0;
     }
     setNormalProcessPriority();
+    // Every connection and every running task takes descriptors; the server bounds its
+    // connections by what this leaves.
+    const qint64 descriptors = DescriptorLimit::raiseToHard();
 
+    QElapsedTimer running;
+    running.start();
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     // Taken now: after an update replaced the file, the running image no longer has a path.
     const QString ownPath = QCoreApplication::applicationFilePath();
 
     auto server = std::make_unique<AdminTasksProcessorServer>(socketPath);
+    server->setProgramFile(ownPath);
     server->start();
     if (server->localServer().isListening()) {
-        qInfo("taskwarden: serving on %s", qUtf8Printable(socketPath));
+        qInfo("taskwarden: serving on %s, at most %d connections, %lld descriptors", qUtf8Printable(socketPath),
+            server->localServer().maxConnections(), static_cast<long long>(descriptors));
     }
     bool restart = false;
+    QTimer restartDelay;
+    restartDelay.setSingleShot(true);
     // Quitting ends every waited-for program's watch and every connection: only when idle.
-    const auto quitWhenIdle = [&restart, &server] {
-        if (restart && !server->localServer().hasConnections() && !server->hasRunningTasks()) {
-            QCoreApplication::quit();
+    const auto quitWhenIdle = [&restart, &server, &running, &restartDelay] {
+        if (!restart || server->localServer().hasConnections() || server->hasRunningTasks()) {
+            return;
         }
+        const qint64 early = kMinRunBeforeRestartMs - running.elapsed();
+        if (early > 0) {
+            restartDelay.start(static_cast<int>(early));
+            return;
+        }
+        QCoreApplication::quit();
     };
+    QObject::connect(&restartDelay, &QTimer::timeout, app.get(), quitWhenIdle);
     QObject::connect(server.get(), &AdminTasksProcessorServer::restartRequested, app.get(), [&restart, quitWhenIdle] {
         restart = true;
         quitWhenIdle();
@@ -84,6 +109,7 @@ int taskwardenMain(int argc, char** argv)
     QObject::connect(server.get(), &AdminTasksProcessorServer::taskFinished, app.get(), quitWhenIdle);
 
     const int exitCode = QCoreApplication::exec();
+    restartDelay.stop();
     server.reset();
     app.reset();
 

@@ -26,6 +26,11 @@ void UpdateAppTaskProcessor::setProgramFolder(const QString& folder)
     m_programFolder = folder;
 }
 
+bool UpdateAppTaskProcessor::hasStartedProgram() const
+{
+    return m_started || (m_running && m_running->hasStartedProgram());
+}
+
 void UpdateAppTaskProcessor::process(const AdminTask& task)
 {
     m_task = task;
@@ -73,6 +78,9 @@ void UpdateAppTaskProcessor::onCreateProcessFinished()
         return;
     }
     const AdminTaskResult childResult = child->result();
+    m_started = m_started || child->hasStartedProgram();
+    m_refusal = child->refusal();
+    m_running = nullptr;
     child->deleteLater();
     m_folderLock.reset();
     m_result.createProcess.exitCode = childResult.createProcess.exitCode;
@@ -96,6 +104,8 @@ void UpdateAppTaskProcessor::onAfterUpdateCreateProcessFinished()
     }
     // The update program's exit code stays: it is what the client judges the update by.
     m_result.error = child->result().error;
+    m_refusal = child->refusal();
+    m_running = nullptr;
     child->deleteLater();
     finishUpdate();
 }
@@ -111,7 +121,10 @@ void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, v
     if (m_clientUid) {
         child->setClientUid(*m_clientUid);
     }
+    child->setAccount(m_account);
+    m_running = child;
     connect(child, &AdminTaskProcessor::finished, this, slot);
+    connect(child, &AdminTaskProcessor::detachedProgramStarted, this, &AdminTaskProcessor::detachedProgramStarted);
     child->process(task);
 }
 

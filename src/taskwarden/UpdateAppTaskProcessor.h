@@ -29,6 +29,7 @@ public:
 
     /** The folder the update programs install into: the service's own, unless a test moves it. */
     void setProgramFolder(const QString& folder);
+    bool hasStartedProgram() const override;
 
 public slots:
     void process(const AdminTask& task) override;
@@ -47,4 +48,6 @@ private:
     QString m_programFolder;
     std::unique_ptr<AbstractProgramFolderLock> m_folderLock;
     QTimer* m_lockRetry = nullptr;
+    CreateProcessTaskProcessor* m_running = nullptr;
+    bool m_started = false;
 };

@@ -104,3 +104,10 @@ QStringList TestOtherUser::launcherArguments(const QString& program, const QStri
 {
     return kAsNobody + QStringList {program} + arguments;
 }
+
+QStringList TestOtherUser::launcherArgumentsAs(quint32 uid, const QString& program, const QStringList& arguments)
+{
+    return QStringList {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+               QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
+    + arguments;
+}

@@ -36,6 +36,8 @@ public:
     /** The program that starts program with arguments as the other user. */
     static QString launcher();
     static QStringList launcherArguments(const QString& program, const QStringList& arguments);
+    /** The same for a user of the given id, with the group of that id and no other groups. */
+    static QStringList launcherArgumentsAs(quint32 uid, const QString& program, const QStringList& arguments);
 
 private:
     QTemporaryDir m_dir;

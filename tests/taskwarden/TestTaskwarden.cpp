@@ -7,12 +7,15 @@
 #include <csignal>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -30,6 +33,7 @@ namespace
 {
 const QString kSocketName = QStringLiteral("84C98A92-53D1-4833-9FC9-F683966BB96D");
 const QString kLockName = QStringLiteral("98C99873-E53F-4611-A5FA-F7A782451040.lock");
+constexpr quint32 kNobody = 65534;
 
 bool touch(const QString& path)
 {
@@ -120,16 +124,32 @@ private slots:
     void testRepeatedOversizedFramesLogBounded();
     void testUpdateWaitsForInstallerOfKilledService();
     void testHelperLeftByInstallerHoldsNothing();
+    void testDetachedProgramsCountUntilTheyEnd();
+    void testRootProgramsBoundedAcrossUsers();
+    void testSealedCopiesBoundedAcrossUsers();
+    void testTasksOfAGoneClientAreDropped();
+    void testRunningOutOfDescriptorsLeavesTheListener();
+    void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
-    std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
+    /** The service, under the descriptor limits of prlimit's --nofile (SOFT:HARD) when given. */
+    std::unique_ptr<TestChildProcess> startTaskwarden(
+        const QProcessEnvironment& extra = {}, const QString& descriptorLimits = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
-    /** The test client started as the other user against this run's service. */
-    std::unique_ptr<TestChildProcess> startOtherUserClient(const QStringList& arguments) const;
+    /** The test client started as another user (nobody unless given) against this run's service. */
+    std::unique_ptr<TestChildProcess> startOtherUserClient(const QStringList& arguments, quint32 uid = kNobody) const;
+    /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
+    QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
+
+    /** Has the service run from a copy of its own, which an update may replace. */
+    QString useCopyOfTaskwarden();
+    /** An update task whose program puts a new copy of the service in the place of program. */
+    AdminTask replacingUpdate(const QString& program, int exitCode, quint32 id) const;
 
     TaskProbeFixture* m_probe = nullptr;
     QString m_runDir;
+    QString m_taskwarden;
     int m_runs = 0;
     qint64 m_restartedPid = 0;
 };
@@ -143,6 +163,7 @@ void TestTaskwarden::initTestCase()
 void TestTaskwarden::init()
 {
     m_runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    m_taskwarden = QStringLiteral(TAV_TASKWARDEN);
 }
 
 void TestTaskwarden::cleanup()
@@ -156,13 +177,38 @@ void TestTaskwarden::cleanupTestCase()
     delete m_probe;
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(const QProcessEnvironment& extra)
+std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(
+    const QProcessEnvironment& extra, const QString& descriptorLimits)
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     environment.remove(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"));
     environment.insert(extra);
-    return std::make_unique<TestChildProcess>(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
+    if (!descriptorLimits.isEmpty()) {
+        // prlimit sets the limits on itself and then becomes the service.
+        return std::make_unique<TestChildProcess>(QStringLiteral("prlimit"),
+            QStringList {QStringLiteral("--nofile=") + descriptorLimits, m_taskwarden}, environment);
+    }
+    return std::make_unique<TestChildProcess>(m_taskwarden, QStringList(), environment);
+}
+
+QString TestTaskwarden::useCopyOfTaskwarden()
+{
+    const QString folder = m_runDir + QStringLiteral("-program");
+    const QString copy = folder + QStringLiteral("/taskwarden");
+    if (QDir().mkpath(folder) && QFile::copy(QStringLiteral(TAV_TASKWARDEN), copy)) {
+        m_taskwarden = copy;
+    }
+    return m_taskwarden;
+}
+
+AdminTask TestTaskwarden::replacingUpdate(const QString& program, int exitCode, quint32 id) const
+{
+    AdminTask update = probeTask(m_probe->newReport(),
+        {QStringLiteral("replace"), QStringLiteral(TAV_TASKWARDEN), program, QString::number(exitCode)}, true, id);
+    update.type = AdminTaskType::UpdateApp;
+    update.updateApp.restartServerAfterUpdate = true;
+    return update;
 }
 
 QString TestTaskwarden::socketPath() const
@@ -340,6 +386,8 @@ void TestTaskwarden::testTasksPerUserBounded()
 
 void TestTaskwarden::testRestartWaitsForOtherClient()
 {
+    const QString program = useCopyOfTaskwarden();
+    QVERIFY(program != QStringLiteral(TAV_TASKWARDEN));
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient bystander(socketPath());
     QVERIFY(bystander.connectToServer());
@@ -348,9 +396,7 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
 
     TaskwardenTestClient updater(socketPath());
     QVERIFY(updater.connectToServer());
-    AdminTask update = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 7);
-    update.type = AdminTaskType::UpdateApp;
-    update.updateApp.restartServerAfterUpdate = true;
+    AdminTask update = replacingUpdate(program, 0, 7);
     QVERIFY(updater.sendTask(update));
     AdminTaskResult result;
     QVERIFY(updater.waitForResult(result));
@@ -387,20 +433,23 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
 
 void TestTaskwarden::testRestartByServiceManager()
 {
+    const QString program = useCopyOfTaskwarden();
     QProcessEnvironment supervised;
     supervised.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QStringLiteral("75"));
+    QElapsedTimer running;
+    running.start();
     auto taskwarden = startTaskwarden(supervised);
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    AdminTask update = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("2")}, true, 1);
-    update.type = AdminTaskType::UpdateApp;
-    update.updateApp.restartServerAfterUpdate = true;
+    AdminTask update = replacingUpdate(program, 2, 1);
     QVERIFY(client.sendTask(update));
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.createProcess.exitCode, 2);
     client.close();
     QCOMPARE(taskwarden->waitForExit(), 75);
+    // Never sooner than the service manager's start limit allows: 5 starts in 10 s.
+    QVERIFY2(running.elapsed() >= 10000, qPrintable(QString::number(running.elapsed())));
     // The service manager starts the new copy: this one started none.
     QVERIFY(!QFileInfo::exists(socketPath()) || !TaskwardenTestClient(socketPath()).connectToServer(0));
 }
@@ -523,12 +572,22 @@ void TestTaskwarden::testHelperLeftByInstallerHoldsNothing()
     QVERIFY(!TaskProbeFixture::report(report).isEmpty());
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments) const
+std::unique_ptr<TestChildProcess> TestTaskwarden::startOtherUserClient(const QStringList& arguments, quint32 uid) const
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     return std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
-        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+        TestOtherUser::launcherArgumentsAs(uid, QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+}
+
+QString TestTaskwarden::runManyAs(
+    quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const
+{
+    auto client = startOtherUserClient(
+        {QStringLiteral("--many"), QString::number(count), program,
+            TaskProbeFixture::probeArgs(m_probe->newReport(), items), QString::number(wait ? 1 : 0)},
+        uid);
+    return client->waitForLine(QStringLiteral("errors"), 120000);
 }
 
 void TestTaskwarden::testEmptyFrameThenTask()
@@ -746,6 +805,218 @@ void TestTaskwarden::testRepeatedOversizedFramesLogBounded()
     const QString log = taskwarden->errorOutput();
     QVERIFY(log.contains(QStringLiteral("uid 65534, connection 1 closed: a frame of 2147483647 bytes")));
     QVERIFY(log.count(QStringLiteral("uid 65534")) <= 4 * (40 + 2));
+}
+
+void TestTaskwarden::testDetachedProgramsCountUntilTheyEnd()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    // Each program outlives its task's answer, and holds its place until it ends.
+    QCOMPARE(runManyAs(kNobody, 8, m_probe->signedProbe(), lingering, false), QStringLiteral("errors -:8"));
+    QCOMPARE(runManyAs(kNobody, 200, m_probe->signedProbe(), lingering, false), QStringLiteral("errors unknown:200"));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
+
+    QVERIFY(touch(release));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, false),
+        QStringLiteral("errors -:1"), 60000);
+}
+
+void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    // Five users, each within its own limit, together past the limit of all users.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
+    for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
+        users.push_back(
+            startOtherUserClient({QStringLiteral("--many"), QStringLiteral("8"), m_probe->signedProbe(),
+                                     TaskProbeFixture::probeArgs(m_probe->newReport(), lingering), QStringLiteral("0")},
+                uid));
+    }
+    int started = 0;
+    int refused = 0;
+    for (auto& user : users) {
+        const QString line = user->waitForLine(QStringLiteral("errors"), 120000);
+        QVERIFY2(!line.isEmpty(), "a user got no answer to every task");
+        const QRegularExpression counts(QStringLiteral("(-|unknown):(\\d+)"));
+        for (auto match = counts.globalMatch(line); match.hasNext();) {
+            const QRegularExpressionMatch count = match.next();
+            (count.captured(1) == QLatin1String("-") ? started : refused) += count.captured(2).toInt();
+        }
+    }
+    QCOMPARE(started, 32);
+    QCOMPARE(refused, 8);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("refused, 32 tasks or programs of all users")), 30000);
+    QVERIFY(touch(release));
+}
+
+void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // A signed program a little over a third of all the memory copies may take, and more than half
+    // of one user's share: one such copy per user, and three users' together are too many.
+    const QString padded = m_runDir + QStringLiteral("-padded");
+    const QString large = m_runDir + QStringLiteral("-large-signed");
+    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
+    QVERIFY(QFile(padded).resize(700LL * 1024 * 1024));
+    QVERIFY(m_probe->sign(padded, large));
+    QFile::remove(padded);
+    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const QStringList lingering {QStringLiteral("wait-file"), release, QStringLiteral("0")};
+    QCOMPARE(runManyAs(kNobody, 2, large, lingering, false), QStringLiteral("errors -:1 unknown:1"));
+    QCOMPARE(runManyAs(kNobody - 1, 1, large, lingering, false), QStringLiteral("errors -:1"));
+    QCOMPARE(runManyAs(kNobody - 2, 1, large, lingering, false), QStringLiteral("errors unknown:1"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("would take more memory than allowed")), 30000);
+
+    // Given back when the programs end.
+    QVERIFY(touch(release));
+    QTRY_COMPARE_WITH_TIMEOUT(runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true),
+        QStringLiteral("errors -:1"), 60000);
+    QFile::remove(large);
+}
+
+void TestTaskwarden::testTasksOfAGoneClientAreDropped()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient installing(socketPath());
+    QVERIFY(installing.connectToServer());
+    const QString release = m_runDir + QStringLiteral("-installed");
+    const QString installerReport = m_probe->newReport();
+    AdminTask installer
+        = probeTask(installerReport, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, true, 1);
+    installer.type = AdminTaskType::UpdateApp;
+    QVERIFY(installing.sendTask(installer));
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(installerReport).isEmpty(), 30000);
+
+    // A client queues updates behind the running installer and is killed.
+    constexpr int kQueued = 7;
+    QStringList queuedReports;
+    {
+        TaskwardenTestClient gone(socketPath());
+        QVERIFY(gone.connectToServer());
+        for (int id = 2; id < 2 + kQueued; ++id) {
+            queuedReports << m_probe->newReport();
+            AdminTask update = probeTask(
+                queuedReports.last(), {QStringLiteral("exit"), QStringLiteral("0")}, true, static_cast<quint32>(id));
+            update.type = AdminTaskType::UpdateApp;
+            QVERIFY(gone.sendTask(update));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            taskwarden->errorOutput().count(QStringLiteral("waits for the installer")) == kQueued, 30000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("tasks not started yet dropped")), 30000);
+
+    // No longer counted: the same user runs a program while the installer still runs.
+    TaskwardenTestClient next(socketPath());
+    QVERIFY(next.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 20);
+    QVERIFY(next.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.error, std::string());
+
+    // And never run: the next update after the installer is the next to run.
+    QVERIFY(touch(release));
+    QVERIFY(installing.waitForResult(result));
+    QCOMPARE(result.id, 1u);
+    const QString afterReport = m_probe->newReport();
+    AdminTask after = probeTask(afterReport, {QStringLiteral("exit"), QStringLiteral("0")}, true, 21);
+    after.type = AdminTaskType::UpdateApp;
+    QVERIFY(next.sendTask(after));
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 21u);
+    QThread::msleep(1500);
+    for (const QString& report : qAsConst(queuedReports)) {
+        QVERIFY(TaskProbeFixture::report(report).isEmpty());
+    }
+}
+
+void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // Started with a soft limit that the users' connections below would exhaust.
+    auto taskwarden = startTaskwarden({}, QStringLiteral("64:256"));
+    TaskwardenTestClient probe(socketPath());
+    QVERIFY(probe.connectToServer());
+    probe.close();
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(taskwarden->process().processId()));
+    QVERIFY(limits.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromLatin1(limits.readAll()).contains(QRegularExpression(QStringLiteral("Max open files +256 +256"))));
+
+    // Five users with all the connections each may hold, more than all users together may.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
+    for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
+        users.push_back(startOtherUserClient({QStringLiteral("--hold"), QStringLiteral("16")}, uid));
+    }
+    for (auto& user : users) {
+        QVERIFY(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("refused: too many open connections of all users")), 30000);
+    QVERIFY(taskwarden->isRunning());
+    QVERIFY(QFileInfo::exists(socketPath()));
+
+    // Once they are gone, another user is served.
+    for (auto& user : users) {
+        user->process().closeWriteChannel();
+        QCOMPARE(user->waitForExit(), 0);
+    }
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 30);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 4);
+}
+
+void TestTaskwarden::testRestartOnlyWhenTheProgramWasReplaced()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    // Ten restart requests with a signed installer that changes nothing.
+    auto attacker = startOtherUserClient({QStringLiteral("--updates"), QStringLiteral("10"), m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")})});
+    QCOMPARE(attacker->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:10"));
+    QCOMPARE(attacker->waitForExit(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().count(QStringLiteral("restart not needed")) == 10, 30000);
+
+    // Still the same service once nobody is connected.
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const qint64 pid = PeerCredentials::of(client.socket().socketDescriptor()).pid;
+    if (pid != taskwarden->process().processId()) {
+        m_restartedPid = pid;
+    }
+    QCOMPARE(pid, taskwarden->process().processId());
+    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 40);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.id, 40u);
+    QVERIFY(taskwarden->isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestTaskwarden)

@@ -25,6 +25,11 @@ SealedProgramCheck::~SealedProgramCheck()
     }
 }
 
+void SealedProgramCheck::setAccount(const SealedCopyAccount& account)
+{
+    m_account = account;
+}
+
 void SealedProgramCheck::start(const QString& path, const QString& expectedSigner)
 {
     if (m_thread.joinable() || m_doneNotifier) {
@@ -44,7 +49,10 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
     // thread behind another user's.
     try {
         m_thread = std::thread([this, path, expectedSigner] {
-            std::unique_ptr<SealedProgramCopy> program = SealedProgramCopy::make(path, &m_cancelled);
+            bool overBudget = false;
+            std::unique_ptr<SealedProgramCopy> program
+                = SealedProgramCopy::make(path, &m_cancelled, m_account, &overBudget);
+            m_overBudget = overBudget;
             if (program && !m_cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner)) {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_program = std::move(program);
@@ -62,6 +70,11 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCheck::takeProgram()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return std::move(m_program);
+}
+
+bool SealedProgramCheck::wasOverBudget() const
+{
+    return m_overBudget;
 }
 
 void SealedProgramCheck::onWorkDone()

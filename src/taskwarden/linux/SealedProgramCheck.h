@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "taskwarden/SealedCopyBudget.h"
 
 class SealedProgramCopy;
 
@@ -31,9 +32,13 @@ public:
     explicit SealedProgramCheck(QObject* parent = nullptr);
     ~SealedProgramCheck() override;
 
+    /** Copies are taken from account's budget; call before start. */
+    void setAccount(const SealedCopyAccount& account);
     void start(const QString& path, const QString& expectedSigner);
     /** After finished: the checked copy, or null when the program was refused. */
     std::unique_ptr<SealedProgramCopy> takeProgram();
+    /** After finished: whether the program was refused because its copy did not fit the budget. */
+    bool wasOverBudget() const;
 
 signals:
     void finished();
@@ -43,6 +48,8 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_cancelled {false};
+    SealedCopyAccount m_account;
+    std::atomic<bool> m_overBudget {false};
     std::mutex m_mutex;
     std::unique_ptr<SealedProgramCopy> m_program;
     // The worker's last act is one byte into this pipe, which wakes the starting thread.

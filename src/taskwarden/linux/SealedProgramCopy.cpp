@@ -11,17 +11,30 @@
 #include <QFile>
 #include <QFileInfo>
 
-SealedProgramCopy::SealedProgramCopy(FileDescriptor fd)
+SealedProgramCopy::SealedProgramCopy(FileDescriptor fd, SealedCopyBudget::Reservation reservation)
     : m_fd(std::move(fd))
+    , m_reservation(std::move(reservation))
 {
 }
 
-std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, const std::atomic<bool>* cancelled)
+std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
+    const QString& path, const std::atomic<bool>* cancelled, const SealedCopyAccount& account, bool* overBudget)
 {
     const FileDescriptor source = FileDescriptor::openRegularFile(path);
     struct stat info = {};
     if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
+    }
+    // Never more is read than what was set aside: the copy stops at the size seen here.
+    SealedCopyBudget::Reservation reservation;
+    if (account.budget) {
+        reservation = account.budget->reserve(account.uid, info.st_size);
+        if (!reservation.isValid()) {
+            if (overBudget) {
+                *overBudget = true;
+            }
+            return nullptr;
+        }
     }
     // The copy is named after the program, so that a process list shows what runs. Close-on-exec
     // here: only the program started from it gets it across exec.
@@ -63,7 +76,12 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, 
     if (::fcntl(copy.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
         return nullptr;
     }
-    return std::unique_ptr<SealedProgramCopy>(new SealedProgramCopy(std::move(copy)));
+    return std::unique_ptr<SealedProgramCopy>(new SealedProgramCopy(std::move(copy), std::move(reservation)));
+}
+
+SealedCopyBudget::Reservation SealedProgramCopy::takeReservation()
+{
+    return std::move(m_reservation);
 }
 
 int SealedProgramCopy::descriptor() const

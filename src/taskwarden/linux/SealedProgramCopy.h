@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "taskwarden/SealedCopyBudget.h"
 
 /**
  * A private, sealed copy in memory of a program file that a client named: nobody can change it
@@ -25,16 +26,22 @@ public:
 
     /**
      * Copies the regular file at path; null when it cannot be read, is too large, copying fails
-     * or cancelled is set meanwhile (checked between blocks, from any thread).
+     * or cancelled is set meanwhile (checked between blocks, from any thread). The copy's size is
+     * taken from account's budget before anything is read; when it does not fit, null with
+     * overBudget set.
      */
-    static std::unique_ptr<SealedProgramCopy> make(const QString& path, const std::atomic<bool>* cancelled = nullptr);
+    static std::unique_ptr<SealedProgramCopy> make(const QString& path, const std::atomic<bool>* cancelled = nullptr,
+        const SealedCopyAccount& account = {}, bool* overBudget = nullptr);
 
     int descriptor() const;
+    /** The copy's share of its budget, to be held until the program started from it has ended. */
+    SealedCopyBudget::Reservation takeReservation();
     /** The path that starts the copy, valid while this object lives. */
     QString executablePath() const;
 
 private:
-    explicit SealedProgramCopy(FileDescriptor fd);
+    SealedProgramCopy(FileDescriptor fd, SealedCopyBudget::Reservation reservation);
 
     FileDescriptor m_fd;
+    SealedCopyBudget::Reservation m_reservation;
 };

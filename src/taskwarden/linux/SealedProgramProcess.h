@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 class AbstractProgramFolderLock;
+class DetachedProgram;
 class SealedProgramCopy;
 
 /**
@@ -35,9 +37,9 @@ public:
     void launch();
     /**
      * Starts the program on its own, in a session of its own, with the environment set on this
-     * object, and does not wait for it; false when it did not start.
+     * object, and does not wait for it; null when it did not start.
      */
-    bool launchDetached();
+    std::unique_ptr<DetachedProgram> launchDetached();
 
 protected:
     void setupChildProcess() override;

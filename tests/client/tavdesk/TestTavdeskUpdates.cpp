@@ -55,6 +55,9 @@ done
 [ -n "$marker" ] && [ -n "$program" ] || exit 2
 echo "installed$rest" >> "$marker"
 echo new > "$program/replaced.txt.new" && mv "$program/replaced.txt.new" "$program/replaced.txt" || exit 4
+if [ -f "$program/taskwarden" ]; then
+    cp -p "$program/taskwarden" "$program/taskwarden.new" && mv "$program/taskwarden.new" "$program/taskwarden" || exit 4
+fi
 [ -z "$clean" ] || rm -f "$clean"/*
 exit 0
 )";

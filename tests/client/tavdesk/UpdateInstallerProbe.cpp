@@ -7,7 +7,8 @@
 //   tav_test_updateinstaller --marker FILE --program DIR [--fail-if FILE] [--clean DIR] [--hold FILE] [ARG ...]
 //
 // Exits with 3 when the --fail-if file exists. Otherwise appends "installed" and every argument
-// that is not one of its own to FILE, replaces DIR/replaced.txt with "new", and removes the files
+// that is not one of its own to FILE, replaces DIR/replaced.txt with "new", puts a new copy of
+// DIR/taskwarden in its place when there is one (as a new version of the programs), and removes the files
 // of the --clean folder: the new version's first start then finds no download to resume, as a
 // start of a really new version would not. With --hold it first appends "begin" and its pid to
 // FILE and works only once the --hold file exists, so that a test can act while it runs and see
@@ -81,6 +82,19 @@ int main(int argc, char** argv)
     std::filesystem::rename(next, replaced, error);
     if (error) {
         return 4;
+    }
+    const std::filesystem::path service = std::filesystem::path(program) / "taskwarden";
+    const std::filesystem::path newService = std::filesystem::path(program) / "taskwarden.new";
+    if (std::filesystem::exists(service, error)) {
+        std::filesystem::copy_file(service, newService, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            return 4;
+        }
+        std::filesystem::permissions(newService, std::filesystem::status(service).permissions(), error);
+        std::filesystem::rename(newService, service, error);
+        if (error) {
+            return 4;
+        }
     }
     if (!clean.empty()) {
         for (const auto& entry : std::filesystem::directory_iterator(clean, error)) {

@@ -12,13 +12,28 @@
 // reply. Prints "sent COUNT" once all are out, and "closed N" with the number of tasks sent when
 // the service closed the connection; it ends only then, or when killed.
 //
+//   taskwarden_test_client --many COUNT PROGRAM ARGUMENT-TEXT WAIT(0|1)
+// sends COUNT create-process tasks at once, reads their results and prints how many carried each
+// error, as "errors <error>:<n> ..." with "-" for none; exit code 0 when every result came.
+//
+//   taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT
+// sends COUNT waited-for update tasks that ask for a restart, each after the result of the one
+// before, and prints the count of errors as --many does.
+//
+//   taskwarden_test_client --hold COUNT
+// opens COUNT connections, prints "held N" with how many stayed open a moment later, and keeps
+// them until its standard input closes.
+//
 //   taskwarden_test_client --oversized COUNT
 // connects COUNT times, one after the other, each time announcing a frame over the limit and
 // waiting for the service to close the connection; prints "refused N" with how many it closed.
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QThread>
 
 #include "TaskwardenTestClient.h"
@@ -55,6 +70,54 @@ int flood(TaskwardenTestClient& client, qint64 count, const QString& program, bo
     std::printf("closed %lld\n", static_cast<long long>(sent));
     return 0;
 }
+/** Sends count copies of task, all at once or each after the result of the one before. */
+int sendMany(TaskwardenTestClient& client, int count, AdminTask& task, bool oneByOne)
+{
+    QByteArray frames;
+    for (int i = 0; i < (oneByOne ? 1 : count); ++i) {
+        frames += taskFrame(task);
+    }
+    if (!client.sendRaw(frames)) {
+        return 1;
+    }
+    QMap<QString, int> errors;
+    for (int i = 0; i < count; ++i) {
+        AdminTaskResult result;
+        if ((oneByOne && i > 0 && !client.sendRaw(frames)) || !client.waitForResult(result)) {
+            return 1;
+        }
+        ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
+    }
+    QStringList counts;
+    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it) {
+        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    }
+    std::printf("errors %s\n", qPrintable(counts.join(QLatin1Char(' '))));
+    return 0;
+}
+
+int hold(int count)
+{
+    std::vector<std::unique_ptr<TaskwardenTestClient>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<TaskwardenTestClient>(adminTasksSocketPath()));
+        clients.back()->connectToServer(5000);
+    }
+    // Those turned away are closed by the service at once.
+    QThread::msleep(500);
+    int held = 0;
+    for (auto& client : clients) {
+        client->socket().waitForReadyRead(0);
+        held += client->isConnected() ? 1 : 0;
+    }
+    std::printf("held %d\n", held);
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
+    return 0;
+}
+
 int announceOversizedFrames(int count)
 {
     int refused = 0;
@@ -82,6 +145,24 @@ int main(int argc, char** argv)
         }
         return flood(client, arguments.at(2).toLongLong(), arguments.at(3), arguments.at(4) == QLatin1String("1"));
     }
+    const bool many = arguments.size() == 6 && arguments.at(1) == QLatin1String("--many");
+    const bool updates = arguments.size() == 5 && arguments.at(1) == QLatin1String("--updates");
+    if (many || updates) {
+        if (!client.connectToServer()) {
+            std::fprintf(stderr, "taskwarden_test_client: cannot connect\n");
+            return 1;
+        }
+        AdminTask task
+            = makeCreateProcessTask(arguments.at(3), arguments.at(4), !many || arguments.at(5) == QLatin1String("1"));
+        if (updates) {
+            task.type = AdminTaskType::UpdateApp;
+            task.updateApp.restartServerAfterUpdate = true;
+        }
+        return sendMany(client, arguments.at(2).toInt(), task, updates);
+    }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--hold")) {
+        return hold(arguments.at(2).toInt());
+    }
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--oversized")) {
         return announceOversizedFrames(arguments.at(2).toInt());
     }
@@ -89,6 +170,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
             "usage: taskwarden_test_client PROGRAM ARGUMENT-TEXT WAIT\n"
             "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n"
+            "       taskwarden_test_client --many COUNT PROGRAM ARGUMENT-TEXT WAIT\n"
+            "       taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT\n"
+            "       taskwarden_test_client --hold COUNT\n"
             "       taskwarden_test_client --oversized COUNT\n");
         return 2;
     }

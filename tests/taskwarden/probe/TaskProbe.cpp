@@ -9,6 +9,8 @@
 //   name                notes the name it was started as (argv[0]) and ends with 0
 //   env NAME            notes the environment variable NAME ("env NAME=VALUE", or "env NAME unset")
 //                       and ends with 0
+//   replace FROM TO CODE puts a copy of FROM in the place of TO, as installers do, and ends with
+//                       CODE (1 when that failed)
 // Plain C++, so that it starts fast under any build.
 
 #include <chrono>
@@ -16,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -52,6 +56,15 @@ int main(int argc, char** argv)
         std::ofstream report(argv[1], std::ios::app);
         report << "env " << argv[3] << (value ? "=" : " unset") << (value ? value : "") << '\n';
         return 0;
+    }
+    if (std::strcmp(command, "replace") == 0 && argc > 5) {
+        const std::string fresh = std::string(argv[4]) + ".new";
+        std::error_code error;
+        if (!std::filesystem::copy_file(argv[3], fresh, std::filesystem::copy_options::overwrite_existing, error)) {
+            return 1;
+        }
+        std::filesystem::rename(fresh, argv[4], error);
+        return error ? 1 : std::atoi(argv[5]);
     }
     if (std::strcmp(command, "crash") == 0) {
         std::signal(SIGSEGV, SIG_DFL);

@@ -260,11 +260,13 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testTaskwarden_data()
     QTest::addColumn<QString>("exitCode");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("errorText");
+    QTest::addColumn<bool>("replacesService");
     QTest::addColumn<bool>("restarted");
 
-    QTest::addRow("installed, service restarts") << true << "0" << true << "" << true;
-    QTest::addRow("installer exits 3") << true << "3" << false << "Unknown setup error: 3" << true;
-    QTest::addRow("signer refused") << false << "0" << false << "signature_check_failure" << false;
+    QTest::addRow("installed, service restarts") << true << "0" << true << "" << true << true;
+    QTest::addRow("installed, service unchanged") << true << "0" << true << "" << false << false;
+    QTest::addRow("installer exits 3") << true << "3" << false << "Unknown setup error: 3" << true << true;
+    QTest::addRow("signer refused") << false << "0" << false << "signature_check_failure" << true << false;
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::testTaskwarden()
@@ -273,24 +275,32 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testTaskwarden()
     QFETCH(QString, exitCode);
     QFETCH(bool, ok);
     QFETCH(QString, errorText);
+    QFETCH(bool, replacesService);
     QFETCH(bool, restarted);
 
+    // The service runs from a copy, which the installer replaces as a new version would.
+    const QString service = m_probe->dir() + QStringLiteral("/service-%1-program/taskwarden").arg(m_runs);
+    QVERIFY(QDir().mkpath(QFileInfo(service).path()));
+    QVERIFY(QFile::copy(QStringLiteral(TAV_TASKWARDEN), service));
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_socketDir);
     environment.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kRestartExitStatus));
-    TestChildProcess taskwarden(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
+    TestChildProcess taskwarden(service, QStringList(), environment);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(adminTasksSocketPath()), kWaitMs);
 
     const QString report = m_probe->newReport();
     const QString program = signedInstaller ? m_probe->signedProbe() : m_probe->unsignedProbe();
-    QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), program.toStdString(),
-        (report + QStringLiteral(" exit ") + exitCode).toStdString(), true, false);
+    const QString work = replacesService
+        ? QStringLiteral(" replace %1 %2 %3").arg(QStringLiteral(TAV_TASKWARDEN), service, exitCode)
+        : QStringLiteral(" exit ") + exitCode;
+    QtAppModuleUpdateDataAsExecutableInstaller2 installer(
+        adminTasksSocketPath(), program.toStdString(), (report + work).toStdString(), true, false);
     installer.setProgramFolder(m_probe->dir());
     QCOMPARE(installOnWorker(installer), ok);
     QCOMPARE(QString::fromStdString(installer.errorText()), errorText);
     QCOMPARE(probeRuns(report), signedInstaller ? 1 : 0);
     if (restarted) {
-        // The client has gone with install: the service restarts at once.
+        // The client has gone with install: the service restarts (once it has run for 10 s).
         QCOMPARE(taskwarden.waitForExit(kWaitMs), kRestartExitStatus);
     } else {
         QVERIFY(taskwarden.isRunning());
