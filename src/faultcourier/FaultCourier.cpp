@@ -79,14 +79,19 @@ FaultCourier::FaultCourier(const QString& dumpPath, const QString& url, const QS
 
     // A server that takes the report and never answers, or stops taking it half way, must not
     // keep the user waiting with both buttons disabled.
+    // Nor may one that sends a byte now and then keep them waiting for ever.
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(kDefaultStallTimeoutMs);
-    connect(&m_stallTimer, &QTimer::timeout, this, [this]() {
-        if (m_reply) {
-            // Ends the reply with an error: its finished signal takes the failure path.
-            m_reply->abort();
-        }
-    });
+    m_uploadTimer.setSingleShot(true);
+    m_uploadTimer.setInterval(kDefaultUploadTimeoutMs);
+    for (QTimer* timer : {&m_stallTimer, &m_uploadTimer}) {
+        connect(timer, &QTimer::timeout, this, [this]() {
+            if (m_reply) {
+                // Ends the reply with an error: its finished signal takes the failure path.
+                m_reply->abort();
+            }
+        });
+    }
 }
 
 FaultCourier::~FaultCourier() = default;
@@ -96,10 +101,16 @@ void FaultCourier::setStallTimeout(int milliseconds)
     m_stallTimer.setInterval(milliseconds);
 }
 
+void FaultCourier::setUploadTimeout(int milliseconds)
+{
+    m_uploadTimer.setInterval(milliseconds);
+}
+
 void FaultCourier::reject()
 {
     // An upload still under way has nobody left to report to.
     m_stallTimer.stop();
+    m_uploadTimer.stop();
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         disconnect(m_reply, nullptr, &m_stallTimer, nullptr);
@@ -133,11 +144,13 @@ void FaultCourier::send()
     connect(m_reply, &QNetworkReply::uploadProgress, this, &FaultCourier::onSendingProgress);
     connect(m_reply, &QNetworkReply::downloadProgress, &m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer.start();
+    m_uploadTimer.start();
 }
 
 void FaultCourier::onSendingDone()
 {
     m_stallTimer.stop();
+    m_uploadTimer.stop();
     m_ui->progressBar->setValue(m_ui->progressBar->maximum());
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply) {

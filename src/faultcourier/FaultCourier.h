@@ -30,6 +30,8 @@ class FaultCourier : public QDialog
 public:
     /** An upload that makes no progress for this long has failed. */
     static constexpr int kDefaultStallTimeoutMs = 60000;
+    /** An upload not done after this long has failed, however it progresses. */
+    static constexpr int kDefaultUploadTimeoutMs = 10 * 60000;
 
     FaultCourier(const QString& dumpPath, const QString& url, const QString& appPath, const QString& appName,
         const QString& appVersion, const QString& appPlatform, const QString& os, const QString& faultModule,
@@ -38,6 +40,8 @@ public:
 
     /** How long an upload may go without progress before it counts as failed. */
     void setStallTimeout(int milliseconds);
+    /** How long an upload may take in all before it counts as failed. */
+    void setUploadTimeout(int milliseconds);
 
 public slots:
     /** Escape or the window's close button: the report is dropped and nothing is restarted. */
@@ -72,4 +76,5 @@ private:
     QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
     QTimer m_stallTimer;
+    QTimer m_uploadTimer;
 };
