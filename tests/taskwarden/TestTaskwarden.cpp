@@ -100,7 +100,8 @@ private slots:
     void testUnusableRuntimeFolderExits1_data();
     void testUnusableRuntimeFolderExits1();
     void testFolderAndModes();
-    void testGarbageThenValidTask();
+    void testUnreadableTaskAnswered_data();
+    void testUnreadableTaskAnswered();
     void testOversizedFrameDropsOnlyItsConnection();
     void testResultsInOrderOfFinishing();
     void testTasksPerUserBounded();
@@ -248,27 +249,48 @@ void TestTaskwarden::testFolderAndModes()
     QCOMPARE(int(lock.permissions() & 0x0777), 0x0600);
 }
 
-void TestTaskwarden::testGarbageThenValidTask()
+void TestTaskwarden::testUnreadableTaskAnswered_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AdminTaskType>("type");
+
+    const QString task = QStringLiteral("{\"type\":\"%1\",\"id\":\"%2\",\"clientPid\":\"0\",\"createProcess\":"
+                                        "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}");
+    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess;
+    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess;
+    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess;
+    QTest::addRow("unknown type") << task.arg(QStringLiteral("format_disk"), QStringLiteral("1"))
+                                  << AdminTaskType::CreateProcess;
+    QTest::addRow("id x0") << task.arg(QStringLiteral("create_process"), QStringLiteral("x0"))
+                           << AdminTaskType::CreateProcess;
+    QTest::addRow("id -1") << task.arg(QStringLiteral("create_process"), QStringLiteral("-1"))
+                           << AdminTaskType::CreateProcess;
+    QTest::addRow("id of 20 digits") << task.arg(QStringLiteral("update_app"), QStringLiteral("12345678901234567890"))
+                                     << AdminTaskType::UpdateApp;
+}
+
+void TestTaskwarden::testUnreadableTaskAnswered()
+{
+    QFETCH(QString, text);
+    QFETCH(AdminTaskType, type);
+
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    QVERIFY(client.sendText(QStringLiteral("not a task")));
-    QVERIFY(client.sendText(QStringLiteral("{\"type\":\"create_process\",\"id\":true}")));
-    QVERIFY(client.sendText(QString::fromUtf8("\xC3\x28\x00\xFF garbage")));
-    QVERIFY(client.sendText(QStringLiteral("{\"type\":\"format_disk\",\"id\":\"1\",\"clientPid\":\"0\"}")));
-    AdminTask first = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 1);
-    QVERIFY(client.sendTask(first));
+    QVERIFY(client.sendText(text));
+    AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    QVERIFY(client.sendTask(next));
+
+    // An error in the unreadable task's place, then the next task's own result.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
-    QCOMPARE(result.id, 1u);
-    QCOMPARE(result.error, std::string());
-
-    // Nothing answered the garbage: the next result is the next task's.
-    AdminTask second = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
-    QVERIFY(client.sendTask(second));
+    QCOMPARE(result.error, std::string(AdminTaskResult::kErrorUnknown));
+    QCOMPARE(result.id, 0u);
+    QCOMPARE(result.type, type);
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 2u);
+    QCOMPARE(result.error, std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("a task that cannot be read")), 30000);
 }
 
 void TestTaskwarden::testOversizedFrameDropsOnlyItsConnection()
