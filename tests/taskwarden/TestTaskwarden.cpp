@@ -21,7 +21,11 @@
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "support/TestChildProcess.h"
+#include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/TestServerThread.h"
+#include "support/TestSigningCa.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
 Q_DECLARE_METATYPE(AdminTaskType)
@@ -114,7 +118,6 @@ private slots:
     void testProgramNamedAsTheTaskSaid();
     void testShellScriptInstaller_data();
     void testShellScriptInstaller();
-    void testLargeProgramsDelayNoOtherUser_data();
     void testLargeProgramsDelayNoOtherUser();
     void testChecksCountAgainstTheTaskLimit();
     void testClientThatNeverReadsIsClosed();
@@ -617,41 +620,68 @@ void TestTaskwarden::testShellScriptInstaller()
     QCOMPARE(TaskProbeFixture::report(report), (QStringList {"script 2 /VERYSILENT", "original"}));
 }
 
-void TestTaskwarden::testLargeProgramsDelayNoOtherUser_data()
-{
-    QTest::addColumn<qint64>("size");
-
-    // Refused before any byte is read, and copied and checked on worker threads.
-    QTest::addRow("over the size limit") << 2047LL * 1024 * 1024;
-    QTest::addRow("under the size limit") << 96LL * 1024 * 1024;
-}
-
 void TestTaskwarden::testLargeProgramsDelayNoOtherUser()
 {
-    QFETCH(qint64, size);
-
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as another user needs the superuser and setpriv");
     }
-    const QString large = m_runDir + QStringLiteral("-large");
-    QVERIFY(makeSparseFile(large, size));
-    auto taskwarden = startTaskwarden();
+    // A root whose list is at hand, and an intermediate whose list must come from a distribution
+    // point that holds every request: each check of the flood's program waits there, unfinished.
+    TestServerThread<TestDownloadServer> distributionPoint;
+    QVERIFY(distributionPoint.call([](TestDownloadServer* server) { return server->start(); }));
+    const QString dir = m_runDir + QStringLiteral("-slow");
+    TestSigningCa root(dir + QStringLiteral("/root"));
+    TestSigningCa intermediate(dir + QStringLiteral("/intermediate"), root, 50);
+    QVERIFY(root.isValid() && intermediate.isValid());
+    intermediate.setDistributionPoint(
+        distributionPoint.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/i.crl")); })
+            .toString());
+    TestDownloadServer::Response held;
+    held.body = TestFiles::read(intermediate.crlFile());
+    held.hold = true;
+    QVERIFY(!held.body.isEmpty());
+    distributionPoint.call(
+        [&held](TestDownloadServer* server) { server->setResponse(QStringLiteral("/i.crl"), held); });
+
+    const QString quick = dir + QStringLiteral("/quick");
+    QVERIFY(root.sign(m_probe->unsignedProbe(), quick, {root.issue(QStringLiteral("Brenmark Ltd."), 7)}));
+    QVERIFY(QFile::setPermissions(quick, QFile::permissions(m_probe->unsignedProbe())));
+    const QString large = dir + QStringLiteral("/large");
+    QVERIFY(makeSparseFile(large + QStringLiteral(".unsigned"), 32LL * 1024 * 1024));
+    QVERIFY(intermediate.sign(
+        large + QStringLiteral(".unsigned"), large, {intermediate.issue(QStringLiteral("Brenmark Ltd."), 8)}));
+    const QString offline = dir + QStringLiteral("/offline");
+    QVERIFY(QDir().mkpath(offline));
+    QVERIFY(QFile::copy(root.crlFile(), offline + QStringLiteral("/root.crl")));
+    const QString settings = dir + QStringLiteral("/machine.conf");
+    QVERIFY(root.writeMachineSettings(settings, {}, offline));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), settings);
+    environment.insert(QStringLiteral("TAV_CRL_CACHE_FOLDER"), dir + QStringLiteral("/cache"));
+    auto taskwarden = startTaskwarden(environment);
+
     auto attacker
         = startOtherUserClient({QStringLiteral("--flood"), QStringLiteral("200"), large, QStringLiteral("0")});
     QVERIFY(!attacker->waitForLine(QStringLiteral("sent")).isEmpty());
+    const auto heldChecks = [&distributionPoint]() {
+        return distributionPoint.call([](TestDownloadServer* server) { return server->heldCount(); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heldChecks() > 0, 60000);
 
-    // Another user's task is served while the flood's tasks are still there to be handled.
+    // Another user's task is served while the flood's checks still wait for their list.
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}, true, 7);
+    AdminTask task = makeCreateProcessTask(quick,
+        TaskProbeFixture::probeArgs(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}), true, 7);
     QVERIFY(client.sendTask(task));
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 7u);
     QCOMPARE(result.error, std::string());
     QCOMPARE(result.createProcess.exitCode, 3);
-    QVERIFY(attacker->isRunning());
-    QFile::remove(large);
+    QVERIFY(heldChecks() > 0);
+
+    distributionPoint.call([](TestDownloadServer* server) { server->releaseHeld(); });
 }
 
 void TestTaskwarden::testChecksCountAgainstTheTaskLimit()
