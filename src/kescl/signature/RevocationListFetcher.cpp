@@ -187,18 +187,25 @@ private:
     {
         lookUp(m_first.host(), [this, target](const QList<QHostAddress>& firstAddresses) {
             lookUp(target.host(), [this, target, firstAddresses](const QList<QHostAddress>& targetAddresses) {
-                if (!RevocationListFetcher::mayRedirect(m_first, firstAddresses, target, targetAddresses)) {
+                // In the clear a name is asked for at one address of it that may be reached, and
+                // only there; over TLS Qt picks the address, so each must be one that may be.
+                QHostAddress literal;
+                const bool pinned
+                    = !literal.setAddress(target.host()) && target.scheme().toLower() == QLatin1String("http");
+                QList<QHostAddress> usable;
+                for (const QHostAddress& address : targetAddresses) {
+                    if (RevocationListFetcher::mayRedirect(m_first, firstAddresses, target, {address})) {
+                        usable << address;
+                    }
+                }
+                if (usable.isEmpty() || (!pinned && usable.size() != targetAddresses.size())) {
                     qWarning("Revocation list fetch from %s: redirect to %s refused, it leads where the first "
                              "address did not",
                         qUtf8Printable(m_first.toDisplayString()), qUtf8Printable(target.toDisplayString()));
                     end(false);
                     return;
                 }
-                // Over TLS the server must prove the name anyway; in the clear it is held to the address checked.
-                QHostAddress literal;
-                const bool named = !literal.setAddress(target.host());
-                const bool clear = target.scheme().toLower() == QLatin1String("http");
-                request(target, named && clear ? targetAddresses.first() : QHostAddress());
+                request(target, pinned ? usable.first() : QHostAddress());
             });
         });
     }

@@ -152,6 +152,7 @@ void TestRevocationListFetcher::testRedirects_data()
     QTest::addRow("to ftp") << QList<QByteArray> {"ftp://127.0.0.1/list.crl"} << false;
     QTest::addRow("no location") << QList<QByteArray> {""} << false;
     QTest::addRow("absolute, same host and port") << QList<QByteArray> {"http://127.0.0.1:$SAME/list.crl"} << true;
+    QTest::addRow("same port, by a name of the host") << QList<QByteArray> {"http://localhost:$SAME/list.crl"} << true;
     QTest::addRow("to another service here") << QList<QByteArray> {"http://127.0.0.1:$LOCAL/list.crl"} << false;
     QTest::addRow("to another service, by name") << QList<QByteArray> {"http://localhost:$LOCAL/list.crl"} << false;
     QTest::addRow("to another service, after a hop")
@@ -178,6 +179,11 @@ void TestRevocationListFetcher::testRedirects()
     }
     const QByteArray body = RevocationListFetcher(smallLimits(fetched)).fetch(url(m_http, QStringLiteral("/hop-1")));
     QCOMPARE(body, fetched ? QByteArray("the list") : QByteArray());
+    if (fetched && locations.last().contains("localhost")) {
+        // At the address that was checked, under the name the redirect gave.
+        const auto headers = m_http.call([](TestDownloadServer* s) { return s->requestHeaders(); });
+        QCOMPARE(headers.last().value("host"), QByteArray("localhost:" + samePort));
+    }
 }
 
 void TestRevocationListFetcher::testRedirectTargets_data()
