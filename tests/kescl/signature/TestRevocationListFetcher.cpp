@@ -267,10 +267,14 @@ void TestRevocationListFetcher::testThreadThatCannotStart()
     TestChildProcess free(QStringLiteral(TAV_REVOCATION_FETCH), {address}, QProcessEnvironment::systemEnvironment());
     QCOMPARE(free.waitForLine(QStringLiteral("fetched")), QStringLiteral("fetched 8"));
     QCOMPARE(free.waitForExit(), 0);
+    // The leak checker of a sanitizer build needs a thread of its own at the end.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     TestChildProcess limited(TestOtherUser::launcher(),
         TestOtherUser::launcherArguments(QStringLiteral("prlimit"),
             {QStringLiteral("--nproc=0"), QStringLiteral("--"), QStringLiteral(TAV_REVOCATION_FETCH), address}),
-        QProcessEnvironment::systemEnvironment());
+        environment);
     QCOMPARE(limited.waitForExit(), 0);
     QCOMPARE(limited.waitForLine(QStringLiteral("none"), 0), QStringLiteral("none"));
     QVERIFY(limited.errorOutput().contains(QStringLiteral("not started")));

@@ -36,7 +36,7 @@ private:
 
     QTemporaryDir m_dir;
     TestServerThread<TestDownloadServer> m_server;
-    TestSigningCa* m_ca = nullptr;
+    std::unique_ptr<TestSigningCa> m_ca;
     QString m_program;
     int m_runs = 0;
 };
@@ -45,7 +45,7 @@ void TestSealedProgramCheck::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(m_server.call([](TestDownloadServer* server) { return server->start(); }));
-    m_ca = new TestSigningCa(m_dir.filePath(QStringLiteral("ca")));
+    m_ca = std::make_unique<TestSigningCa>(m_dir.filePath(QStringLiteral("ca")));
     QVERIFY(m_ca->isValid());
     m_ca->setDistributionPoint(
         m_server.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/ca.crl")); }).toString());

@@ -29,5 +29,6 @@ int main(int argc, char* argv[])
     } else {
         std::printf("fetched %d\n", int(body.size()));
     }
+    std::fflush(stdout);
     return 0;
 }
