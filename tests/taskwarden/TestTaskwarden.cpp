@@ -106,6 +106,7 @@ private slots:
     void testFolderAndModes();
     void testUnreadableTaskAnswered_data();
     void testUnreadableTaskAnswered();
+    void testUnreadableTaskOfAnotherUserAnswered();
     void testOversizedFrameDropsOnlyItsConnection();
     void testResultsInOrderOfFinishing();
     void testTasksPerUserBounded();
@@ -294,6 +295,21 @@ void TestTaskwarden::testUnreadableTaskAnswered()
     QCOMPARE(result.id, 2u);
     QCOMPARE(result.error, std::string());
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("a task that cannot be read")), 30000);
+}
+
+void TestTaskwarden::testUnreadableTaskOfAnotherUserAnswered()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("connecting as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    auto client = startOtherUserClient({QStringLiteral("--text"),
+        QStringLiteral("{\"type\":\"create_process\",\"id\":\"x0\",\"clientPid\":\"0\",\"createProcess\":"
+                       "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}")});
+    QCOMPARE(client->waitForLine(QStringLiteral("result")), QStringLiteral("result unknown 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("uid 65534, connection 1: a task that cannot be read")),
+        30000);
 }
 
 void TestTaskwarden::testOversizedFrameDropsOnlyItsConnection()
