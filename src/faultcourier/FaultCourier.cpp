@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "faultcourier/FaultCourier.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -83,7 +86,6 @@ FaultCourier::FaultCourier(const QString& dumpPath, const QString& url, const QS
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(kDefaultStallTimeoutMs);
     m_uploadTimer.setSingleShot(true);
-    m_uploadTimer.setInterval(kDefaultUploadTimeoutMs);
     for (QTimer* timer : {&m_stallTimer, &m_uploadTimer}) {
         connect(timer, &QTimer::timeout, this, [this]() {
             if (m_reply) {
@@ -103,7 +105,7 @@ void FaultCourier::setStallTimeout(int milliseconds)
 
 void FaultCourier::setUploadTimeout(int milliseconds)
 {
-    m_uploadTimer.setInterval(milliseconds);
+    m_uploadTimeoutMs = milliseconds;
 }
 
 void FaultCourier::reject()
@@ -144,7 +146,10 @@ void FaultCourier::send()
     connect(m_reply, &QNetworkReply::uploadProgress, this, &FaultCourier::onSendingProgress);
     connect(m_reply, &QNetworkReply::downloadProgress, &m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer.start();
-    m_uploadTimer.start();
+    // A large report over a slow line gets the time its size needs.
+    const qint64 forSize = body.size() / kSlowUploadBytesPerSecond * 1000;
+    m_uploadTimer.start(
+        static_cast<int>(std::min<qint64>(m_uploadTimeoutMs + forSize, std::numeric_limits<int>::max())));
 }
 
 void FaultCourier::onSendingDone()
