@@ -288,7 +288,7 @@ void TestTaskwarden::testUnreadableTaskAnswered()
     // An error in the unreadable task's place, then the next task's own result.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
-    QCOMPARE(result.error, std::string(AdminTaskResult::kErrorUnknown));
+    QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
     QCOMPARE(result.id, 0u);
     QCOMPARE(result.type, type);
     QVERIFY(client.waitForResult(result));
