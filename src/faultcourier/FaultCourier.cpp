@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "faultcourier/FaultCourier.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -79,14 +82,18 @@ FaultCourier::FaultCourier(const QString& dumpPath, const QString& url, const QS
 
     // A server that takes the report and never answers, or stops taking it half way, must not
     // keep the user waiting with both buttons disabled.
+    // Nor may one that sends a byte now and then keep them waiting for ever.
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(kDefaultStallTimeoutMs);
-    connect(&m_stallTimer, &QTimer::timeout, this, [this]() {
-        if (m_reply) {
-            // Ends the reply with an error: its finished signal takes the failure path.
-            m_reply->abort();
-        }
-    });
+    m_uploadTimer.setSingleShot(true);
+    for (QTimer* timer : {&m_stallTimer, &m_uploadTimer}) {
+        connect(timer, &QTimer::timeout, this, [this]() {
+            if (m_reply) {
+                // Ends the reply with an error: its finished signal takes the failure path.
+                m_reply->abort();
+            }
+        });
+    }
 }
 
 FaultCourier::~FaultCourier() = default;
@@ -96,10 +103,16 @@ void FaultCourier::setStallTimeout(int milliseconds)
     m_stallTimer.setInterval(milliseconds);
 }
 
+void FaultCourier::setUploadTimeout(int milliseconds)
+{
+    m_uploadTimeoutMs = milliseconds;
+}
+
 void FaultCourier::reject()
 {
     // An upload still under way has nobody left to report to.
     m_stallTimer.stop();
+    m_uploadTimer.stop();
     if (m_reply) {
         disconnect(m_reply, nullptr, this, nullptr);
         disconnect(m_reply, nullptr, &m_stallTimer, nullptr);
@@ -133,11 +146,16 @@ void FaultCourier::send()
     connect(m_reply, &QNetworkReply::uploadProgress, this, &FaultCourier::onSendingProgress);
     connect(m_reply, &QNetworkReply::downloadProgress, &m_stallTimer, qOverload<>(&QTimer::start));
     m_stallTimer.start();
+    // A large report over a slow line gets the time its size needs.
+    const qint64 forSize = body.size() / kSlowUploadBytesPerSecond * 1000;
+    m_uploadTimer.start(
+        static_cast<int>(std::min<qint64>(m_uploadTimeoutMs + forSize, std::numeric_limits<int>::max())));
 }
 
 void FaultCourier::onSendingDone()
 {
     m_stallTimer.stop();
+    m_uploadTimer.stop();
     m_ui->progressBar->setValue(m_ui->progressBar->maximum());
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply) {

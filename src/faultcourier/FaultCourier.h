@@ -30,6 +30,12 @@ class FaultCourier : public QDialog
 public:
     /** An upload that makes no progress for this long has failed. */
     static constexpr int kDefaultStallTimeoutMs = 60000;
+    /**
+     * An upload not done after this long, plus a second for each kSlowUploadBytesPerSecond of the
+     * report, has failed, however it progresses.
+     */
+    static constexpr int kDefaultUploadTimeoutMs = 10 * 60000;
+    static constexpr qint64 kSlowUploadBytesPerSecond = 16 * 1024;
 
     FaultCourier(const QString& dumpPath, const QString& url, const QString& appPath, const QString& appName,
         const QString& appVersion, const QString& appPlatform, const QString& os, const QString& faultModule,
@@ -38,6 +44,8 @@ public:
 
     /** How long an upload may go without progress before it counts as failed. */
     void setStallTimeout(int milliseconds);
+    /** How long an upload may take in all, besides the time its size is given, before it counts as failed. */
+    void setUploadTimeout(int milliseconds);
 
 public slots:
     /** Escape or the window's close button: the report is dropped and nothing is restarted. */
@@ -72,4 +80,6 @@ private:
     QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
     QTimer m_stallTimer;
+    QTimer m_uploadTimer;
+    int m_uploadTimeoutMs = kDefaultUploadTimeoutMs;
 };

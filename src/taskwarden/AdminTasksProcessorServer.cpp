@@ -2,6 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/AdminTasksProcessorServer.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/serialization/kesJson2Serialization.h"
@@ -37,6 +41,18 @@ QByteArray printable(const std::string& text)
 QString resultText(AdminTaskResult& result)
 {
     return QString::fromStdString(serializeToJsonText(result, 0));
+}
+
+/** The answer to a text that is no task: an error, under the task's type when that much reads. */
+AdminTaskResult unreadableTaskResult(const QString& message)
+{
+    AdminTaskResult result;
+    const QJsonValue type = QJsonDocument::fromJson(message.toUtf8()).object().value(QLatin1String("type"));
+    if (type.toString() == QLatin1String(typeName(AdminTaskType::UpdateApp))) {
+        result.type = AdminTaskType::UpdateApp;
+    }
+    result.error = AdminTaskResult::kErrorUnknown;
+    return result;
 }
 } // namespace
 
@@ -90,12 +106,20 @@ void AdminTasksProcessorServer::stop()
 
 void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::connection_id id, const QString& message)
 {
-    AdminTask task;
-    if (!deserializeFromJsonText(task, message.toStdString(), 0)) {
-        return;
-    }
     quint32 uid = 0;
     if (!m_server.peerUid(id, uid)) {
+        qWarning("taskwarden: connection %u: task dropped, the connection is gone", id);
+        return;
+    }
+    AdminTask task;
+    if (!deserializeFromJsonText(task, message.toStdString(), 0)) {
+        // Its client pairs results with tasks by their order: it gets an answer like every other.
+        if (m_server.mayLog(uid)) {
+            qWarning("taskwarden: uid %u, connection %u: a task that cannot be read, answered with an error: %s", uid,
+                id, printable(message.toStdString()).constData());
+        }
+        AdminTaskResult refused = unreadableTaskResult(message);
+        m_server.sendMessage(id, resultText(refused));
         return;
     }
     if (m_server.mayLog(uid)) {

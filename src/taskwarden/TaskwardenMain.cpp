@@ -18,6 +18,7 @@
 #include "taskwarden/linux/DescriptorLimit.h"
 #include "taskwarden/linux/ProcessPriority.h"
 #include "taskwarden/linux/RuntimeFolder.h"
+#include "taskwarden/linux/SealedProgramCheck.h"
 
 namespace
 {
@@ -111,6 +112,10 @@ int taskwardenMain(int argc, char** argv)
     const int exitCode = QCoreApplication::exec();
     restartDelay.stop();
     server.reset();
+    // Checks of tasks that went are not waited for; at the end they get a moment to finish.
+    if (!SealedProgramCheck::waitForLeftChecks(std::chrono::seconds(1))) {
+        qWarning("taskwarden: ending while a program check still runs");
+    }
     app.reset();
 
     if (restart) {

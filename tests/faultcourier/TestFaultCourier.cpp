@@ -361,16 +361,22 @@ void TestFaultCourier::testPlainHttpRefused()
 void TestFaultCourier::testStalledUploadFails_data()
 {
     QTest::addColumn<bool>("midUpload");
-    QTest::addRow("takes the report and never answers") << false;
-    QTest::addRow("stops taking the report half way") << true;
+    QTest::addColumn<int>("trickleMs");
+    QTest::addRow("takes the report and never answers") << false << 0;
+    QTest::addRow("stops taking the report half way") << true << 0;
+    // Never still for a stall's length, and never done.
+    QTest::addRow("answers a byte at a time") << false << 100;
 }
 
 void TestFaultCourier::testStalledUploadFails()
 {
     QFETCH(bool, midUpload);
+    QFETCH(int, trickleMs);
     TestHttpServer::Response response;
-    response.hold = !midUpload;
+    response.hold = !midUpload && trickleMs == 0;
     response.stallBody = midUpload;
+    response.trickleIntervalMs = trickleMs;
+    response.body = QByteArray(100000, 'k');
     m_server->setResponse(QStringLiteral("/dump.php"), response);
     if (midUpload) {
         // More than every buffer on the way holds, and nothing a zip could make smaller.
@@ -383,6 +389,7 @@ void TestFaultCourier::testStalledUploadFails()
     }
     m_dialog = makeDialog(m_probe);
     m_dialog->setStallTimeout(1000);
+    m_dialog->setUploadTimeout(3000);
     m_dialog->show();
 
     QVERIFY(sendAndExpectFailure());

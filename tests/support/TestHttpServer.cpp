@@ -6,6 +6,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace
 {
@@ -191,6 +192,20 @@ void TestHttpServer::answer(QTcpSocket* socket, const Response& response)
     reply += "Content-Type: " + response.contentType + "\r\n";
     reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     reply += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
+    if (response.trickleIntervalMs > 0) {
+        socket->write(reply);
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body = response.body, sent = 0]() mutable {
+            if (sent < body.size()) {
+                socket->write(body.mid(sent++, 1));
+            } else {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(response.trickleIntervalMs);
+        return;
+    }
     reply += response.body;
     socket->write(reply);
     socket->disconnectFromHost();

@@ -36,6 +36,9 @@ public:
          * middle of an upload; the request is recorded with what arrived by then.
          */
         bool stallBody = false;
+        /** When positive, the body goes out one byte per this many milliseconds, as a server that is slow without ever
+         * stalling. */
+        int trickleIntervalMs = 0;
     };
 
     struct Request

@@ -12,6 +12,9 @@ TaskwardenTestClient::TaskwardenTestClient(const QString& socketPath)
     : m_path(socketPath)
     , m_connection(&m_socket)
 {
+    // A wait for bytes written reads what came meanwhile and hands it out here: kept for waitForResult.
+    QObject::connect(&m_connection, &TasksProcessorLocalServerConnection::messageReceived,
+        [this](const QString& message) { m_received << message; });
 }
 
 bool TaskwardenTestClient::connectToServer(int timeoutMs)
@@ -47,6 +50,9 @@ bool TaskwardenTestClient::sendRaw(const QByteArray& bytes)
 
 bool TaskwardenTestClient::waitForResult(AdminTaskResult& result, int timeoutMs)
 {
+    if (!m_received.isEmpty()) {
+        return deserializeFromJsonText(result, m_received.takeFirst().toStdString(), 0);
+    }
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         const QString message = m_connection.waitForMessage(200);

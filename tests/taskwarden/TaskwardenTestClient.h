@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QLocalSocket>
 #include <QString>
+#include <QStringList>
 
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
@@ -38,6 +39,7 @@ private:
     QString m_path;
     QLocalSocket m_socket;
     TasksProcessorLocalServerConnection m_connection;
+    QStringList m_received;
 };
 
 /** The task as one frame of the wire, length included, to be sent raw. */

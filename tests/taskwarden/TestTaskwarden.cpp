@@ -24,7 +24,11 @@
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "support/TestChildProcess.h"
+#include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/TestServerThread.h"
+#include "support/TestSigningCa.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
 Q_DECLARE_METATYPE(AdminTaskType)
@@ -104,7 +108,9 @@ private slots:
     void testUnusableRuntimeFolderExits1_data();
     void testUnusableRuntimeFolderExits1();
     void testFolderAndModes();
-    void testGarbageThenValidTask();
+    void testUnreadableTaskAnswered_data();
+    void testUnreadableTaskAnswered();
+    void testUnreadableTaskOfAnotherUserAnswered();
     void testOversizedFrameDropsOnlyItsConnection();
     void testResultsInOrderOfFinishing();
     void testTasksPerUserBounded();
@@ -117,7 +123,6 @@ private slots:
     void testProgramNamedAsTheTaskSaid();
     void testShellScriptInstaller_data();
     void testShellScriptInstaller();
-    void testLargeProgramsDelayNoOtherUser_data();
     void testLargeProgramsDelayNoOtherUser();
     void testChecksCountAgainstTheTaskLimit();
     void testClientThatNeverReadsIsClosed();
@@ -295,27 +300,63 @@ void TestTaskwarden::testFolderAndModes()
     QCOMPARE(int(lock.permissions() & 0x0777), 0x0600);
 }
 
-void TestTaskwarden::testGarbageThenValidTask()
+void TestTaskwarden::testUnreadableTaskAnswered_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AdminTaskType>("type");
+
+    const QString task = QStringLiteral("{\"type\":\"%1\",\"id\":\"%2\",\"clientPid\":\"0\",\"createProcess\":"
+                                        "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}");
+    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess;
+    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess;
+    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess;
+    QTest::addRow("unknown type") << task.arg(QStringLiteral("format_disk"), QStringLiteral("1"))
+                                  << AdminTaskType::CreateProcess;
+    QTest::addRow("id x0") << task.arg(QStringLiteral("create_process"), QStringLiteral("x0"))
+                           << AdminTaskType::CreateProcess;
+    QTest::addRow("id -1") << task.arg(QStringLiteral("create_process"), QStringLiteral("-1"))
+                           << AdminTaskType::CreateProcess;
+    QTest::addRow("id of 20 digits") << task.arg(QStringLiteral("update_app"), QStringLiteral("12345678901234567890"))
+                                     << AdminTaskType::UpdateApp;
+}
+
+void TestTaskwarden::testUnreadableTaskAnswered()
+{
+    QFETCH(QString, text);
+    QFETCH(AdminTaskType, type);
+
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    QVERIFY(client.sendText(QStringLiteral("not a task")));
-    QVERIFY(client.sendText(QStringLiteral("{\"type\":\"create_process\",\"id\":true}")));
-    QVERIFY(client.sendText(QString::fromUtf8("\xC3\x28\x00\xFF garbage")));
-    QVERIFY(client.sendText(QStringLiteral("{\"type\":\"format_disk\",\"id\":\"1\",\"clientPid\":\"0\"}")));
-    AdminTask first = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 1);
-    QVERIFY(client.sendTask(first));
+    QVERIFY(client.sendText(text));
+    AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    QVERIFY(client.sendTask(next));
+
+    // An error in the unreadable task's place, then the next task's own result.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
-    QCOMPARE(result.id, 1u);
-    QCOMPARE(result.error, std::string());
-
-    // Nothing answered the garbage: the next result is the next task's.
-    AdminTask second = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
-    QVERIFY(client.sendTask(second));
+    QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
+    QCOMPARE(result.id, 0u);
+    QCOMPARE(result.type, type);
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 2u);
+    QCOMPARE(result.error, std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("a task that cannot be read")), 30000);
+}
+
+void TestTaskwarden::testUnreadableTaskOfAnotherUserAnswered()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("connecting as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    auto client = startOtherUserClient({QStringLiteral("--text"),
+        QStringLiteral("{\"type\":\"create_process\",\"id\":\"x0\",\"clientPid\":\"0\",\"createProcess\":"
+                       "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}")});
+    QCOMPARE(client->waitForLine(QStringLiteral("result")), QStringLiteral("result unknown 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("uid 65534, connection 1: a task that cannot be read")),
+        30000);
 }
 
 void TestTaskwarden::testOversizedFrameDropsOnlyItsConnection()
@@ -692,41 +733,68 @@ void TestTaskwarden::testShellScriptInstaller()
     QCOMPARE(TaskProbeFixture::report(report), (QStringList {"script 2 /VERYSILENT", "original"}));
 }
 
-void TestTaskwarden::testLargeProgramsDelayNoOtherUser_data()
-{
-    QTest::addColumn<qint64>("size");
-
-    // Refused before any byte is read, and copied and checked on worker threads.
-    QTest::addRow("over the size limit") << 2047LL * 1024 * 1024;
-    QTest::addRow("under the size limit") << 96LL * 1024 * 1024;
-}
-
 void TestTaskwarden::testLargeProgramsDelayNoOtherUser()
 {
-    QFETCH(qint64, size);
-
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as another user needs the superuser and setpriv");
     }
-    const QString large = m_runDir + QStringLiteral("-large");
-    QVERIFY(makeSparseFile(large, size));
-    auto taskwarden = startTaskwarden();
+    // A root whose list is at hand, and an intermediate whose list must come from a distribution
+    // point that holds every request: each check of the flood's program waits there, unfinished.
+    TestServerThread<TestDownloadServer> distributionPoint;
+    QVERIFY(distributionPoint.call([](TestDownloadServer* server) { return server->start(); }));
+    const QString dir = m_runDir + QStringLiteral("-slow");
+    TestSigningCa root(dir + QStringLiteral("/root"));
+    TestSigningCa intermediate(dir + QStringLiteral("/intermediate"), root, 50);
+    QVERIFY(root.isValid() && intermediate.isValid());
+    intermediate.setDistributionPoint(
+        distributionPoint.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/i.crl")); })
+            .toString());
+    TestDownloadServer::Response held;
+    held.body = TestFiles::read(intermediate.crlFile());
+    held.hold = true;
+    QVERIFY(!held.body.isEmpty());
+    distributionPoint.call(
+        [&held](TestDownloadServer* server) { server->setResponse(QStringLiteral("/i.crl"), held); });
+
+    const QString quick = dir + QStringLiteral("/quick");
+    QVERIFY(root.sign(m_probe->unsignedProbe(), quick, {root.issue(QStringLiteral("Brenmark Ltd."), 7)}));
+    QVERIFY(QFile::setPermissions(quick, QFile::permissions(m_probe->unsignedProbe())));
+    const QString large = dir + QStringLiteral("/large");
+    QVERIFY(makeSparseFile(large + QStringLiteral(".unsigned"), 32LL * 1024 * 1024));
+    QVERIFY(intermediate.sign(
+        large + QStringLiteral(".unsigned"), large, {intermediate.issue(QStringLiteral("Brenmark Ltd."), 8)}));
+    const QString offline = dir + QStringLiteral("/offline");
+    QVERIFY(QDir().mkpath(offline));
+    QVERIFY(QFile::copy(root.crlFile(), offline + QStringLiteral("/root.crl")));
+    const QString settings = dir + QStringLiteral("/machine.conf");
+    QVERIFY(root.writeMachineSettings(settings, {}, offline));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), settings);
+    environment.insert(QStringLiteral("TAV_CRL_CACHE_FOLDER"), dir + QStringLiteral("/cache"));
+    auto taskwarden = startTaskwarden(environment);
+
     auto attacker
         = startOtherUserClient({QStringLiteral("--flood"), QStringLiteral("200"), large, QStringLiteral("0")});
     QVERIFY(!attacker->waitForLine(QStringLiteral("sent")).isEmpty());
+    const auto heldChecks = [&distributionPoint]() {
+        return distributionPoint.call([](TestDownloadServer* server) { return server->heldCount(); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heldChecks() > 0, 60000);
 
-    // Another user's task is served while the flood's tasks are still there to be handled.
+    // Another user's task is served while the flood's checks still wait for their list.
     TaskwardenTestClient client(socketPath());
     QVERIFY(client.connectToServer());
-    AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}, true, 7);
+    AdminTask task = makeCreateProcessTask(quick,
+        TaskProbeFixture::probeArgs(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}), true, 7);
     QVERIFY(client.sendTask(task));
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 7u);
     QCOMPARE(result.error, std::string());
     QCOMPARE(result.createProcess.exitCode, 3);
-    QVERIFY(attacker->isRunning());
-    QFile::remove(large);
+    QVERIFY(heldChecks() > 0);
+
+    distributionPoint.call([](TestDownloadServer* server) { server->releaseHeld(); });
 }
 
 void TestTaskwarden::testChecksCountAgainstTheTaskLimit()

@@ -28,12 +28,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void testRedirectToAnotherServiceRefused();
     void testListFetchedCachedAndRequired();
 
 private:
     /** Runs the probe through a new taskwarden; the task's error, "" when it ran. */
     QString runProbe(QStringList* report);
     QList<QByteArray> requests();
+    void serveList(const TestDownloadServer::Response& response);
 
     QTemporaryDir m_dir;
     TestServerThread<TestDownloadServer> m_server;
@@ -66,13 +68,16 @@ void TestTaskwardenRevocation::initTestCase()
     QVERIFY(QDir().mkpath(offline));
     QVERIFY(m_ca->writeMachineSettings(m_dir.filePath(QStringLiteral("machine.conf")), {}, offline));
     m_cache = m_dir.filePath(QStringLiteral("cache"));
-    const QByteArray body = TestFiles::read(m_ca->crlFile());
-    QVERIFY(!body.isEmpty());
-    m_server.call([&body](TestDownloadServer* server) {
-        TestDownloadServer::Response response;
-        response.body = body;
-        server->setResponse(QStringLiteral("/ca.crl"), response);
-    });
+    TestDownloadServer::Response published;
+    published.body = TestFiles::read(m_ca->crlFile());
+    QVERIFY(!published.body.isEmpty());
+    serveList(published);
+}
+
+void TestTaskwardenRevocation::serveList(const TestDownloadServer::Response& response)
+{
+    m_server.call(
+        [&response](TestDownloadServer* server) { server->setResponse(QStringLiteral("/ca.crl"), response); });
 }
 
 void TestTaskwardenRevocation::cleanupTestCase()
@@ -111,12 +116,37 @@ QList<QByteArray> TestTaskwardenRevocation::requests()
     return m_server.call([](TestDownloadServer* server) { return server->requestTargets(); });
 }
 
+void TestTaskwardenRevocation::testRedirectToAnotherServiceRefused()
+{
+    // The distribution point sends the fetch on to another service of this machine, which has
+    // the list: root's fetch must not go there, so the list is missing and the program refused.
+    TestServerThread<TestDownloadServer> other;
+    QVERIFY(other.call([](TestDownloadServer* server) { return server->start(); }));
+    TestDownloadServer::Response list;
+    list.body = TestFiles::read(m_ca->crlFile());
+    other.call([&list](TestDownloadServer* server) { server->setResponse(QStringLiteral("/ca.crl"), list); });
+    TestDownloadServer::Response redirect;
+    redirect.status = 302;
+    redirect.location
+        = other.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/ca.crl")); }).toEncoded();
+    serveList(redirect);
+
+    QStringList report;
+    QCOMPARE(runProbe(&report), QStringLiteral("signature_check_failure"));
+    QVERIFY(report.isEmpty());
+    QVERIFY(other.call([](TestDownloadServer* server) { return server->requestTargets(); }).isEmpty());
+
+    serveList(list);
+    QVERIFY(QDir(m_cache).removeRecursively());
+}
+
 void TestTaskwardenRevocation::testListFetchedCachedAndRequired()
 {
+    const int asked = requests().size();
     QStringList report;
     QCOMPARE(runProbe(&report), QString());
     QVERIFY(!report.isEmpty());
-    QCOMPARE(requests(), QList<QByteArray> {"/ca.crl"});
+    QCOMPARE(requests().mid(asked), QList<QByteArray> {"/ca.crl"});
     // Kept in a folder of root's alone.
     const QFileInfo cache(m_cache);
     QCOMPARE(cache.ownerId(), uint(::geteuid()));

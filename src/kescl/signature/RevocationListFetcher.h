@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QSslCertificate>
 #include <QUrl>
@@ -36,9 +37,18 @@ public:
     static bool isFetchable(const QUrl& url);
 
     /**
+     * Whether a redirect from the first request (from, whose host has fromAddresses) may go to to
+     * (whose host has toAddresses): each address of to must be public, or be one of the first
+     * request's on the same port. A server that answers a certificate's address must not lead the
+     * fetch into this machine or its local networks where the certificate did not point.
+     */
+    static bool mayRedirect(const QUrl& from, const QList<QHostAddress>& fromAddresses, const QUrl& to,
+        const QList<QHostAddress>& toAddresses);
+
+    /**
      * The body of a 200 answer for url, after at most maxRedirects redirects to http or https
-     * addresses; empty on any failure, a body over the cap or a transfer over the time limit.
-     * Blocks the calling thread until then.
+     * addresses that mayRedirect allows; empty on any failure, a body over the cap, a transfer over
+     * the time limit or a thread that cannot be started. Blocks the calling thread until then.
      */
     QByteArray fetch(const QUrl& url) const;
 

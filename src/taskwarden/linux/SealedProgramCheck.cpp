@@ -2,32 +2,93 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/linux/SealedProgramCheck.h"
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <system_error>
 #include <unistd.h>
 
 #include <QTimer>
 
 #include "kescl/signature/FileSignature.h"
+#include "kescl/signature/linux/FileDescriptor.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
+
+struct SealedProgramCheck::Work
+{
+    std::atomic<bool> cancelled {false};
+    // Set before the thread starts; the thread only reads it.
+    SealedCopyAccount account;
+    std::atomic<bool> overBudget {false};
+    std::mutex mutex;
+    std::unique_ptr<SealedProgramCopy> program;
+    // The worker's last act is one byte into this pipe, which wakes the starting thread. Both ends
+    // live as long as the work, so the byte never meets a closed pipe.
+    FileDescriptor doneIn;
+    FileDescriptor doneOut;
+};
+
+namespace
+{
+
+/** The check threads that run, left alone or not. */
+struct RunningChecks
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+RunningChecks& runningChecks()
+{
+    // Never destroyed: a thread left alone may end after the static objects are gone.
+    static auto* running = new RunningChecks;
+    return *running;
+}
+
+/** Whether the worker has written its last byte already. */
+bool hasEnded(int doneIn)
+{
+    pollfd ready {doneIn, POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+}
+
+} // namespace
 
 SealedProgramCheck::SealedProgramCheck(QObject* parent)
     : QObject(parent)
+    , m_work(std::make_shared<Work>())
 {
 }
 
 SealedProgramCheck::~SealedProgramCheck()
 {
-    if (m_thread.joinable()) {
-        m_cancelled = true;
-        m_thread.join();
+    if (!m_thread.joinable()) {
+        return;
     }
+    m_work->cancelled = true;
+    // A copy stops within a block, but a signature check cannot be cut short while it fetches a
+    // list: nobody waits for either, the thread ends alone and drops what it made.
+    if (hasEnded(m_work->doneIn.get())) {
+        m_thread.join();
+    } else {
+        m_thread.detach();
+    }
+}
+
+bool SealedProgramCheck::waitForLeftChecks(std::chrono::milliseconds timeout)
+{
+    RunningChecks& running = runningChecks();
+    std::unique_lock<std::mutex> lock(running.mutex);
+    return running.ended.wait_for(lock, timeout, [&running]() { return running.count == 0; });
 }
 
 void SealedProgramCheck::setAccount(const SealedCopyAccount& account)
 {
-    m_account = account;
+    m_work->account = account;
 }
 
 void SealedProgramCheck::start(const QString& path, const QString& expectedSigner)
@@ -41,40 +102,56 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
         QTimer::singleShot(0, this, &SealedProgramCheck::onWorkDone);
         return;
     }
-    m_doneIn.reset(ends[0]);
-    m_doneOut.reset(ends[1]);
-    m_doneNotifier = std::make_unique<QSocketNotifier>(m_doneIn.get(), QSocketNotifier::Read);
+    m_work->doneIn.reset(ends[0]);
+    m_work->doneOut.reset(ends[1]);
+    m_doneNotifier = std::make_unique<QSocketNotifier>(m_work->doneIn.get(), QSocketNotifier::Read);
     connect(m_doneNotifier.get(), &QSocketNotifier::activated, this, &SealedProgramCheck::onWorkDone);
+    RunningChecks& running = runningChecks();
+    {
+        const std::lock_guard<std::mutex> lock(running.mutex);
+        ++running.count;
+    }
     // A thread per check: each user runs only a few tasks, and no user's check waits for a free
     // thread behind another user's.
     try {
-        m_thread = std::thread([this, path, expectedSigner] {
+        m_thread = std::thread([work = m_work, path, expectedSigner]() mutable {
             bool overBudget = false;
             std::unique_ptr<SealedProgramCopy> program
-                = SealedProgramCopy::make(path, &m_cancelled, m_account, &overBudget);
-            m_overBudget = overBudget;
-            if (program && !m_cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner)) {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_program = std::move(program);
+                = SealedProgramCopy::make(path, &work->cancelled, work->account, &overBudget);
+            work->overBudget = overBudget;
+            if (program && !work->cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner)) {
+                const std::lock_guard<std::mutex> lock(work->mutex);
+                work->program = std::move(program);
             }
             const char done = 1;
-            while (::write(m_doneOut.get(), &done, 1) < 0 && errno == EINTR) {
+            while (::write(work->doneOut.get(), &done, 1) < 0 && errno == EINTR) {
             }
+            // What a check left alone made goes with its work, before it counts as ended.
+            program.reset();
+            work.reset();
+            RunningChecks& running = runningChecks();
+            const std::lock_guard<std::mutex> lock(running.mutex);
+            --running.count;
+            running.ended.notify_all();
         });
     } catch (const std::system_error&) {
+        {
+            const std::lock_guard<std::mutex> lock(running.mutex);
+            --running.count;
+        }
         QTimer::singleShot(0, this, &SealedProgramCheck::onWorkDone);
     }
 }
 
 std::unique_ptr<SealedProgramCopy> SealedProgramCheck::takeProgram()
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return std::move(m_program);
+    const std::lock_guard<std::mutex> lock(m_work->mutex);
+    return std::move(m_work->program);
 }
 
 bool SealedProgramCheck::wasOverBudget() const
 {
-    return m_overBudget;
+    return m_work->overBudget;
 }
 
 void SealedProgramCheck::onWorkDone()

@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
 
-#include "kescl/signature/linux/FileDescriptor.h"
 #include "taskwarden/SealedCopyBudget.h"
 
 class SealedProgramCopy;
@@ -20,8 +18,9 @@ class SealedProgramCopy;
  * Makes the sealed copy of a program a task named and checks its signer on a thread of its own,
  * so that one user's large program or slow check holds up no other user's task on the thread
  * that serves the socket. finished comes once, on the thread that started the check. A check
- * that goes before it ends is cancelled: its copy stops within one block, a signature check
- * being made is waited for.
+ * that goes before it ends is cancelled without a wait: its copy stops within one block, and a
+ * signature check being made (which may wait for the network) ends on its own and drops what it
+ * made.
  */
 class SealedProgramCheck : public QObject
 {
@@ -40,20 +39,22 @@ public:
     /** After finished: whether the program was refused because its copy did not fit the budget. */
     bool wasOverBudget() const;
 
+    /**
+     * Waits up to timeout for the threads of checks that went before their end; true when none
+     * runs any more. For the end of the process, so that none is cut off in the middle.
+     */
+    static bool waitForLeftChecks(std::chrono::milliseconds timeout);
+
 signals:
     void finished();
 
 private:
+    struct Work;
+
     void onWorkDone();
 
     std::thread m_thread;
-    std::atomic<bool> m_cancelled {false};
-    SealedCopyAccount m_account;
-    std::atomic<bool> m_overBudget {false};
-    std::mutex m_mutex;
-    std::unique_ptr<SealedProgramCopy> m_program;
-    // The worker's last act is one byte into this pipe, which wakes the starting thread.
-    FileDescriptor m_doneIn;
-    FileDescriptor m_doneOut;
+    // Shared with the thread, which may outlive this object.
+    std::shared_ptr<Work> m_work;
     std::unique_ptr<QSocketNotifier> m_doneNotifier;
 };

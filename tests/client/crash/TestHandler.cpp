@@ -138,7 +138,8 @@ void TestHandler::testCrashStartsReporterWithDump_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("faultModule");
     QTest::addColumn<QString>("crashingFunction");
-    QTest::addRow("null write") << "null-write" << QFileInfo(kChild).fileName() << "crashInOwnFunction";
+    // The function that faulted: its caller ends in a call to it, which an optimising build makes a jump.
+    QTest::addRow("null write") << "null-write" << QFileInfo(kChild).fileName() << "tavCrashByNullWrite";
     QTest::addRow("abort") << "abort"
                            << "libc.so.6"
                            << "crashByAbort";

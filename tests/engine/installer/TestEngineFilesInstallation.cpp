@@ -118,6 +118,7 @@ private slots:
     void testPayloadModeReduced();
     void testPlantedLinksInUsersFolder();
     void testLinkSwappedInAfterWrite();
+    void testLinkedFolderWhereRootWorks();
     void testFolderOthersMayChangeRefused_data();
     void testFolderOthersMayChangeRefused();
     void testSuperuserInstallsOnlyIntoAskersProgramFolder_data();
@@ -495,6 +496,29 @@ void TestEngineFilesInstallation::testLinkSwappedInAfterWrite()
 
     run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder});
     verifySecretUntouched(secret);
+}
+
+void TestEngineFilesInstallation::testLinkedFolderWhereRootWorks()
+{
+    if (::geteuid() != 0) {
+        QSKIP("needs the superuser");
+    }
+    // The superuser's own program folder, where the install keeps the superuser's rights: a link
+    // left in place of a subfolder must not lead its files into a folder of root's alone.
+    const QString secretFolder = m_dir->filePath(QStringLiteral("root-only"));
+    QVERIFY(QDir().mkpath(secretFolder));
+    QVERIFY(
+        QFile::setPermissions(secretFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(writeFile(secretFolder + QStringLiteral("/kept"), kSecret));
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::link(secretFolder, folder + QStringLiteral("/locales")));
+
+    QVERIFY(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}) != 0);
+    QCOMPARE(QDir(secretFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("kept")});
+    QCOMPARE(contents(secretFolder + QStringLiteral("/kept")), kSecret);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/locales")).isSymLink());
 }
 
 void TestEngineFilesInstallation::testFolderOthersMayChangeRefused_data()

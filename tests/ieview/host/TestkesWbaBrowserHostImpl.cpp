@@ -17,6 +17,7 @@
 #include "wba/JScript.h"
 #include "wba/JsFunctionCallback.h"
 #include "wba/JsValue.h"
+#include "wba/JsVariant.h"
 #include "wba/PostData.h"
 #include "wba/Request.h"
 #include "wba/RequestHandler.h"
@@ -103,6 +104,29 @@ QString textOf(const WBA::JsValue& value)
     }
 }
 
+/** A host object with the function "ping" that counts every time a script reaches it. */
+class RecordingExternal : public FakeJsObject
+{
+public:
+    void GetMembers(std::map<std::wstring, WBA::JsMemberKind>& members) override
+    {
+        members[L"ping"] = WBA::JsMemberKind::Function;
+    }
+    bool CallFunction(const std::wstring&, const std::vector<WBA::JsVariant>&, WBA::JsVariant& result) override
+    {
+        ++reached;
+        result.value.SetString(L"pong");
+        return true;
+    }
+    bool GetProperty(const std::wstring&, WBA::JsVariant&) override
+    {
+        ++reached;
+        return false;
+    }
+
+    int reached = 0;
+};
+
 int countOf(const QList<TestHttpServer::Request>& requests, const QByteArray& target)
 {
     int count = 0;
@@ -138,6 +162,7 @@ private slots:
     void testPopupLoadedOnce_data();
     void testPopupLoadedOnce();
     void testPopupCancelled();
+    void testExternalObjectNotExposed_data();
     void testExternalObjectNotExposed();
     void testFrameUrlAndSilent();
     void testSilentIsTheFirstOperationOfTheIeExtension();
@@ -471,14 +496,38 @@ void TestkesWbaBrowserHostImpl::testPopupCancelled()
     QCOMPARE(countOf(m_server->requests(), "/popup"), 0);
 }
 
+void TestkesWbaBrowserHostImpl::testExternalObjectNotExposed_data()
+{
+    QTest::addColumn<bool>("fromApp");
+    QTest::addRow("set on the browser's host") << false;
+    QTest::addRow("given by the application") << true;
+}
+
 void TestkesWbaBrowserHostImpl::testExternalObjectNotExposed()
 {
-    m_server->setPage("/page", "<html><body>page</body></html>");
+    QFETCH(bool, fromApp);
+    // A host object with one function, which a page that had it as "external" could call.
+    const auto external = std::make_shared<RecordingExternal>();
+    if (fromApp) {
+        m_app->externalObject = external;
+    }
     QVERIFY(createBrowser(QString()));
+    // The answer says whether pages get it: they do not, as the page below finds.
+    QVERIFY(fromApp || !browser()->GetHost()->SetExternalJsObject(external));
+    m_server->setPage("/page",
+        "<html><body><script>function probe() {"
+        "  var host = window.external;"
+        "  if (!host) { return 'no external'; }"
+        "  try { return 'called: ' + host.ping(1); } catch (e) { return 'not callable'; }"
+        "}</script></body></html>");
     QVERIFY(load(m_server->url("/page").toString()));
-    // The control asks no host object into its pages: the page would not see this one.
-    QVERIFY(!browser()->GetHost()->SetExternalJsObject(std::make_shared<FakeJsObject>()));
-    QVERIFY(!browser()->GetHost()->SetExternalJsObject(nullptr));
+    auto result = std::make_shared<RecordingResult>();
+    QVERIFY(browser()->GetMainFrame()->GetJScript()->ExecuteJsFunction(L"", L"probe", nullptr, result, nullptr));
+    QCOMPARE(result->calls, 1);
+    QVERIFY(result->succeeded);
+    QVERIFY(!textOf(result->value).startsWith(QStringLiteral("string:called")));
+    QCOMPARE(external->reached, 0);
+    m_app->externalObject = nullptr;
 }
 
 void TestkesWbaBrowserHostImpl::testFrameUrlAndSilent()

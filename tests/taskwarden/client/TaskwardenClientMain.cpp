@@ -7,6 +7,9 @@
 // sends one create-process task and prints its result as "result <error> <exit code>"; exit code
 // 0 when a result came, 1 otherwise.
 //
+//   taskwarden_test_client --text TEXT
+// sends TEXT as one frame, as a task, and prints the result the same way.
+//
 //   taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER(0|1)
 // sends COUNT waited-for create-process tasks for PROGRAM as fast as it can and never reads a
 // reply. Prints "sent COUNT" once all are out, and "closed N" with the number of tasks sent when
@@ -118,6 +121,18 @@ int hold(int count)
     return 0;
 }
 
+/** Prints the result of the task just sent; 0 when one came. */
+int printResult(TaskwardenTestClient& client, bool sent)
+{
+    AdminTaskResult result;
+    if (!sent || !client.waitForResult(result)) {
+        std::fprintf(stderr, "taskwarden_test_client: no result\n");
+        return 1;
+    }
+    std::printf("result %s %d\n", result.error.empty() ? "-" : result.error.c_str(), result.createProcess.exitCode);
+    return 0;
+}
+
 int announceOversizedFrames(int count)
 {
     int refused = 0;
@@ -166,9 +181,13 @@ int main(int argc, char** argv)
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--oversized")) {
         return announceOversizedFrames(arguments.at(2).toInt());
     }
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--text")) {
+        return printResult(client, client.connectToServer() && client.sendText(arguments.at(2)));
+    }
     if (arguments.size() != 4) {
         std::fprintf(stderr,
             "usage: taskwarden_test_client PROGRAM ARGUMENT-TEXT WAIT\n"
+            "       taskwarden_test_client --text TEXT\n"
             "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n"
             "       taskwarden_test_client --many COUNT PROGRAM ARGUMENT-TEXT WAIT\n"
             "       taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT\n"
@@ -177,11 +196,5 @@ int main(int argc, char** argv)
         return 2;
     }
     AdminTask task = makeCreateProcessTask(arguments.at(1), arguments.at(2), arguments.at(3) == QLatin1String("1"));
-    AdminTaskResult result;
-    if (!client.connectToServer() || !client.sendTask(task) || !client.waitForResult(result)) {
-        std::fprintf(stderr, "taskwarden_test_client: no result\n");
-        return 1;
-    }
-    std::printf("result %s %d\n", result.error.empty() ? "-" : result.error.c_str(), result.createProcess.exitCode);
-    return 0;
+    return printResult(client, client.connectToServer() && client.sendTask(task));
 }
