@@ -12,6 +12,7 @@
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/admintasks/AdminTasksProcessorClient.h"
+#include "kescl/launch/OtherInstaller.h"
 #include "kescl/signature/FileSignature.h"
 #include "platform/AbstractProgramFolderLock.h"
 
@@ -62,6 +63,7 @@ std::string QtAppModuleUpdateDataAsExecutableInstaller2::errorText() const
 bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
 {
     m_abortRequested = false;
+    m_sentBehindOther = false;
     setErrorText({});
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -83,6 +85,12 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         task.createProcess.asClientUser = false;
         task.updateApp.createProcessAfterUpdate = false;
         task.updateApp.restartServerAfterUpdate = true;
+        // The service starts it once the folder is free; until then nothing waits on it but this
+        // worker.
+        if (isOtherInstallerRunning(m_programFolder)) {
+            qInfo("The update waits for another installer in %s", qUtf8Printable(m_programFolder));
+            m_sentBehindOther = true;
+        }
         // Once the task is out, the service has it: starting the installer a second time here
         // could run two installers over one program folder.
         if (client.sendTask(task) && client.waitForBytesWritten(kWriteTimeoutMs)) {
@@ -102,6 +110,14 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::installerQuery() const
         return installer->installerQuery();
     }
     return true;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::isWaitingForOtherInstaller() const
+{
+    if (const auto installer = direct()) {
+        return installer->isWaitingForOtherInstaller();
+    }
+    return m_sentBehindOther;
 }
 
 bool QtAppModuleUpdateDataAsExecutableInstaller2::abort()

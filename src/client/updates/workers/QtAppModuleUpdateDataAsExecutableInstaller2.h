@@ -43,6 +43,8 @@ public:
     std::string errorText() const override;
     bool install() override;
     bool installerQuery() const override;
+    /** True once the task went to the service while another installer worked in the program folder. */
+    bool isWaitingForOtherInstaller() const override;
     /** Stops waiting for the task's result, or for a directly started installer. */
     bool abort() override;
 
@@ -61,6 +63,7 @@ private:
     const bool m_serviceRequired;
     QString m_programFolder;
     std::atomic<bool> m_abortRequested {false};
+    std::atomic<bool> m_sentBehindOther {false};
     // Guards the fields below. A direct installer that is replaced stays until this object goes:
     // a reader may still hold the progress it gave.
     mutable std::mutex m_mutex;
