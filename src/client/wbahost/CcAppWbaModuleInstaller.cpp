@@ -164,7 +164,10 @@ void CcAppWbaModuleInstaller::performInstall()
     const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"),
         QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/DIR"), QDir::toNativeSeparators(m_targetFolder)};
     auto* launcher = new QtExeFileLauncher(adminTasksSocketPath(), m_installerPath, arguments, this);
+    launcher->setInstallFolder(m_targetFolder);
     connect(launcher, &QtExeFileLauncher::finished, this, &CcAppWbaModuleInstaller::onLaunchFinished);
+    connect(launcher, &QtExeFileLauncher::waitingForOtherInstaller, this,
+        &AbstractCcAppWbaModuleInstaller::waitingForOtherInstallation);
     launcher->launch();
 }
 
