@@ -343,22 +343,22 @@ void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
     QVERIFY(busy && busy->tryLock());
     QVERIFY(m_tavdesk->start());
 
-    // The dialog says that it waits; nothing is started, queued or run beside the other one.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
-        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    // Nothing is started, queued or run beside the other one; the dialog says that it waits.
     QStringList windows;
     QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
-    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
-    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-waiting.png");
-    QFile::remove(shot);
-    run(QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), shot});
+    QTRY_VERIFY_WITH_TIMEOUT(m_downloads->requestTargets().contains(kInstallerPath.toLatin1()), kWaitMs);
     QTest::qWait(3000);
-    QVERIFY(installersRunning().isEmpty());
+    QCOMPARE(installersRunning(), QList<qint64>());
     if (service) {
         QVERIFY2(!taskwarden->errorOutput().contains(QStringLiteral("task create_process")),
             qPrintable(taskwarden->errorOutput()));
     }
+    QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
+        qPrintable(m_tavdesk->errorOutput()));
+    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
+    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-waiting.png");
+    QFile::remove(shot);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), shot});
     QVERIFY(m_webUi->requests().isEmpty());
 
     // Once the other one has gone, the engine is installed and the page shown, with no error.
@@ -386,11 +386,11 @@ void TestTavdeskEngineInstall::testServiceKilledDuringInstall()
     taskwarden->kill();
 
     // The service's copy lives on, as under the service manager; the program's own copy waits for it.
+    QTest::qWait(3000);
+    QCOMPARE(installersRunning(), serviceCopy);
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
         qPrintable(m_tavdesk->errorOutput()), kWaitMs);
-    QTest::qWait(3000);
-    QCOMPARE(installersRunning(), serviceCopy);
     busy.reset();
     verifyInstalledAndShown();
 }

@@ -541,6 +541,9 @@ void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram()
     // What the retry left running ends with the test.
     QVERIFY(touch(hold));
     busy.reset();
+    if (!otherInstaller) {
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(marker).contains("installed"), kWaitMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskUpdates)
