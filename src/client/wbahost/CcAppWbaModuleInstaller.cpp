@@ -188,7 +188,13 @@ void CcAppWbaModuleInstaller::abort()
         m_download->doCommand(AbstractDownloadCommand::Stop);
         DataProviderSupport::release(m_download, this);
     }
-    // A launch under way is not stopped: its end is ignored.
+    // A launch under way is not stopped: its end is ignored. One that still waits for another
+    // installer has started nothing yet, and never will.
+    for (QtExeFileLauncher* launcher : findChildren<QtExeFileLauncher*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (launcher->isWaitingForOtherInstaller()) {
+            delete launcher;
+        }
+    }
     stop();
 }
 

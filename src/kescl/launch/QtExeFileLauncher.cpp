@@ -39,6 +39,11 @@ void QtExeFileLauncher::setInstallFolder(const QString& folder)
     m_installFolder = folder;
 }
 
+bool QtExeFileLauncher::isWaitingForOtherInstaller() const
+{
+    return m_waitingForFolder;
+}
+
 void QtExeFileLauncher::launch()
 {
     // A task sent now would wait in the service for as long as the other installer runs, with no

@@ -36,6 +36,8 @@ public:
     void setTaskResultTimeout(int msecs);
     /** The folder the program installs into; none by default (the program is no installer). */
     void setInstallFolder(const QString& folder);
+    /** Whether the program's start now waits for another installer; nothing of it runs then. */
+    bool isWaitingForOtherInstaller() const;
 
 signals:
     /** Whether the program ran and exited with 0; once per direct start, or once for the task. */
