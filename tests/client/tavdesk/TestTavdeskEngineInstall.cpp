@@ -323,14 +323,18 @@ std::unique_ptr<TestChildProcess> TestTavdeskEngineInstall::startTaskwardenWithS
 void TestTavdeskEngineInstall::testWaitsForOtherInstallation_data()
 {
     QTest::addColumn<bool>("service");
+    QTest::addColumn<bool>("endedWhileWaiting");
 
-    QTest::addRow("through the service") << true;
-    QTest::addRow("directly") << false;
+    QTest::addRow("through the service") << true << false;
+    QTest::addRow("directly") << false << false;
+    // Log-out or a service stop while the dialog waits.
+    QTest::addRow("ended by the system while waiting") << false << true;
 }
 
 void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
 {
     QFETCH(bool, service);
+    QFETCH(bool, endedWhileWaiting);
     std::unique_ptr<TestChildProcess> taskwarden;
     if (service) {
         taskwarden = startTaskwardenWithSignedInstaller();
@@ -360,6 +364,18 @@ void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
     QFile::remove(shot);
     run(QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), shot});
     QVERIFY(m_webUi->requests().isEmpty());
+    if (endedWhileWaiting) {
+        // Promptly and cleanly: no failure is reported, and nothing is started on the way out.
+        m_tavdesk->process().terminate();
+        QVERIFY(waitForEnd());
+        QCOMPARE(m_tavdesk->process().exitCode(), 0);
+        QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")),
+            qPrintable(m_tavdesk->errorOutput()));
+        busy.reset();
+        QTest::qWait(2000);
+        QCOMPARE(installersRunning(), QList<qint64>());
+        return;
+    }
 
     // Once the other one has gone, the engine is installed and the page shown, with no error.
     busy.reset();
