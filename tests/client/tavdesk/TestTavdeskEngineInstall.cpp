@@ -417,20 +417,21 @@ void TestTavdeskEngineInstall::testProgramKilledDuringInstall()
     auto busy = AbstractProgramFolderLock::create(programFolder());
     QVERIFY(busy && busy->tryLock());
     QVERIFY(m_tavdesk->start());
-    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
+    // Killed while its installer waits for the other one: it leaves nothing that starts later.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     m_tavdesk->process().kill();
     QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
-    // The installer of the killed program goes on and installs the engine.
     busy.reset();
-    for (const QString& file : kEngineFiles) {
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(installersRunning().isEmpty(), kWaitMs);
+    QTest::qWait(2000);
+    QCOMPARE(installersRunning(), QList<qint64>());
+    QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
 
-    // The next start finds the engine; what the killed one downloaded goes.
+    // The next start finds no engine and installs it; what the killed one downloaded goes.
     QVERIFY(m_tavdesk->start());
     verifyInstalledAndShown();
-    QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 1);
+    QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)
