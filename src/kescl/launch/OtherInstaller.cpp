@@ -18,3 +18,9 @@ bool isOtherInstallerRunning(const QString& folder)
     const std::unique_ptr<AbstractProgramFolderLock> lock = AbstractProgramFolderLock::create(folder);
     return lock && !lock->tryLock();
 }
+
+bool mayOtherInstallerRun(const QString& folder)
+{
+    const std::unique_ptr<AbstractProgramFolderLock> lock = AbstractProgramFolderLock::create(folder);
+    return !lock || !lock->tryLock();
+}

@@ -11,3 +11,11 @@
  * moment when it is free. Any thread.
  */
 bool isOtherInstallerRunning(const QString& folder);
+
+/**
+ * Whether another installer may work in folder now: true unless this process could take the
+ * folder's installer lock itself (a lock it may never take, or a folder it cannot open, tells
+ * nothing and counts). For what must not wait on another installer, not for what waits for one to
+ * end. Takes the lock for a moment when it is free. Any thread.
+ */
+bool mayOtherInstallerRun(const QString& folder);

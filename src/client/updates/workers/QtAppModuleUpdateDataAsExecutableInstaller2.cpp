@@ -86,9 +86,10 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         task.updateApp.createProcessAfterUpdate = false;
         task.updateApp.restartServerAfterUpdate = true;
         // The service starts it once the folder is free; until then nothing waits on it but this
-        // worker.
-        if (isOtherInstallerRunning(m_programFolder)) {
-            qInfo("The update waits for another installer in %s", qUtf8Printable(m_programFolder));
+        // worker. A folder whose lock only the service may take (a system-wide installation)
+        // tells nothing, and nothing waits on it either.
+        if (mayOtherInstallerRun(m_programFolder)) {
+            qInfo("The update may wait for another installer in %s", qUtf8Printable(m_programFolder));
             m_sentBehindOther = true;
         }
         // Once the task is out, the service has it: starting the installer a second time here

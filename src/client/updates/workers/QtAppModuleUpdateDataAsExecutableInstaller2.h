@@ -43,7 +43,10 @@ public:
     std::string errorText() const override;
     bool install() override;
     bool installerQuery() const override;
-    /** True once the task went to the service while another installer worked in the program folder. */
+    /**
+     * True once the task went to the service while another installer may have worked in the
+     * program folder, or the direct installer waits for one.
+     */
     bool isWaitingForOtherInstaller() const override;
     /** Stops waiting for the task's result, or for a directly started installer. */
     bool abort() override;
