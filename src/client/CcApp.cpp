@@ -270,6 +270,10 @@ void CcApp::onAboutToQuit()
 void CcApp::onTerminationRequested()
 {
     m_shutdownManager->shutdownApp();
+    // The start may still wait for a retried install: the program ends without it.
+    if (m_moduleUpdater) {
+        m_moduleUpdater->giveUpPendingInstalls();
+    }
     if (m_boxOutsideLoop) {
         m_boxOutsideLoop->reject();
     }
@@ -350,6 +354,12 @@ void CcApp::createModuleUpdater()
     }
     QStringList waiting;
     m_moduleUpdater->installPendingUpdates(waiting);
+    // Asked to end during the retries (log-out, a service stop): the start goes no further.
+    if (m_shutdownManager->isShutdownAsked()) {
+        abortStart();
+        markClosingIfPrimary();
+        return;
+    }
     if (waiting.isEmpty()) {
         return;
     }

@@ -41,6 +41,11 @@ void CcAppModuleUpdater::installPendingUpdates(QStringList& modules)
     m_updatesManager->installPendingUpdates(modules);
 }
 
+void CcAppModuleUpdater::giveUpPendingInstalls()
+{
+    m_updatesManager->giveUpPendingInstalls();
+}
+
 QSharedPointer<CcAppUpdatesManager> CcAppModuleUpdater::updatesManager() const
 {
     return m_updatesManager;

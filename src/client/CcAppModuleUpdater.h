@@ -30,6 +30,7 @@ public:
     ~CcAppModuleUpdater() override;
 
     void installPendingUpdates(QStringList& modules) override;
+    void giveUpPendingInstalls() override;
 
     QSharedPointer<CcAppUpdatesManager> updatesManager() const;
     QSharedPointer<QtAppUpdatesChecksManager> checksManager() const;

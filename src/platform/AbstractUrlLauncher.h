@@ -2,25 +2,30 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QUrl;
 
 /**
- * Hands a link to the desktop's own handler for its scheme (the browser, the mail client) and
- * tells whether the desktop really had one and opened the link. Any thread.
+ * Hands a link to the desktop's own handler for its scheme (the browser, the mail client) without
+ * waiting for it, and tells later whether the desktop really had one and opened the link. Any thread.
  */
 class AbstractUrlLauncher
 {
 public:
+    /** Whether the desktop's handler took the link. Called once, on a thread of the launcher's own. */
+    using Outcome = std::function<void(bool opened)>;
+
     virtual ~AbstractUrlLauncher();
 
     /** The layer of this system. */
     static std::unique_ptr<AbstractUrlLauncher> create();
 
     /**
-     * True when a handler took url. Waits for the desktop's answer a short while at most, never
-     * for the application it starts to end.
+     * Starts opening url and returns at once: false when nothing could be started (outcome is then
+     * never called), true when the desktop has the link. Its answer comes to outcome a short while
+     * later at most; the application it starts is never waited for.
      */
-    virtual bool open(const QUrl& url) const = 0;
+    virtual bool open(const QUrl& url, Outcome outcome = {}) const = 0;
 };

@@ -50,6 +50,11 @@ void FakeModuleUpdater::installPendingUpdates(QStringList& modules)
     modules = waiting;
 }
 
+void FakeModuleUpdater::giveUpPendingInstalls()
+{
+    ++givenUp;
+}
+
 FakeRunStats::FakeRunStats(FakeLog& log)
     : m_log(log)
 {

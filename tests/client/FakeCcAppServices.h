@@ -58,8 +58,10 @@ class FakeModuleUpdater : public AbstractCcAppModuleUpdater
 
 public:
     void installPendingUpdates(QStringList& modules) override;
+    void giveUpPendingInstalls() override;
 
     QStringList waiting;
+    int givenUp = 0;
 };
 
 class FakeRunStats : public AbstractCcAppRunStats

@@ -20,4 +20,6 @@ public:
      * whose install now waits for the program to quit.
      */
     virtual void installPendingUpdates(QStringList& modules) = 0;
+    /** Ends a running installPendingUpdates at once (the program is asked to end); nothing otherwise. */
+    virtual void giveUpPendingInstalls() = 0;
 };

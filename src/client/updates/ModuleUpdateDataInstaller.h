@@ -12,4 +12,9 @@ public:
     virtual bool install() = 0;
     /** Whether the installer is run through a query of the user's consent. */
     virtual bool installerQuery() const = 0;
+    /** Whether the running install waits for another installer of the program folder to end. Any thread. */
+    virtual bool isWaitingForOtherInstaller() const
+    {
+        return false;
+    }
 };

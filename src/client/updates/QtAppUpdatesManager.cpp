@@ -14,6 +14,7 @@
 #include "client/updates/AbstractQtAppUpdateManagersPersistStatesManager.h"
 #include "client/updates/AbstractQtAppUpdatePersistStatesManager.h"
 #include "client/updates/AsyncModuleUpdateManager.h"
+#include "client/updates/ModuleUpdateDataInstaller.h"
 #include "client/updates/ModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
 #include "client/updates/ModuleUpdaterCore.h"
@@ -46,6 +47,13 @@ struct ProgressValues
         return minimum != other.minimum || maximum != other.maximum || value != other.value;
     }
 };
+
+bool waitsForOtherInstaller(const BaseModuleUpdateManager& manager)
+{
+    const std::shared_ptr<BaseModuleUpdateWorker> worker = manager.currentWorker();
+    const auto* installer = dynamic_cast<const ModuleUpdateDataInstaller*>(worker.get());
+    return installer && installer->isWaitingForOtherInstaller();
+}
 
 ProgressValues progressOf(const BaseModuleUpdateManager* manager)
 {
@@ -101,6 +109,9 @@ struct QtAppUpdatesManager::ModuleEntry
     bool retryOutcomeKnown = false;
     qint32 retryOutcomeStage = 0;
     qint32 retryOutcomeState = 0;
+    // A retry that went on behind the start (it waits for another installer): its end, whatever
+    // it is, marks nothing either.
+    bool retryRunsOn = false;
 };
 
 QtAppUpdatesManager::QtAppUpdatesManager(std::shared_ptr<AbstractQtAppUpdatePersistStatesManager> checkTimesStore,
@@ -187,12 +198,17 @@ void QtAppUpdatesManager::installPendingUpdates(QStringList& modules)
         }
     }
     waitAllIdle();
+    m_givenUp = false;
     for (const QString& name : qAsConst(retried)) {
         const std::shared_ptr<ModuleEntry> entry = m_modules.value(name);
         if (!entry) {
             continue;
         }
         AsyncModuleUpdateManager* manager = entry->core->manager();
+        if (!manager->isIdle()) {
+            entry->retryRunsOn = true;
+            continue;
+        }
         entry->retryOutcomeKnown = true;
         entry->retryOutcomeStage = manager->stage();
         entry->retryOutcomeState = manager->state();
@@ -210,13 +226,26 @@ void QtAppUpdatesManager::waitAllIdle()
     const QMap<QString, std::shared_ptr<ModuleEntry>> modules = m_modules;
     for (const std::shared_ptr<ModuleEntry>& entry : modules) {
         const std::shared_ptr<ModuleUpdaterCore> core = entry->core;
-        while (!core->manager()->isIdle()) {
+        while (!core->manager()->isIdle() && !waitsForOtherInstaller(*core->manager())) {
+            if (m_givenUp) {
+                // Again at each step: an install taken from the queue after the last abort runs now.
+                abortAll();
+            }
             // The checks and downloads the worker waits for are carried out by this thread's loop.
             QEventLoop loop;
             loop.processEvents();
             QThread::msleep(kIdleWaitStepMs);
         }
     }
+}
+
+void QtAppUpdatesManager::giveUpPendingInstalls()
+{
+    if (!m_busy) {
+        return;
+    }
+    m_givenUp = true;
+    abortAll();
 }
 
 QStringList QtAppUpdatesManager::moduleNames() const
@@ -302,6 +331,10 @@ void QtAppUpdatesManager::onModuleStateChanged(const QString& name)
 void QtAppUpdatesManager::markFailedInstall(const QString& name, ModuleEntry& entry, qint32 stage, qint32 state)
 {
     if (!m_checkTimesStore || m_busy) {
+        return;
+    }
+    if (entry.retryRunsOn) {
+        entry.retryRunsOn = state == valueOf(ModuleUpdateState::running) && stage == kInstallStage;
         return;
     }
     if (entry.retryOutcomeKnown) {

@@ -44,12 +44,18 @@ public:
     /** Registers a module and brings back its stored pipeline; replaces a module of the same name. */
     void addModule(ModuleUpdaterSetup setup);
     /**
-     * Retries, once, each install that failed at an earlier run and waits for the retries; modules
+     * Retries, once, each install that failed at an earlier run and waits for the retries, but
+     * not for another installer they wait for: such a retry goes on behind the start. modules
      * receives the names of those whose install now waits for the program to quit.
      */
     void installPendingUpdates(QStringList& modules);
-    /** Waits, serving the main thread's events, until no pipeline runs or has work queued. */
+    /**
+     * Waits, serving the main thread's events, until no pipeline runs or has work queued, or its
+     * install waits for another installer, or the wait is given up.
+     */
     void waitAllIdle();
+    /** Ends a running installPendingUpdates at once, its retries aborted (the program is asked to end). */
+    void giveUpPendingInstalls();
 
     QStringList moduleNames() const;
     /** The named module's pipeline; null for a name not registered. */
@@ -84,5 +90,6 @@ private:
     std::shared_ptr<AbstractQtAppUpdateManagersPersistStatesManager> m_managersStore;
     std::shared_ptr<AbstractClock> m_clock;
     bool m_busy = false;
+    bool m_givenUp = false;
     QTimer* m_timer = nullptr;
 };

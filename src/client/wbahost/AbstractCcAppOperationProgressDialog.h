@@ -21,4 +21,6 @@ signals:
 public slots:
     /** Shows done of total; a total of -1 means the size is not known yet. */
     virtual void onProgressChanged(qlonglong done, qlonglong total) = 0;
+    /** Says that the operation waits for another one to end (true), or goes on with its own text. */
+    virtual void onWaitingForOtherInstallation(bool waiting) = 0;
 };

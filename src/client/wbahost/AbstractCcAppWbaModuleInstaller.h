@@ -27,6 +27,8 @@ public:
 signals:
     void running(bool isRunning);
     void progressChanged(qlonglong done, qlonglong total);
+    /** The installer waits for another installation of the program folder to end (true), or no longer. */
+    void waitingForOtherInstallation(bool waiting);
 
 public slots:
     /** Starts the download; running(true) now, running(false) once the installer has run or failed. */

@@ -3,7 +3,9 @@
 #include "client/wbahost/CcAppOperationProgressDialog.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include "client/settings/AppInfo.h"
 #include "ui_CcAppOperationProgressDialog.h"
@@ -45,6 +47,28 @@ void CcAppOperationProgressDialog::onProgressChanged(qlonglong done, qlonglong m
     if (value != m_ui->progressBar->value()) {
         m_ui->progressBar->setValue(value);
     }
+}
+
+void CcAppOperationProgressDialog::onWaitingForOtherInstallation(bool waiting)
+{
+    if (waiting == m_waiting) {
+        return;
+    }
+    m_waiting = waiting;
+    QLabel* label = m_ui->label;
+    QProgressBar* bar = m_ui->progressBar;
+    if (waiting) {
+        // A full bar would say that the work is almost done while it has not begun.
+        m_ownText = label->text();
+        m_ownValue = bar->value();
+        label->setText(tr("<html><head/><body><p>Another installation is in progress. Waiting for it to "
+                          "finish...</p></body></html>"));
+        bar->setRange(0, 0);
+        return;
+    }
+    label->setText(m_ownText);
+    bar->setRange(0, m_maximum);
+    bar->setValue(m_ownValue);
 }
 
 void CcAppOperationProgressDialog::reject()

@@ -72,10 +72,9 @@ void CcAppWbaModuleChecker::onInstallerRunning(bool isRunning)
         finish(false);
         return;
     }
-    if (installer->isLaunchFailed()) {
-        finish(false);
-        return;
-    }
+    // Even a launch that failed may have left the engine installed: another copy of the installer
+    // did the work (the one the task service ran before it went away), and this one found
+    // nothing left to do or could not write beside it. The error is for an engine still missing.
     finish(m_entryLibrary && loadWbaEntry(*m_entryLibrary));
 }
 
@@ -118,6 +117,8 @@ void CcAppWbaModuleChecker::startInstallation()
     if (m_progressDialog) {
         connect(installer, &AbstractCcAppWbaModuleInstaller::progressChanged, m_progressDialog.data(),
             &AbstractCcAppOperationProgressDialog::onProgressChanged);
+        connect(installer, &AbstractCcAppWbaModuleInstaller::waitingForOtherInstallation, m_progressDialog.data(),
+            &AbstractCcAppOperationProgressDialog::onWaitingForOtherInstallation);
         connect(m_progressDialog.data(), &AbstractCcAppOperationProgressDialog::abortRequested, installer,
             &AbstractCcAppWbaModuleInstaller::abort);
         if (m_mainWindowManager) {

@@ -164,7 +164,10 @@ void CcAppWbaModuleInstaller::performInstall()
     const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"),
         QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/DIR"), QDir::toNativeSeparators(m_targetFolder)};
     auto* launcher = new QtExeFileLauncher(adminTasksSocketPath(), m_installerPath, arguments, this);
+    launcher->setInstallFolder(m_targetFolder);
     connect(launcher, &QtExeFileLauncher::finished, this, &CcAppWbaModuleInstaller::onLaunchFinished);
+    connect(launcher, &QtExeFileLauncher::waitingForOtherInstaller, this,
+        &AbstractCcAppWbaModuleInstaller::waitingForOtherInstallation);
     launcher->launch();
 }
 
@@ -185,7 +188,13 @@ void CcAppWbaModuleInstaller::abort()
         m_download->doCommand(AbstractDownloadCommand::Stop);
         DataProviderSupport::release(m_download, this);
     }
-    // A launch under way is not stopped: its end is ignored.
+    // A launch under way is not stopped: its end is ignored. One that still waits for another
+    // installer has started nothing yet, and never will.
+    for (QtExeFileLauncher* launcher : findChildren<QtExeFileLauncher*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (launcher->isWaitingForOtherInstaller()) {
+            delete launcher;
+        }
+    }
     stop();
 }
 

@@ -41,15 +41,25 @@ bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != kMailto)) {
         return false;
     }
-    // Qt's own opening counts a started launcher as opened, even one that finds no handler.
+    // Qt's own opening counts a started launcher as opened, even one that finds no handler. The
+    // call comes on a thread that serves the page, so the desktop's answer is not waited for: a
+    // missing mail client is told to the user once it is known.
     const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
-    const bool opened = launcher && launcher->open(url);
-    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!opened && scheme == kMailto && application) {
-        // The call comes on an engine thread; the box belongs on the main thread and is not waited for.
-        QMetaObject::invokeMethod(application, &showNoMailClientBox, Qt::QueuedConnection);
+    AbstractUrlLauncher::Outcome outcome;
+    if (scheme == kMailto) {
+        outcome = [](bool handled) {
+            // The box belongs on the main thread and is not waited for.
+            auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+            if (!handled && application) {
+                QMetaObject::invokeMethod(application, &showNoMailClientBox, Qt::QueuedConnection);
+            }
+        };
     }
-    result = opened;
+    const bool started = launcher && launcher->open(url, outcome);
+    if (!started && outcome) {
+        outcome(false);
+    }
+    result = started;
     setResult(result);
     return true;
 }

@@ -14,6 +14,9 @@ public:
     ~CcAppWbaRpcUtils() override;
     Q_DISABLE_COPY_MOVE(CcAppWbaRpcUtils)
 
-    /** [url] with an "http", "https" or "mailto" URL; the result says whether the system opened it. */
+    /**
+     * [url] with an "http", "https" or "mailto" URL; the result says whether the system took it,
+     * without waiting for the desktop's handler. A mail address nobody can open is told in a box.
+     */
     Q_INVOKABLE bool openUrlInBrowser(Value arguments, Value& result);
 };

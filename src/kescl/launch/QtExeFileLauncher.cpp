@@ -6,6 +6,7 @@
 
 #include "kescl/launch/AdminTasksExeFileLauncher.h"
 #include "kescl/launch/JoinCommandLineArguments.h"
+#include "kescl/launch/OtherInstaller.h"
 
 QtExeFileLauncher::QtExeFileLauncher(
     const QString& serverName, const QString& program, const QStringList& arguments, QObject* parent)
@@ -13,7 +14,11 @@ QtExeFileLauncher::QtExeFileLauncher(
     , m_serverName(serverName)
     , m_program(program)
     , m_arguments(arguments)
+    , m_folderPoll(this)
 {
+    m_folderPoll.setSingleShot(true);
+    m_folderPoll.setInterval(kFolderPollMs);
+    connect(&m_folderPoll, &QTimer::timeout, this, &QtExeFileLauncher::onFolderPoll);
 }
 
 QtExeFileLauncher::~QtExeFileLauncher()
@@ -29,7 +34,24 @@ void QtExeFileLauncher::setTaskResultTimeout(int msecs)
     m_taskResultTimeoutMs = msecs;
 }
 
+void QtExeFileLauncher::setInstallFolder(const QString& folder)
+{
+    m_installFolder = folder;
+}
+
+bool QtExeFileLauncher::isWaitingForOtherInstaller() const
+{
+    return m_waitingForFolder;
+}
+
 void QtExeFileLauncher::launch()
+{
+    // A task sent now would wait in the service for as long as the other installer runs, with no
+    // way to take it back; waiting here is seen by the user and ends with this launcher.
+    whenFolderFree(&QtExeFileLauncher::launchThroughService);
+}
+
+void QtExeFileLauncher::launchThroughService()
 {
     // The joined text has no escaping: the task service would split an item holding a double
     // quote into other items, and hand a privileged program arguments nobody gave.
@@ -64,7 +86,36 @@ void QtExeFileLauncher::onAdminTasksLauncherFinished(bool ok)
         emit finished(true);
         return;
     }
-    launchViaQProcess();
+    // The service's copy may still run (its answer came too late, or the service went away
+    // while it ran): the program's own copy starts after it, never beside it.
+    whenFolderFree(&QtExeFileLauncher::launchViaQProcess);
+}
+
+void QtExeFileLauncher::whenFolderFree(Step step)
+{
+    if (m_installFolder.isEmpty() || !isOtherInstallerRunning(m_installFolder)) {
+        m_stepWhenFree = nullptr;
+        if (m_waitingForFolder) {
+            m_waitingForFolder = false;
+            emit waitingForOtherInstaller(false);
+        }
+        (this->*step)();
+        return;
+    }
+    m_stepWhenFree = step;
+    if (!m_waitingForFolder) {
+        m_waitingForFolder = true;
+        qInfo("Waiting for another installer in %s", qUtf8Printable(m_installFolder));
+        emit waitingForOtherInstaller(true);
+    }
+    m_folderPoll.start();
+}
+
+void QtExeFileLauncher::onFolderPoll()
+{
+    if (m_stepWhenFree) {
+        whenFolderFree(m_stepWhenFree);
+    }
 }
 
 void QtExeFileLauncher::onProcessFinished(int exitCode, QProcess::ExitStatus /*exitStatus*/)

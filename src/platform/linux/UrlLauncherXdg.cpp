@@ -19,7 +19,7 @@ extern char** environ;
 namespace
 {
 // The launcher answers a missing handler or a failed start at once; one that runs this long has
-// started the handler in its own foreground. The page's call waits no longer than this.
+// started the handler in its own foreground.
 constexpr int kAnswerWaitMs = 3000;
 constexpr int kPollMs = 20;
 
@@ -64,26 +64,35 @@ std::unique_ptr<AbstractUrlLauncher> AbstractUrlLauncher::create()
     return std::make_unique<UrlLauncherXdg>();
 }
 
-bool UrlLauncherXdg::open(const QUrl& url) const
+bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome) const
 {
     const pid_t pid = startLauncher(url.toEncoded());
     if (pid < 0) {
         return false;
     }
-    for (int waited = 0; waited < kAnswerWaitMs; waited += kPollMs) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid) {
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The caller serves the user (the page's call holds the main thread when the page waits for
+    // it): the launcher's answer is awaited here, never there.
+    std::thread([pid, outcome = std::move(outcome)]() {
+        bool opened = true;
+        bool ended = false;
+        for (int waited = 0; waited < kAnswerWaitMs && !ended; waited += kPollMs) {
+            int status = 0;
+            const pid_t result = ::waitpid(pid, &status, WNOHANG);
+            if (result == pid) {
+                opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                ended = true;
+            } else if (result < 0 && errno != EINTR) {
+                opened = false;
+                ended = true;
+            } else {
+                sleepMs(kPollMs);
+            }
         }
-        if (ended < 0 && errno != EINTR) {
-            return false;
+        if (outcome) {
+            outcome(opened);
         }
-        sleepMs(kPollMs);
-    }
-    // Still running: it has the handler open. Someone must still collect it when it ends.
-    std::thread([pid]() {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        // Still running: it has the handler open, and is collected when it ends.
+        while (!ended && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }).detach();
     return true;

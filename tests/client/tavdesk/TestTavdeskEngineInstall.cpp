@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
 #include <memory>
 
 #include <QDeadlineTimer>
@@ -81,6 +82,8 @@ private slots:
     void cleanup();
     void testEngineInstalledThenWebUiShown();
     void testDownloadFailureCancelledEndsQuietly();
+    void testWaitsForOtherInstallation_data();
+    void testWaitsForOtherInstallation();
     void testServiceKilledDuringInstall();
     void testProgramKilledDuringInstall();
 
@@ -90,10 +93,14 @@ private:
     QList<qint64> installersRunning() const;
     /** Waits until the engine is complete in the program folder and the page loaded; no stray files. */
     void verifyInstalledAndShown();
-    /** Serves the file as the engine installer. */
-    void serveInstaller(const QString& installer);
+    /** Serves the file as the engine installer; held until releaseHeld() when hold is set. */
+    void serveInstaller(const QString& installer, bool hold = false);
     /** Waits for the program's end while this thread's servers answer it. */
     bool waitForEnd();
+    /** Signs the build's installer with a test CA that a task service started now trusts, and serves it. */
+    std::unique_ptr<TestChildProcess> startTaskwardenWithSignedInstaller(bool holdDownload = false);
+    /** The connections the task service of that pid has not yet taken from its socket. */
+    static int connectionsWaitingForService(qint64 service);
 
     std::unique_ptr<TestTlsCertificates> m_certificates;
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
@@ -164,9 +171,10 @@ QList<qint64> TestTavdeskEngineInstall::installersRunning() const
     return pids;
 }
 
-void TestTavdeskEngineInstall::serveInstaller(const QString& installer)
+void TestTavdeskEngineInstall::serveInstaller(const QString& installer, bool hold)
 {
     TestDownloadServer::Response answer;
+    answer.hold = hold;
     answer.body = contents(installer);
     QVERIFY(!answer.body.isEmpty());
     m_downloads->setResponse(kInstallerPath, answer);
@@ -266,37 +274,139 @@ void TestTavdeskEngineInstall::testDownloadFailureCancelledEndsQuietly()
     QVERIFY(m_webUi->requests().isEmpty());
 }
 
-void TestTavdeskEngineInstall::testServiceKilledDuringInstall()
+int TestTavdeskEngineInstall::connectionsWaitingForService(qint64 service)
+{
+    // A listening socket's receive queue is the number of connections not yet accepted. The
+    // service binds its socket under a name of its own before it moves it into place: it is
+    // found by its owner.
+    const QString owner = QStringLiteral("pid=%1,").arg(service);
+    const QStringList lines = run(QStringLiteral("ss"), {QStringLiteral("-xlnpH")}).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 3 && fields.at(1) == QLatin1String("LISTEN") && line.contains(owner)) {
+            return fields.at(2).toInt();
+        }
+    }
+    return -1;
+}
+
+std::unique_ptr<TestChildProcess> TestTavdeskEngineInstall::startTaskwardenWithSignedInstaller(bool holdDownload)
 {
     // The maker's signature of a test CA, which the service is told to trust.
     const QString root = m_tavdesk->profile().root();
     TestSigningCa ca(root + QStringLiteral("/ca"));
-    QVERIFY(ca.isValid());
+    if (!ca.isValid()) {
+        return nullptr;
+    }
     const TestSigningCa::Signer maker = ca.issue(QStringLiteral("Brenmark Ltd."), 2);
     const QString machine = root + QStringLiteral("/machine.conf");
-    QVERIFY(ca.writeMachineSettings(machine));
     const QString installer = root + QStringLiteral("/signed.exe");
-    QVERIFY(ca.sign(QStringLiteral(TAV_ENGINE_INSTALLER), installer, {maker}));
-    serveInstaller(installer);
+    if (!ca.writeMachineSettings(machine) || !ca.sign(QStringLiteral(TAV_ENGINE_INSTALLER), installer, {maker})) {
+        return nullptr;
+    }
+    serveInstaller(installer, holdDownload);
     const QString runDir = root + QStringLiteral("/run");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);
-    TestChildProcess taskwarden(QStringLiteral(TAV_BIN_DIR "/taskwarden"), QStringList(), environment);
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        taskwarden.errorOutput().contains(QStringLiteral("serving on")), qPrintable(taskwarden.errorOutput()), kWaitMs);
+    auto taskwarden
+        = std::make_unique<TestChildProcess>(QStringLiteral(TAV_BIN_DIR "/taskwarden"), QStringList(), environment);
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!taskwarden->errorOutput().contains(QStringLiteral("serving on")) && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);
+    return taskwarden;
+}
 
-    // Kept busy so that the service dies while its installer runs.
+void TestTavdeskEngineInstall::testWaitsForOtherInstallation_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<bool>("endedWhileWaiting");
+
+    QTest::addRow("through the service") << true << false;
+    QTest::addRow("directly") << false << false;
+    // Log-out or a service stop while the dialog waits.
+    QTest::addRow("ended by the system while waiting") << false << true;
+}
+
+void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
+{
+    QFETCH(bool, service);
+    QFETCH(bool, endedWhileWaiting);
+    std::unique_ptr<TestChildProcess> taskwarden;
+    if (service) {
+        taskwarden = startTaskwardenWithSignedInstaller();
+        QVERIFY(taskwarden && taskwarden->isRunning());
+    } else {
+        serveInstaller(QStringLiteral(TAV_ENGINE_INSTALLER));
+    }
+    // Another installer works in the folder (one that hangs, for all the program knows).
     auto busy = AbstractProgramFolderLock::create(programFolder());
     QVERIFY(busy && busy->tryLock());
     QVERIFY(m_tavdesk->start());
+
+    // Nothing is started, queued or run beside the other one; the dialog says that it waits.
+    QStringList windows;
+    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_downloads->requestTargets().contains(kInstallerPath.toLatin1()), kWaitMs);
+    QTest::qWait(3000);
+    QCOMPARE(installersRunning(), QList<qint64>());
+    if (service) {
+        QVERIFY2(!taskwarden->errorOutput().contains(QStringLiteral("task create_process")),
+            qPrintable(taskwarden->errorOutput()));
+    }
+    QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
+        qPrintable(m_tavdesk->errorOutput()));
+    QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
+    const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-waiting.png");
+    QFile::remove(shot);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), shot});
+    QVERIFY(m_webUi->requests().isEmpty());
+    if (endedWhileWaiting) {
+        // Promptly and cleanly: no failure is reported, and nothing is started on the way out.
+        m_tavdesk->process().terminate();
+        QVERIFY(waitForEnd());
+        QCOMPARE(m_tavdesk->process().exitCode(), 0);
+        QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")),
+            qPrintable(m_tavdesk->errorOutput()));
+        busy.reset();
+        QTest::qWait(2000);
+        QCOMPARE(installersRunning(), QList<qint64>());
+        return;
+    }
+
+    // Once the other one has gone, the engine is installed and the page shown, with no error.
+    busy.reset();
+    verifyInstalledAndShown();
+}
+
+void TestTavdeskEngineInstall::testServiceKilledDuringInstall()
+{
+    auto taskwarden = startTaskwardenWithSignedInstaller(true);
+    QVERIFY(taskwarden && taskwarden->isRunning());
+    QVERIFY(m_tavdesk->start());
+    QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
+    // The service takes the task only once the folder is busy, so that its installer stays while
+    // the service goes: the program looked at the folder before it connected.
+    const auto service = static_cast<pid_t>(taskwarden->process().processId());
+    QCOMPARE(::kill(service, SIGSTOP), 0);
+    m_downloads->releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsWaitingForService(service), 1, kWaitMs);
+    auto busy = AbstractProgramFolderLock::create(programFolder());
+    QVERIFY(busy && busy->tryLock());
+    QCOMPARE(::kill(service, SIGCONT), 0);
     QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
-    QVERIFY(taskwarden.errorOutput().contains(QStringLiteral("task create_process")));
-    taskwarden.kill();
-    // The program starts the installer itself; the service's copy lives on.
-    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 2, kWaitMs);
+    const QList<qint64> serviceCopy = installersRunning();
+    taskwarden->kill();
+
+    // The service's copy lives on, as under the service manager; the program's own copy waits for it.
+    QTest::qWait(3000);
+    QCOMPARE(installersRunning(), serviceCopy);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     busy.reset();
     verifyInstalledAndShown();
 }
@@ -307,20 +417,21 @@ void TestTavdeskEngineInstall::testProgramKilledDuringInstall()
     auto busy = AbstractProgramFolderLock::create(programFolder());
     QVERIFY(busy && busy->tryLock());
     QVERIFY(m_tavdesk->start());
-    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
+    // Killed while its installer waits for the other one: it leaves nothing that starts later.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_tavdesk->errorOutput().contains(QStringLiteral("Waiting for another installer in ") + programFolder()),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     m_tavdesk->process().kill();
     QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
-    // The installer of the killed program goes on and installs the engine.
     busy.reset();
-    for (const QString& file : kEngineFiles) {
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(installersRunning().isEmpty(), kWaitMs);
+    QTest::qWait(2000);
+    QCOMPARE(installersRunning(), QList<qint64>());
+    QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
 
-    // The next start finds the engine; what the killed one downloaded goes.
+    // The next start finds no engine and installs it; what the killed one downloaded goes.
     QVERIFY(m_tavdesk->start());
     verifyInstalledAndShown();
-    QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 1);
+    QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "platform/AbstractProgramFolderLock.h"
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
@@ -131,6 +132,8 @@ private slots:
     void testSecondInstallNeverBesideFirst_data();
     void testSecondInstallNeverBesideFirst();
     void testInstallOfKilledServiceCountsAsItEnded();
+    void testRetryAtStartNeverHoldsTheProgram_data();
+    void testRetryAtStartNeverHoldsTheProgram();
 
 private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
@@ -511,6 +514,68 @@ void TestTavdeskUpdates::testInstallOfKilledServiceCountsAsItEnded()
     QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
     m_strays = restartedTavdesks(firstPid);
     QCOMPARE(readFile(marker).count("installed"), 1);
+}
+
+void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<bool>("otherInstaller");
+
+    // The retry waits for the folder, which another installer holds: the program starts all the same.
+    QTest::addRow("other installer, through the service") << true << true;
+    // The retried installer itself runs long: the start waits for it, but not beyond a request to end.
+    QTest::addRow("long installer, started directly") << false << false;
+}
+
+void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram()
+{
+    QFETCH(bool, service);
+    QFETCH(bool, otherInstaller);
+
+    // First run: the install fails and is marked for a retry at the next start.
+    const QString marker = m_dir->filePath(QStringLiteral("installed"));
+    const QString failFile = m_dir->filePath(QStringLiteral("fail"));
+    const QString hold = m_dir->filePath(QStringLiteral("hold"));
+    QVERIFY(touch(failFile));
+    offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
+        QStringLiteral("--fail-if"), failFile, QStringLiteral("--hold"), hold});
+    std::unique_ptr<TestChildProcess> taskwarden;
+    if (service) {
+        taskwarden = startTaskwarden();
+    }
+    startTavdesk();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+    stopTavdesk();
+    QCOMPARE(updateFlags(), 1u);
+
+    // Second run, while another process holds the program folder, or with an installer that holds on.
+    std::unique_ptr<AbstractProgramFolderLock> busy;
+    if (otherInstaller) {
+        busy = AbstractProgramFolderLock::create(programDir());
+        QVERIFY(busy && busy->tryLock());
+    } else {
+        QVERIFY(QFile::remove(failFile));
+    }
+    const int pageLoads = m_webUi->requests().size();
+    startTavdesk();
+    if (otherInstaller) {
+        // The main loop runs: the page is asked for while the retry waits behind the other installer.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            m_webUi->requests().size() > pageLoads, qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    }
+    QVERIFY(m_tavdesk->isRunning());
+    // Ended by the system (log-out, a service stop): promptly and cleanly, whoever holds the folder.
+    stopTavdesk();
+    QVERIFY(!readFile(marker).contains("installed"));
+    // What the retry left running ends with the test.
+    QVERIFY(touch(hold));
+    busy.reset();
+    if (!otherInstaller) {
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(marker).contains("installed"), kWaitMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskUpdates)

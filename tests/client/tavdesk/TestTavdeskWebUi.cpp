@@ -157,6 +157,7 @@ private slots:
     void testGeometrySurvivesSecondRun();
     void testShowMessageBringsHiddenWindowBack();
     void testShippedPageTalksToProgram();
+    void testLinkAnswerComesBeforeTheDesktop();
 
 private:
     QSettings& settings();
@@ -418,6 +419,58 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
     QCOMPARE(runTool(QStringLiteral("sqlite3"),
                  {database, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'js_lastVisit'")}),
         lastVisit + QLatin1Char('\n'));
+}
+
+void TestTavdeskWebUi::testLinkAnswerComesBeforeTheDesktop()
+{
+    // The desktop's opener takes its time, then finds no mail client: it ends only once the test
+    // has seen the page's answer.
+    const QString release = m_tavdesk->profile().root() + QStringLiteral("/release");
+    QFile opener(m_tavdesk->profile().root() + QStringLiteral("/bin/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8() + "'\nwhile [ ! -e '"
+        + release.toUtf8() + "' ] && [ -d '" + m_tavdesk->profile().root().toUtf8()
+        + "' ]; do sleep 0.05; done\nexit 3\n");
+    opener.close();
+    // The page waits for the answer, as a page that opens a link from a click handler may.
+    m_server->setPage(QStringLiteral("/desktop_init/"),
+        "<html><body><script>\n"
+        "window.onload = function () {\n"
+        "  var call = new XMLHttpRequest();\n"
+        "  call.open('POST', 'http://api/utils/openUrlInBrowser', false);\n"
+        "  call.send(JSON.stringify(['mailto:help@tavora.example']));\n"
+        "  var beacon = new XMLHttpRequest();\n"
+        "  beacon.open('GET', '/answered?' + encodeURIComponent(call.responseText.replace(/\\s/g, '')));\n"
+        "  beacon.send();\n"
+        "};\n"
+        "</script></body></html>");
+    m_server->setPage(QStringLiteral("/answered"), "ok");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+
+    const auto answered = [this]() {
+        const QList<TestHttpServer::Request> requests = m_server->requests();
+        for (const TestHttpServer::Request& request : requests) {
+            if (request.target.startsWith("/answered")) {
+                return request.target;
+            }
+        }
+        return QByteArray();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(!answered().isEmpty(), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    // The desktop has the address; the page heard so while the opener still ran.
+    QCOMPARE(answered(), QByteArray("/answered?%5Btrue%5D"));
+    QFile record(m_tavdesk->openerRecordFile());
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("mailto:help@tavora.example\n"));
+
+    // That nobody could open it is told to the user once the opener says so.
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_tavdesk->errorOutput().contains(
+            QLatin1String("TAVDESK_MESSAGE_BOX\tTavora\t1\tThere were no associated email clients found on your PC.")),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_MAIN(TestTavdeskWebUi)

@@ -236,6 +236,17 @@ FakeUpdateInstaller::FakeUpdateInstaller(WorkerPlan plan, std::shared_ptr<Update
     : m_plan(std::move(plan))
     , m_journal(std::move(journal))
 {
+    m_progress.onAbort = m_plan.onAbort;
+}
+
+ModuleUpdateProgress* FakeUpdateInstaller::progress()
+{
+    return &m_progress;
+}
+
+bool FakeUpdateInstaller::isWaitingForOtherInstaller() const
+{
+    return m_plan.waitsForOther;
 }
 
 std::string FakeUpdateInstaller::errorText() const

@@ -43,6 +43,8 @@ struct WorkerPlan
     std::string version;
     std::function<void()> during;
     std::function<void()> onAbort;
+    /** An installer's answer to whether it waits for another installer. */
+    bool waitsForOther = false;
 };
 
 /** A progress whose abort is counted and may release a blocked fake. */
@@ -150,11 +152,14 @@ class FakeUpdateInstaller : public ModuleUpdateDataInstaller
 public:
     FakeUpdateInstaller(WorkerPlan plan, std::shared_ptr<UpdateJournal> journal);
 
+    ModuleUpdateProgress* progress() override;
     std::string errorText() const override;
     bool install() override;
     bool installerQuery() const override;
+    bool isWaitingForOtherInstaller() const override;
 
 private:
     WorkerPlan m_plan;
     std::shared_ptr<UpdateJournal> m_journal;
+    FakeUpdateProgress m_progress;
 };

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "client/updates/AsyncModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
@@ -72,6 +73,8 @@ private slots:
     void testRetryAtStartRunsOnce_data();
     void testRetryAtStartRunsOnce();
     void testRetryHeldBackWaitsForQuit();
+    void testRetryNeverHoldsTheStart_data();
+    void testRetryNeverHoldsTheStart();
     void testRetryThatCannotInstallOnlyClearsMark();
     void testStateSurvivesRestart();
     void testWorkerStampsAndMainThreadMarkKeepEachOther();
@@ -330,6 +333,60 @@ void TestQtAppUpdatesManager::testRetryAtStartRunsOnce()
     m_updates->installPendingUpdates(waiting);
     QCOMPARE(journalCount(QStringLiteral("install on worker")), 1);
     QVERIFY(waiting.isEmpty());
+}
+
+void TestQtAppUpdatesManager::testRetryNeverHoldsTheStart_data()
+{
+    QTest::addColumn<bool>("waitsForOther");
+
+    // The retried install waits for another installer of the folder: it goes on behind the start.
+    QTest::addRow("behind another installer") << true;
+    // The program is asked to end while the retried installer runs: the retry is aborted.
+    QTest::addRow("asked to end") << false;
+}
+
+void TestQtAppUpdatesManager::testRetryNeverHoldsTheStart()
+{
+    QFETCH(bool, waitsForOther);
+
+    downloadUnattended();
+    m_checkTimes->update(
+        kModule, [](AppUpdatePersistState& row) { row.flags = AppUpdatePersistState::kInstallFailed; });
+    // An install that ends, failed, only when it is let go or aborted (or the test gives up).
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    WorkerPlan installer = failing();
+    installer.waitsForOther = waitsForOther;
+    installer.during = [released] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPipelineTimeoutMs);
+        while (!*released && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    installer.onAbort = [released] {
+        *released = true;
+    };
+    m_script->push(&Script::installers, installer);
+    if (!waitsForOther) {
+        // The request to end comes through the event loop that the wait serves.
+        QTimer::singleShot(200, m_updates.get(), [this] { m_updates->giveUpPendingInstalls(); });
+    }
+
+    QStringList waiting;
+    m_updates->installPendingUpdates(waiting);
+    QVERIFY(waiting.isEmpty());
+    QCOMPARE(journalCount(QStringLiteral("install on worker")), 1);
+    if (waitsForOther) {
+        QCOMPARE(manager()->state(), valueOf(ModuleUpdateState::running));
+        *released = true;
+    } else {
+        QVERIFY(*released);
+    }
+
+    // Its end, failed, marks nothing: it was the one retry.
+    QVERIFY(settlesAt(ModuleUpdateStage::install, ModuleUpdateState::failed));
+    QCOMPARE(row().flags, 0u);
+    m_updates->installPendingUpdates(waiting);
+    QCOMPARE(journalCount(QStringLiteral("install on worker")), 1);
 }
 
 void TestQtAppUpdatesManager::testRetryHeldBackWaitsForQuit()

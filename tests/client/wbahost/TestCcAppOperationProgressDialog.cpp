@@ -20,6 +20,7 @@ private slots:
     void testForm();
     void testProgress_data();
     void testProgress();
+    void testWaitingForOtherInstallation();
     void testCancelAsksFirst();
     void testEscapeAsks();
 
@@ -87,6 +88,29 @@ void TestCcAppOperationProgressDialog::testProgress()
     if (maximum > 0) {
         QCOMPARE(bar->value(), value);
     }
+}
+
+void TestCcAppOperationProgressDialog::testWaitingForOtherInstallation()
+{
+    CcAppOperationProgressDialog dialog;
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("label"));
+    auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    const QString ownText = label->text();
+    // The download is complete when the installer would start.
+    dialog.onProgressChanged(300, 300);
+    QCOMPARE(bar->value(), 100);
+
+    dialog.onWaitingForOtherInstallation(true);
+    QVERIFY2(label->text().contains(QStringLiteral("Another installation is in progress. Waiting for it to finish...")),
+        qPrintable(label->text()));
+    QCOMPARE(bar->maximum(), 0);
+    dialog.onWaitingForOtherInstallation(true);
+    QCOMPARE(bar->maximum(), 0);
+
+    dialog.onWaitingForOtherInstallation(false);
+    QCOMPARE(label->text(), ownText);
+    QCOMPARE(bar->maximum(), 100);
+    QCOMPARE(bar->value(), 100);
 }
 
 QMessageBox* TestCcAppOperationProgressDialog::waitForQuestion(QDialog& dialog)

@@ -26,6 +26,8 @@ struct Outcome
     bool aborted = false;
     /** Puts a working adapter where the holder binds from. */
     bool installsEngine = false;
+    /** Waits for another installation first. */
+    bool waitsForOther = false;
 };
 
 class FakeInstaller : public AbstractCcAppWbaModuleInstaller
@@ -60,6 +62,10 @@ public slots:
         // The download runs in the event loop, as the real one does.
         QTimer::singleShot(0, this, [this]() {
             emit progressChanged(50, 100);
+            if (m_outcome.waitsForOther) {
+                emit waitingForOtherInstallation(true);
+                emit waitingForOtherInstallation(false);
+            }
             if (m_outcome.installsEngine) {
                 QFile::copy(WbaRecorderLibrary::path(), m_target);
             }
@@ -95,8 +101,14 @@ public slots:
         }
     }
 
+    void onWaitingForOtherInstallation(bool waiting) override
+    {
+        waitingShown << waiting;
+    }
+
 public:
     bool confirmsCancel = false;
+    QList<bool> waitingShown;
 };
 
 /** The checker with scripted installations and a scripted connection-error box. */
@@ -204,12 +216,16 @@ void TestCcAppWbaModuleChecker::testInstallationOutcomes_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<int>("boxes");
-    QTest::addRow("aborted") << 0 << false << true << false << false << true << 0;
-    QTest::addRow("aborted after a download error") << 5 << false << true << false << false << true << 0;
-    QTest::addRow("download error, then Cancel") << 5 << false << false << false << false << true << 1;
-    QTest::addRow("launch failed") << 0 << true << false << false << false << false << 0;
-    QTest::addRow("installed") << 0 << false << false << true << true << false << 0;
-    QTest::addRow("installed but still no engine") << 0 << false << false << false << false << false << 0;
+    QTest::addColumn<bool>("waitsForOther");
+    QTest::addRow("aborted") << 0 << false << true << false << false << true << 0 << false;
+    QTest::addRow("aborted after a download error") << 5 << false << true << false << false << true << 0 << false;
+    QTest::addRow("download error, then Cancel") << 5 << false << false << false << false << true << 1 << false;
+    QTest::addRow("launch failed") << 0 << true << false << false << false << false << 0 << false;
+    // Another copy of the installer (the one the task service ran) installed it; this one failed.
+    QTest::addRow("launch failed, engine installed") << 0 << true << false << true << true << false << 0 << false;
+    QTest::addRow("installed") << 0 << false << false << true << true << false << 0 << false;
+    QTest::addRow("installed after waiting for another") << 0 << false << false << true << true << false << 0 << true;
+    QTest::addRow("installed but still no engine") << 0 << false << false << false << false << false << 0 << false;
 }
 
 void TestCcAppWbaModuleChecker::testInstallationOutcomes()
@@ -221,10 +237,11 @@ void TestCcAppWbaModuleChecker::testInstallationOutcomes()
     QFETCH(bool, ok);
     QFETCH(bool, cancelled);
     QFETCH(int, boxes);
+    QFETCH(bool, waitsForOther);
 
     ScriptedChecker checker(m_holder, {}, m_manager);
     checker.target = m_holder->fileName();
-    checker.outcomes << Outcome {downloadError, launchFailed, aborted, installsEngine};
+    checker.outcomes << Outcome {downloadError, launchFailed, aborted, installsEngine, waitsForOther};
     QSignalSpy finished(&checker, &AbstractCcAppWbaModuleChecker::finished);
     checker.check();
     QCOMPARE(finished.count(), 0);
@@ -238,6 +255,7 @@ void TestCcAppWbaModuleChecker::testInstallationOutcomes()
     QCOMPARE(checker.installers, 1);
     QCOMPARE(static_cast<bool>(m_holder->entry()), ok);
     QCOMPARE(checker.madeDialogs.first()->progressCalls, 1);
+    QCOMPARE(checker.madeDialogs.first()->waitingShown, waitsForOther ? (QList<bool> {true, false}) : QList<bool>());
     // The dialog is released once the installer stopped.
     QTRY_VERIFY(!checker.madeDialogs.first());
 }

@@ -19,6 +19,7 @@
 #include "kescl/data/qt/DataProviderSupport.h"
 #include "kescl/data/qt/ProviderTestFactories.h"
 #include "kescl/launch/QtExeFileLauncher.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "support/FakeDownload.h"
 #include "support/TestClientProfile.h"
 
@@ -71,6 +72,7 @@ private slots:
     void testWithoutDownloadsEndsWithError();
     void testCancelQuestionNoThenYes();
     void testCancelWhileInstallerRuns();
+    void testCancelWhileWaitingForOtherInstaller();
 
 private:
     /** Starts an installation and returns its download. */
@@ -345,6 +347,35 @@ void TestCcAppWbaModuleInstaller::testCancelWhileInstallerRuns()
     QCOMPARE(lines(m_record).last(), QStringLiteral("ended"));
     QCOMPARE(m_running->count(), 2);
     QVERIFY(!m_installer->isLaunchFailed());
+}
+
+void TestCcAppWbaModuleInstaller::testCancelWhileWaitingForOtherInstaller()
+{
+    QVERIFY(QDir().mkpath(m_target));
+    auto busy = AbstractProgramFolderLock::create(m_target);
+    QVERIFY(busy && busy->tryLock());
+    QSignalSpy waiting(m_installer.get(), &CcAppWbaModuleInstaller::waitingForOtherInstallation);
+    FakeDownload* download = start();
+    QVERIFY(download);
+    const QString installer = writeInstaller(download, 0);
+    download->setRunning(true);
+    download->setRunning(false);
+    QCOMPARE(waiting.count(), 1);
+    QCOMPARE(waiting.first().first().toBool(), true);
+
+    m_installer->abort();
+    QCOMPARE(m_running->count(), 2);
+    QCOMPARE(m_running->last().first().toBool(), false);
+    QVERIFY(!QFile::exists(installer));
+    // Nothing is left to start it, not even a start that would fail for its missing file.
+    QVERIFY(!m_installer->findChild<QtExeFileLauncher*>());
+    // The other installer goes; the cancelled one is not started after it.
+    busy.reset();
+    QTest::qWait(2 * QtExeFileLauncher::kFolderPollMs + 500);
+    QVERIFY(lines(m_record).isEmpty());
+    QCOMPARE(m_running->count(), 2);
+    QVERIFY(!m_installer->isLaunchFailed());
+    QVERIFY(QDir(m_target).removeRecursively());
 }
 
 QTEST_MAIN(TestCcAppWbaModuleInstaller)

@@ -58,6 +58,8 @@ public:
         HandlerFails,
         // Runs the browser in its own foreground until the test lets it go.
         OpensAndStays,
+        // Finds no handler, but only once the test lets it go: the answer to the page came before.
+        NoHandlerWhenLetGo,
     };
 
     bool install()
@@ -71,6 +73,7 @@ public:
 
     bool setBehaviour(Behaviour behaviour)
     {
+        QFile::remove(QString::fromLocal8Bit(release()));
         QByteArray script = "#!/bin/sh\n";
         switch (behaviour) {
         case Opens:
@@ -83,10 +86,11 @@ public:
             script += "exit 4\n";
             break;
         case OpensAndStays:
-            // It also ends when the test's folder went, so a test that failed before letGo()
-            // leaves no browser behind.
-            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\nwhile [ ! -e '" + release() + "' ] && [ -d '"
-                + m_dir.path().toLocal8Bit() + "' ]; do sleep 0.05; done\necho ended >> '" + record() + "'\n";
+            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n" + waitForRelease() + "echo ended >> '" + record()
+                + "'\n";
+            break;
+        case NoHandlerWhenLetGo:
+            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n" + waitForRelease() + "exit 3\n";
             break;
         }
         QFile launcher(m_dir.filePath(QStringLiteral("bin/xdg-open")));
@@ -119,6 +123,12 @@ private:
     {
         return m_dir.filePath(QStringLiteral("release")).toLocal8Bit();
     }
+    /** It also ends when the test's folder went, so a test that failed before letGo() leaves nothing behind. */
+    QByteArray waitForRelease() const
+    {
+        return "while [ ! -e '" + release() + "' ] && [ -d '" + m_dir.path().toLocal8Bit()
+            + "' ]; do sleep 0.05; done\n";
+    }
 
     QTemporaryDir m_dir;
 };
@@ -137,8 +147,8 @@ private slots:
     void testOpenUrl_data();
     void testOpenUrl();
     void testMailtoWithoutMailClientShowsBox();
-    void testAnswerIsWhatTheDesktopDid_data();
-    void testAnswerIsWhatTheDesktopDid();
+    void testAnswerDoesNotWaitForTheDesktop_data();
+    void testAnswerDoesNotWaitForTheDesktop();
     void testShowNotification_data();
     void testShowNotification();
     void testSettingsRoundTrip_data();
@@ -257,7 +267,8 @@ void TestCcAppWbaRpcRoot::testOpenUrl()
     QCOMPARE(called, ok);
     if (ok) {
         QCOMPARE(result, QVariant(QVariantList {true}));
-        QCOMPARE(QUrl(m_launcher.lines().value(before)), QUrl(opened));
+        // The answer does not wait for the desktop.
+        QTRY_COMPARE(QUrl(m_launcher.lines().value(before)), QUrl(opened));
     } else {
         QCOMPARE(m_launcher.lines().size(), before);
     }
@@ -277,7 +288,8 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     });
     engine.join();
     QVERIFY(called);
-    QCOMPARE(result, QVariant(QVariantList {false}));
+    // The desktop had the address; that nobody could open it is told to the user.
+    QCOMPARE(result, QVariant(QVariantList {true}));
 
     QString title;
     QString text;
@@ -297,29 +309,28 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     QVERIFY(onMainThread);
 }
 
-void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid_data()
+void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop_data()
 {
     QTest::addColumn<int>("launcher");
     QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("opened");
     QTest::addColumn<bool>("box");
 
     const QString page = QStringLiteral("https://www.tavora.example/menu");
     const QString mail = QStringLiteral("mailto:support@tavora.example");
-    QTest::addRow("web page opened") << int(FakeDesktopLauncher::Opens) << page << true << false;
-    QTest::addRow("mail address opened") << int(FakeDesktopLauncher::Opens) << mail << true << false;
-    QTest::addRow("no mail client") << int(FakeDesktopLauncher::NoHandler) << mail << false << true;
-    QTest::addRow("no browser") << int(FakeDesktopLauncher::NoHandler) << page << false << false;
-    QTest::addRow("mail client fails") << int(FakeDesktopLauncher::HandlerFails) << mail << false << true;
-    QTest::addRow("browser fails") << int(FakeDesktopLauncher::HandlerFails) << page << false << false;
-    QTest::addRow("browser stays open") << int(FakeDesktopLauncher::OpensAndStays) << page << true << false;
+    QTest::addRow("web page opened") << int(FakeDesktopLauncher::Opens) << page << false;
+    QTest::addRow("mail address opened") << int(FakeDesktopLauncher::Opens) << mail << false;
+    QTest::addRow("no mail client") << int(FakeDesktopLauncher::NoHandler) << mail << true;
+    QTest::addRow("no browser") << int(FakeDesktopLauncher::NoHandler) << page << false;
+    QTest::addRow("mail client fails") << int(FakeDesktopLauncher::HandlerFails) << mail << true;
+    QTest::addRow("browser fails") << int(FakeDesktopLauncher::HandlerFails) << page << false;
+    QTest::addRow("browser stays open") << int(FakeDesktopLauncher::OpensAndStays) << page << false;
+    QTest::addRow("no mail client, told late") << int(FakeDesktopLauncher::NoHandlerWhenLetGo) << mail << true;
 }
 
-void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid()
+void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop()
 {
     QFETCH(int, launcher);
     QFETCH(QString, url);
-    QFETCH(bool, opened);
     QFETCH(bool, box);
 
     QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::Behaviour(launcher)));
@@ -333,15 +344,18 @@ void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid()
     });
     engine.join();
     QVERIFY(called);
-    QCOMPARE(result, QVariant(QVariantList {opened}));
-    if (launcher == FakeDesktopLauncher::OpensAndStays) {
-        // The answer came while the browser still runs; it is left to run until it ends.
-        QCOMPARE(m_launcher.lines().mid(before), QStringList {url});
+    QCOMPARE(result, QVariant(QVariantList {true}));
+    const bool held
+        = launcher == FakeDesktopLauncher::OpensAndStays || launcher == FakeDesktopLauncher::NoHandlerWhenLetGo;
+    if (held) {
+        // The answer came while the desktop's launcher still ran; it is let go only now.
+        QTRY_COMPARE(m_launcher.lines().mid(before), QStringList {url});
         m_launcher.letGo();
+    }
+    if (launcher == FakeDesktopLauncher::OpensAndStays) {
         QTRY_COMPARE(m_launcher.lines().mid(before), (QStringList {url, QStringLiteral("ended")}));
     }
 
-    // A box is posted before this marker: when the marker has run, any box has been and gone.
     QStringList boxes;
     QTimer closer;
     connect(&closer, &QTimer::timeout, this, [&boxes] {
@@ -351,12 +365,13 @@ void TestCcAppWbaRpcRoot::testAnswerIsWhatTheDesktopDid()
         }
     });
     closer.start(20);
-    bool marker = false;
-    QMetaObject::invokeMethod(
-        qApp, [&marker] { marker = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(marker);
-    QCOMPARE(boxes,
-        box ? QStringList {QStringLiteral("There were no associated email clients found on your PC.")} : QStringList());
+    if (box) {
+        QTRY_COMPARE(boxes, QStringList {QStringLiteral("There were no associated email clients found on your PC.")});
+    } else {
+        // A launcher that ends at once has been seen by now; no box follows it.
+        QTest::qWait(500);
+        QCOMPARE(boxes, QStringList());
+    }
 }
 
 void TestCcAppWbaRpcRoot::testShowNotification_data()

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "kescl/launch/QtExeFileLauncher.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
 
 namespace
@@ -30,6 +31,8 @@ private slots:
     void testQuoteSkipsTaskService();
     void testCrashingProgramFinishesOnce();
     void testMissingProgramFinishesOnce();
+    void testInstallerStartsOnceFolderIsFree_data();
+    void testInstallerStartsOnceFolderIsFree();
 
 private:
     bool startServer(const QString& mode, const QString& param = {});
@@ -238,6 +241,49 @@ void TestQtExeFileLauncher::testMissingProgramFinishesOnce()
         return;
     }
     QCOMPARE(ok, false);
+}
+
+void TestQtExeFileLauncher::testInstallerStartsOnceFolderIsFree_data()
+{
+    QTest::addColumn<bool>("service");
+
+    QTest::addRow("through the service") << true;
+    QTest::addRow("directly") << false;
+}
+
+void TestQtExeFileLauncher::testInstallerStartsOnceFolderIsFree()
+{
+    QFETCH(bool, service);
+    if (service) {
+        QVERIFY(startServer(QStringLiteral("run")));
+    }
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder));
+    auto busy = AbstractProgramFolderLock::create(folder);
+    QVERIFY(busy && busy->tryLock());
+
+    QtExeFileLauncher launcher(
+        socketPath(), QStringLiteral(TAV_TASK_PROBE), probeArguments({QStringLiteral("exit"), QStringLiteral("0")}));
+    launcher.setInstallFolder(folder);
+    QSignalSpy waiting(&launcher, &QtExeFileLauncher::waitingForOtherInstaller);
+    QSignalSpy finished(&launcher, &QtExeFileLauncher::finished);
+    launcher.launch();
+    QCOMPARE(waiting.count(), 1);
+    QCOMPARE(waiting.at(0).at(0).toBool(), true);
+    // Looked at again and again, still busy: nothing is sent, started or said twice.
+    QTest::qWait(2 * QtExeFileLauncher::kFolderPollMs + 500);
+    QCOMPARE(waiting.count(), 1);
+    QVERIFY(serverLog(QStringLiteral("task")).isEmpty());
+    QVERIFY(reportLines(QStringLiteral("ran")).isEmpty());
+    QCOMPARE(finished.count(), 0);
+
+    busy.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(waiting.count(), 2);
+    QCOMPARE(waiting.at(1).at(0).toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(reportLines(QStringLiteral("ran")).size(), 1, kWaitMs);
+    QCOMPARE(serverLog(QStringLiteral("task")).size(), service ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestQtExeFileLauncher)

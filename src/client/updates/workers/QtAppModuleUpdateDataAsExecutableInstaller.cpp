@@ -111,6 +111,11 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::installerQuery() const
     return true;
 }
 
+bool QtAppModuleUpdateDataAsExecutableInstaller::isWaitingForOtherInstaller() const
+{
+    return m_waitingForFolder;
+}
+
 bool QtAppModuleUpdateDataAsExecutableInstaller::abort()
 {
     m_abortRequested = true;
@@ -163,9 +168,12 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::waitForProgramFolder()
         }
     });
     retry.start();
+    qInfo("The update installer waits for another installer in %s", qUtf8Printable(m_programFolder));
+    m_waitingForFolder = true;
     if (!m_abortRequested) {
         m_loop->exec();
     }
+    m_waitingForFolder = false;
     return m_folderLock->isLocked() && !m_abortRequested;
 }
 

@@ -44,6 +44,7 @@ public:
     /** Runs the installer; true when it ended with exit code 0 (or, not waited for, once it started). */
     bool install() override;
     bool installerQuery() const override;
+    bool isWaitingForOtherInstaller() const override;
     /** Ends a running install's wait, for good; the installer is left running. */
     bool abort() override;
 
@@ -70,6 +71,7 @@ private:
     bool m_result = false;
     bool m_waitEnded = false;
     std::atomic<bool> m_abortRequested {false};
+    std::atomic<bool> m_waitingForFolder {false};
     mutable std::mutex m_mutex;
     std::string m_errorText;
 };

@@ -14,6 +14,7 @@
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/admintasks/AdminTasksProcessorClient.h"
+#include "kescl/launch/OtherInstaller.h"
 #include "kescl/signature/FileSignature.h"
 #include "platform/AbstractProgramFolderLock.h"
 
@@ -64,6 +65,7 @@ std::string QtAppModuleUpdateDataAsExecutableInstaller2::errorText() const
 bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
 {
     m_abortRequested = false;
+    m_sentBehindOther = false;
     setErrorText({});
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -87,6 +89,13 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         task.createProcess.asClientUser = false;
         task.updateApp.createProcessAfterUpdate = false;
         task.updateApp.restartServerAfterUpdate = true;
+        // The service starts it once the folder is free; until then nothing waits on it but this
+        // worker. A folder whose lock only the service may take (a system-wide installation)
+        // tells nothing, and nothing waits on it either.
+        if (mayOtherInstallerRun(m_programFolder)) {
+            qInfo("The update may wait for another installer in %s", qUtf8Printable(m_programFolder));
+            m_sentBehindOther = true;
+        }
         // Once the task is out, the service has it: starting the installer a second time here
         // could run two installers over one program folder.
         if (client.sendTask(task) && client.waitForBytesWritten(kWriteTimeoutMs)) {
@@ -106,6 +115,14 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::installerQuery() const
         return installer->installerQuery();
     }
     return true;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller2::isWaitingForOtherInstaller() const
+{
+    if (const auto installer = direct()) {
+        return installer->isWaitingForOtherInstaller();
+    }
+    return m_sentBehindOther;
 }
 
 bool QtAppModuleUpdateDataAsExecutableInstaller2::abort()

@@ -47,6 +47,11 @@ public:
     std::string errorText() const override;
     bool install() override;
     bool installerQuery() const override;
+    /**
+     * True once the task went to the service while another installer may have worked in the
+     * program folder, or the direct installer waits for one.
+     */
+    bool isWaitingForOtherInstaller() const override;
     /** Stops waiting for the task's result, or for a directly started installer. */
     bool abort() override;
 
@@ -69,6 +74,7 @@ private:
     const bool m_serviceRequired;
     QString m_programFolder;
     std::atomic<bool> m_abortRequested {false};
+    std::atomic<bool> m_sentBehindOther {false};
     // Guards the fields below. A direct installer that is replaced stays until this object goes:
     // a reader may still hold the progress it gave.
     mutable std::mutex m_mutex;

@@ -1,0 +1,21 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QString>
+
+/**
+ * Whether another installer works in folder now, as far as this process can tell: true while
+ * someone else holds the folder's installer lock. A folder this process may not write tells it
+ * nothing (its lock is not for this process to take), and counts as free. Takes the lock for a
+ * moment when it is free. Any thread.
+ */
+bool isOtherInstallerRunning(const QString& folder);
+
+/**
+ * Whether another installer may work in folder now: true unless this process could take the
+ * folder's installer lock itself (a lock it may never take, or a folder it cannot open, tells
+ * nothing and counts). For what must not wait on another installer, not for what waits for one to
+ * end. Takes the lock for a moment when it is free. Any thread.
+ */
+bool mayOtherInstallerRun(const QString& folder);
