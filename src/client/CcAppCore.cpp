@@ -55,7 +55,11 @@ CcAppCore::CcAppCore(const QString& pluginFile, QObject* parent)
 
 // The members go in the reverse order of their declaration: the restart manager first, the
 // downloads module before the factory that points at it, the database before the folders.
-CcAppCore::~CcAppCore() = default;
+CcAppCore::~CcAppCore()
+{
+    // Tables handed to the web UI may outlive the core; the store is written back and closed now.
+    m_databaseManager->closeAll();
+}
 
 void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
 {

@@ -27,6 +27,18 @@ MultiThreadedSqlDatabaseManager::~MultiThreadedSqlDatabaseManager()
     m_managers.clear();
 }
 
+void MultiThreadedSqlDatabaseManager::closeAll()
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_shut = true;
+    // SQLite writes the log back into the file, and removes it, when the last connection closes:
+    // a connection of a thread that never finishes, the main thread's among them, would keep
+    // every value in the log alone.
+    for (const auto& entry : m_managers) {
+        entry.second.manager->close();
+    }
+}
+
 bool MultiThreadedSqlDatabaseManager::open()
 {
     // Opened under the lock, as every connection is, so that a damaged file is replaced before any
@@ -89,6 +101,10 @@ SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool 
 
 void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager)
 {
+    if (m_shut) {
+        // A late caller would leave a log beside the file again.
+        return;
+    }
     if (m_fileChecked) {
         manager.open();
         return;

@@ -42,6 +42,13 @@ public:
     /** The calling thread's manager, made on first use; opened when openIfClosed and not open yet. */
     SqlDatabaseManager& threadDatabaseManager(bool openIfClosed);
 
+    /**
+     * Closes every thread's connection, which writes the log back into the file, and opens none
+     * after: later queries fail. For the end of the program, once the threads that use the store
+     * have stopped using it.
+     */
+    void closeAll();
+
     /** The name the calling thread's connection gets. */
     QString threadConnectionName() const;
 
@@ -66,4 +73,5 @@ private:
     // Whether a connection has opened, or the file has been found damaged, in this run: the file
     // is then not judged again.
     bool m_fileChecked = false;
+    bool m_shut = false;
 };

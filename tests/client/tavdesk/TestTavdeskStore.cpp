@@ -1,19 +1,23 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
 #include "support/TestReadOnlyMount.h"
 #include "support/TestServiceSettings.h"
 #include "support/TestTlsCertificates.h"
@@ -25,21 +29,50 @@ const QString kCheckPath = QStringLiteral("/desktop_init/up");
 // The scheduled checks look once a minute, the first time a minute after the start.
 constexpr int kCheckRoundMs = 60000;
 
-// Moves what the log holds into the file, as the last connection to close does.
-bool checkpoint(const QString& path)
+// The page's settings as a copy of the file alone shows them, as a backup of db.sqlite holds
+// them: name -> value of every row; empty when the copy holds no such table.
+QHash<QString, QString> settingsInFileAlone(const QString& path)
 {
-    const QString name = QStringLiteral("checkpoint");
-    bool done = false;
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+    QHash<QString, QString> rows;
+    if (!scratch.isValid() || !QFile::copy(path, copy)) {
+        return rows;
+    }
+    const QString name = QStringLiteral("alone");
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        if (database.open()) {
-            QSqlQuery query(database);
-            done = query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        database.setDatabaseName(copy);
+        QSqlQuery query(database);
+        if (database.open() && query.exec(QStringLiteral("SELECT Name, Value FROM Settings"))) {
+            while (query.next()) {
+                rows.insert(query.value(0).toString(), query.value(1).toString());
+            }
         }
     }
     QSqlDatabase::removeDatabase(name);
-    return done;
+    return rows;
+}
+
+// Stores count values, "key<i>" = "value<i>", one after the other, then reports how many were
+// acknowledged to its own server: "/report?stored=<n>".
+QByteArray pageStoring(int count)
+{
+    return QByteArrayLiteral("<html><body><script>\n"
+                             "var ok = 0;\n"
+                             "function put(i) {\n"
+                             "    if (i === COUNT) { new Image().src = '/report?stored=' + ok; return; }\n"
+                             "    var x = new XMLHttpRequest();\n"
+                             "    x.onloadend = function () {\n"
+                             "        if (x.status === 200 && JSON.parse(x.responseText)[0] === true) { ++ok; }\n"
+                             "        put(i + 1);\n"
+                             "    };\n"
+                             "    x.open('POST', 'http://api/settings/setValue', true);\n"
+                             "    x.send(JSON.stringify(['key' + i, 'value' + i]));\n"
+                             "}\n"
+                             "put(0);\n"
+                             "</script></body></html>")
+        .replace("COUNT", QByteArray::number(count));
 }
 } // namespace
 
@@ -61,6 +94,8 @@ private slots:
     void testReadOnlyFolderIsReadNotWritten_data();
     void testReadOnlyFolderIsReadNotWritten();
     void testReadOnlyFolderChecksOncePerRun();
+    void testOrderlyExitLeavesEveryValueInTheFile_data();
+    void testOrderlyExitLeavesEveryValueInTheFile();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -71,8 +106,8 @@ private:
         bool saved = false;
     };
 
-    /** Starts the program, waits for the page's visit and ends the program. */
-    Visit runVisit();
+    /** Starts the program, waits for the page's visit and ends the program: shut down, or killed. */
+    Visit runVisit(bool orderly = true);
     Visit visitOfThisRun() const;
     QString dataDir() const;
     QString databasePath() const;
@@ -144,7 +179,7 @@ TestTavdeskStore::Visit TestTavdeskStore::visitOfThisRun() const
     return {match.captured(1), match.captured(2), match.captured(3) == QLatin1String("true")};
 }
 
-TestTavdeskStore::Visit TestTavdeskStore::runVisit()
+TestTavdeskStore::Visit TestTavdeskStore::runVisit(bool orderly)
 {
     QFile::remove(m_tavdesk->callLogFile());
     if (!m_tavdesk->start()) {
@@ -153,7 +188,9 @@ TestTavdeskStore::Visit TestTavdeskStore::runVisit()
     // A visit not seen in time leaves an empty one, which the test's checks then report.
     const bool visited = QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs);
     const Visit visit = visited ? visitOfThisRun() : Visit();
-    if (!m_tavdesk->shutDown()) {
+    if (!orderly) {
+        m_tavdesk->kill();
+    } else if (!m_tavdesk->shutDown()) {
         return {};
     }
     return visit;
@@ -173,8 +210,6 @@ void TestTavdeskStore::testDamagedDatabaseIsMovedAsideAndMadeAnew()
 
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
-    // The program leaves its rows in the write-ahead log; SQLite folds them into the file in time.
-    QVERIFY(checkpoint(databasePath()));
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
     QByteArray damaged = TestFiles::read(databasePath());
     QVERIFY(damaged.size() > 5000);
@@ -206,20 +241,17 @@ void TestTavdeskStore::testReadOnlyFolderIsReadNotWritten_data()
 {
     QTest::addColumn<bool>("logFolded");
 
-    QTest::addRow("log folded into the file") << true;
-    QTest::addRow("log left beside the file") << false;
+    QTest::addRow("shut down: log folded into the file") << true;
+    QTest::addRow("killed: log left beside the file") << false;
 }
 
 void TestTavdeskStore::testReadOnlyFolderIsReadNotWritten()
 {
     QFETCH(bool, logFolded);
 
-    const Visit first = runVisit();
+    const Visit first = runVisit(logFolded);
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
-    if (logFolded) {
-        QVERIFY(checkpoint(databasePath()));
-        QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
-    }
+    QCOMPARE(QFileInfo::exists(databasePath() + QStringLiteral("-wal")), !logFolded);
     const QByteArray stored = TestFiles::read(databasePath());
     const QStringList files = QDir(dataDir()).entryList(QDir::Files);
 
@@ -261,6 +293,56 @@ void TestTavdeskStore::testReadOnlyFolderChecksOncePerRun()
     QTest::qWait(kCheckRoundMs * 2);
     QCOMPARE(checks(), 1);
     QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+}
+
+void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::addRow("the shut-down message") << 0;
+    QTest::addRow("SIGTERM: log-out, service stop") << int(SIGTERM);
+    QTest::addRow("SIGHUP: the terminal closed") << int(SIGHUP);
+}
+
+void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile()
+{
+    QFETCH(int, signal);
+    constexpr int count = 50;
+
+    // A page of the test's own stores the values through the program's engine threads.
+    TestHttpServer ui;
+    QVERIFY(ui.start());
+    ui.setPage(QStringLiteral("/desktop_init/"), pageStoring(count));
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), ui.url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+    const auto reported = [&ui]() {
+        for (const TestHttpServer::Request& request : ui.requests()) {
+            if (request.target.startsWith("/report?stored=")) {
+                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
+            }
+        }
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reported() >= 0, kWaitMs);
+    QCOMPARE(reported(), count);
+
+    if (signal == 0) {
+        QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    } else {
+        QProcess& tavdesk = m_tavdesk->process();
+        QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), signal), 0);
+        QVERIFY(tavdesk.waitForFinished(kWaitMs));
+        QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavdesk.exitCode(), 0);
+    }
+
+    // The log was written back and removed: a copy of db.sqlite alone holds every value.
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
+    const QHash<QString, QString> rows = settingsInFileAlone(databasePath());
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(rows.value(QStringLiteral("js_key%1").arg(i)), QStringLiteral("value%1").arg(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

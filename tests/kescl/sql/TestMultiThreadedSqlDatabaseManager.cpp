@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -96,6 +97,7 @@ private slots:
     void testLockedFileIsLeftInPlace();
     void testReadOnlyFolderIsReadNotWritten_data();
     void testReadOnlyFolderIsReadNotWritten();
+    void testCloseAllWritesTheLogBack();
 
 private:
     QStringList damagedCopies() const;
@@ -406,6 +408,44 @@ void TestMultiThreadedSqlDatabaseManager::testReadOnlyFolderIsReadNotWritten()
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     QCOMPARE(TestFiles::read(path), stored);
     QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testCloseAllWritesTheLogBack()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    const SqlSettingsTable table(manager);
+    QVERIFY(table.setValue(QStringLiteral("main"), QStringLiteral("from the main thread")));
+    // A thread that is still running at the end, as the engine's threads may be, holds its connection.
+    QSemaphore stored;
+    QSemaphore release;
+    bool savedElsewhere = false;
+    const std::unique_ptr<QThread> thread(QThread::create([&]() {
+        savedElsewhere = table.setValue(QStringLiteral("thread"), QStringLiteral("from a running thread"));
+        stored.release();
+        release.acquire();
+    }));
+    thread->start();
+    QVERIFY(stored.tryAcquire(1, 30000));
+    QVERIFY(savedElsewhere);
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    manager->closeAll();
+    release.release();
+    QVERIFY(thread->wait(30000));
+
+    // The file alone holds every value, and nothing is left beside it.
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(path, copy));
+    const SqlSettingsTable copied(
+        QSharedPointer<MultiThreadedSqlDatabaseManager>::create(copy, QStringLiteral("copy")));
+    QCOMPARE(copied.value(QStringLiteral("main")), QStringLiteral("from the main thread"));
+    QCOMPARE(copied.value(QStringLiteral("thread")), QStringLiteral("from a running thread"));
+    // A late caller writes nothing, and makes no log again.
+    QVERIFY(!table.setValue(QStringLiteral("late"), QStringLiteral("value")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)
