@@ -72,6 +72,9 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
         qWarning("Failed to restrict access to the web UI's settings database");
     }
     m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
+    // The page's settings and the update state: a file with none of them is not the program's.
+    m_databaseManager->setOwnTables(
+        {QStringLiteral("Settings"), QStringLiteral("Updates"), QStringLiteral("UpdatesManagers")});
     m_webUiSettingsTable = QSharedPointer<SqlSettingsTable>::create(m_databaseManager);
     m_programModule = QSharedPointer<QtAppModuleManager>::create(productName(), appVersionString());
     m_moduleRestartManager = QSharedPointer<CcAppModuleRestartManager>::create();

@@ -160,9 +160,9 @@ QString TestTavdeskStore::databasePath() const
 
 QStringList TestTavdeskStore::damagedCopies() const
 {
-    // The journals that went with a copy carry its name and a suffix.
+    // Each kept copy is a folder that holds the file and its journals.
     static const QRegularExpression copy(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z(-\\d+)?$"));
-    return QDir(dataDir()).entryList(QDir::Files).filter(copy);
+    return QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(copy);
 }
 
 TestTavdeskStore::Visit TestTavdeskStore::visitOfThisRun() const
@@ -227,9 +227,9 @@ void TestTavdeskStore::testDamagedDatabaseIsMovedAsideAndMadeAnew()
     QCOMPARE(healed.previous, QString());
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
-    const QString moved = QDir(dataDir()).filePath(copies.first());
-    QCOMPARE(TestFiles::read(moved), damaged);
-    QVERIFY2(errors.contains(QStringLiteral("was damaged")) && errors.contains(moved), qPrintable(errors));
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), damaged);
+    QVERIFY2(errors.contains(QStringLiteral("was replaced by a new one")) && errors.contains(kept), qPrintable(errors));
 
     const Visit next = runVisit();
     QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
