@@ -20,6 +20,8 @@
 #include "support/TestHttpServer.h"
 #include "support/TestReadOnlyMount.h"
 #include "support/TestServiceSettings.h"
+#include "support/TestSmallFileSystem.h"
+#include "support/TestSqlStores.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
@@ -29,34 +31,15 @@ const QString kCheckPath = QStringLiteral("/desktop_init/up");
 // The scheduled checks look once a minute, the first time a minute after the start.
 constexpr int kCheckRoundMs = 60000;
 
-// The page's settings as a copy of the file alone shows them, as a backup of db.sqlite holds
-// them: name -> value of every row; empty when the copy holds no such table.
-QHash<QString, QString> settingsInFileAlone(const QString& path)
+// The value the storing page gives key<i>: long ones fill a table over several pages.
+QString storedValue(int i, int padding)
 {
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
-    QHash<QString, QString> rows;
-    if (!scratch.isValid() || !QFile::copy(path, copy)) {
-        return rows;
-    }
-    const QString name = QStringLiteral("alone");
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(copy);
-        QSqlQuery query(database);
-        if (database.open() && query.exec(QStringLiteral("SELECT Name, Value FROM Settings"))) {
-            while (query.next()) {
-                rows.insert(query.value(0).toString(), query.value(1).toString());
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return QStringLiteral("value%1").arg(i) + QString(padding, QLatin1Char('v'));
 }
 
-// Stores count values, "key<i>" = "value<i>", one after the other, then reports how many were
-// acknowledged to its own server: "/report?stored=<n>".
-QByteArray pageStoring(int count)
+// Stores count values, "key<i>" = storedValue(i, padding), one after the other, then reports how
+// many were acknowledged to its own server: "/report?stored=<n>".
+QByteArray pageStoring(int count, int padding)
 {
     return QByteArrayLiteral("<html><body><script>\n"
                              "var ok = 0;\n"
@@ -68,11 +51,12 @@ QByteArray pageStoring(int count)
                              "        put(i + 1);\n"
                              "    };\n"
                              "    x.open('POST', 'http://api/settings/setValue', true);\n"
-                             "    x.send(JSON.stringify(['key' + i, 'value' + i]));\n"
+                             "    x.send(JSON.stringify(['key' + i, 'value' + i + 'v'.repeat(PADDING)]));\n"
                              "}\n"
                              "put(0);\n"
                              "</script></body></html>")
-        .replace("COUNT", QByteArray::number(count));
+        .replace("COUNT", QByteArray::number(count))
+        .replace("PADDING", QByteArray::number(padding));
 }
 } // namespace
 
@@ -96,6 +80,13 @@ private slots:
     void testReadOnlyFolderChecksOncePerRun();
     void testOrderlyExitLeavesEveryValueInTheFile_data();
     void testOrderlyExitLeavesEveryValueInTheFile();
+    void testForeignStoreIsKeptAside_data();
+    void testForeignStoreIsKeptAside();
+    void testDamagedPageIsHealed();
+    void testKillDuringRepairLeavesAStore_data();
+    void testKillDuringRepairLeavesAStore();
+    void testUnwritableStoreIsReadNotWritten_data();
+    void testUnwritableStoreIsReadNotWritten();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -112,7 +103,16 @@ private:
     QString dataDir() const;
     QString databasePath() const;
     QStringList damagedCopies() const;
+    /**
+     * Starts the program with a page that stores count values and waits for its report: the
+     * number of values acknowledged, -1 when none came. The program is left running, with the
+     * page set for later starts too.
+     */
+    int startStoring(int count, int padding = 0);
+    /** Stores count values in a run that is shut down; the rows they make. Later runs show the shipped page. */
+    QStringList storeValues(int count, int padding = 0);
 
+    std::unique_ptr<TestHttpServer> m_ui;
     std::unique_ptr<TestTlsCertificates> m_certificates;
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestDownloadServer> m_service;
@@ -137,6 +137,8 @@ void TestTavdeskStore::init()
     // Not a first run: no run-state reports to the service.
     settings.setValue(QStringLiteral("uuid"), QStringLiteral("{5b3b6c9e-3f43-4d5e-9a35-7f0e1c2d4b61}"));
     m_tavdesk->logPageCalls();
+    m_ui = std::make_unique<TestHttpServer>();
+    QVERIFY(m_ui->start());
 }
 
 void TestTavdeskStore::cleanup()
@@ -146,6 +148,7 @@ void TestTavdeskStore::cleanup()
     }
     m_tavdesk.reset();
     m_service.reset();
+    m_ui.reset();
 }
 
 QString TestTavdeskStore::dataDir() const
@@ -310,21 +313,7 @@ void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile()
     constexpr int count = 50;
 
     // A page of the test's own stores the values through the program's engine threads.
-    TestHttpServer ui;
-    QVERIFY(ui.start());
-    ui.setPage(QStringLiteral("/desktop_init/"), pageStoring(count));
-    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), ui.url(QStringLiteral("/desktop_init/")).toString());
-    QVERIFY(m_tavdesk->start());
-    const auto reported = [&ui]() {
-        for (const TestHttpServer::Request& request : ui.requests()) {
-            if (request.target.startsWith("/report?stored=")) {
-                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
-            }
-        }
-        return -1;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(reported() >= 0, kWaitMs);
-    QCOMPARE(reported(), count);
+    QCOMPARE(startStoring(count), count);
 
     if (signal == 0) {
         QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
@@ -339,10 +328,222 @@ void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile()
     // The log was written back and removed: a copy of db.sqlite alone holds every value.
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
-    const QHash<QString, QString> rows = settingsInFileAlone(databasePath());
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
     for (int i = 0; i < count; ++i) {
-        QCOMPARE(rows.value(QStringLiteral("js_key%1").arg(i)), QStringLiteral("value%1").arg(i));
+        QVERIFY(rows.contains(QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, 0))));
     }
+}
+
+int TestTavdeskStore::startStoring(int count, int padding)
+{
+    m_ui->setPage(QStringLiteral("/desktop_init/"), pageStoring(count, padding));
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
+    const bool started = m_tavdesk->start();
+    const auto reported = [this]() {
+        for (const TestHttpServer::Request& request : m_ui->requests()) {
+            if (request.target.startsWith("/report?stored=")) {
+                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
+            }
+        }
+        return -1;
+    };
+    if (!started || !QTest::qWaitFor([&reported]() { return reported() >= 0; }, kWaitMs)) {
+        return -1;
+    }
+    return reported();
+}
+
+QStringList TestTavdeskStore::storeValues(int count, int padding)
+{
+    const bool stored = startStoring(count, padding) == count && m_tavdesk->shutDown();
+    // Later runs show the shipped page again.
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    if (!stored) {
+        return {};
+    }
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        rows << QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, padding));
+    }
+    return rows;
+}
+
+void TestTavdeskStore::testForeignStoreIsKeptAside_data()
+{
+    QTest::addColumn<bool>("foreignLog");
+
+    QTest::addRow("a log of another database beside the file") << true;
+    QTest::addRow("another program's database in the file's place") << false;
+}
+
+void TestTavdeskStore::testForeignStoreIsKeptAside()
+{
+    QFETCH(bool, foreignLog);
+
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    const QString other = m_tavdesk->profile().root() + QStringLiteral("/other");
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other);
+    QVERIFY(!log.isEmpty());
+    if (foreignLog) {
+        QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    } else {
+        // Read once more, the other database takes its log into its file.
+        const QString otherFile = other + QStringLiteral("/other.sqlite");
+        QCOMPARE(TestSqlStores::sqlite(otherFile, QStringLiteral("SELECT count(*) FROM Photos")), QStringLiteral("1"));
+        QVERIFY(!QFileInfo::exists(otherFile + QStringLiteral("-wal")));
+        QVERIFY(TestFiles::write(databasePath(), TestFiles::read(other + QStringLiteral("/other.sqlite"))));
+    }
+    const QByteArray file = TestFiles::read(databasePath());
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    // The original files are kept as they were, in one folder, and the log says why and where.
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), file);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")), foreignLog ? log : QByteArray());
+    const QString why = foreignLog ? QStringLiteral("its write-ahead log belongs to another database")
+                                   : QStringLiteral("it holds none of the program's tables");
+    QVERIFY2(errors.contains(why) && errors.contains(kept), qPrintable(errors));
+    // Beside another database's log the file's own values are carried into the new store.
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QCOMPARE(rows.contains(value), foreignLog);
+    }
+    QVERIFY(rows.contains(QStringLiteral("js_lastVisit=") + visit.stored));
+    QCOMPARE(TestSqlStores::sqlite(
+                 databasePath(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
+        QStringLiteral("0"));
+}
+
+void TestTavdeskStore::testDamagedPageIsHealed()
+{
+    constexpr int count = 120;
+    const QStringList values = storeValues(count, 200);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QByteArray damaged = TestFiles::read(databasePath());
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), damaged);
+    QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")) && errors.contains(kept),
+        qPrintable(errors));
+    // Every value but those of the bad page is in the new store, as it was stored.
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    int carried = 0;
+    for (const QString& value : values) {
+        carried += rows.contains(value) ? 1 : 0;
+    }
+    QCOMPARE(carried, count - lost);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
+{
+    QTest::addColumn<QString>("step");
+
+    QTest::addRow("while the files are copied") << "copying";
+    QTest::addRow("before the kept copy takes its name") << "copied";
+    QTest::addRow("once the copy is kept") << "kept";
+    QTest::addRow("once the new store is made") << "made";
+    QTest::addRow("once the old journals are gone") << "journals-removed";
+    QTest::addRow("once the new store is in place") << "replaced";
+}
+
+void TestTavdeskStore::testKillDuringRepairLeavesAStore()
+{
+    QFETCH(QString, step);
+
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"));
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    const QByteArray file = TestFiles::read(databasePath());
+
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // Either the old store is in place as it was, or a complete copy of it is kept.
+    const bool oldInPlace
+        = TestFiles::read(databasePath()) == file && TestFiles::read(databasePath() + QStringLiteral("-wal")) == log;
+    bool keptWhole = false;
+    for (const QString& copy : damagedCopies()) {
+        const QString kept = QDir(dataDir()).filePath(copy);
+        keptWhole = keptWhole
+            || (TestFiles::read(kept + QStringLiteral("/db.sqlite")) == file
+                && TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")) == log);
+    }
+    QVERIFY(oldInPlace || keptWhole);
+
+    // The next run ends up with a sound store that holds the file's values, and nothing unfinished.
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QVERIFY2(rows.contains(value), qPrintable(value));
+    }
+    QVERIFY(!damagedCopies().isEmpty());
+    for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QVERIFY2(!entry.contains(QLatin1String("unfinished")), qPrintable(entry));
+    }
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+}
+
+void TestTavdeskStore::testUnwritableStoreIsReadNotWritten_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+
+    QTest::addRow("a full disk") << true;
+    QTest::addRow("a folder in the log's place") << false;
+}
+
+void TestTavdeskStore::testUnwritableStoreIsReadNotWritten()
+{
+    QFETCH(bool, fullDisk);
+
+    std::unique_ptr<TestSmallFileSystem> disk;
+    if (fullDisk) {
+        disk = std::make_unique<TestSmallFileSystem>(dataDir(), 8192);
+        if (!disk->isMounted()) {
+            QSKIP("Only the superuser can mount a small file system");
+        }
+    }
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray stored = TestFiles::read(databasePath());
+    if (fullDisk) {
+        QVERIFY(disk->fill(QStringLiteral("filler")));
+    } else {
+        QVERIFY(QDir().mkpath(databasePath() + QStringLiteral("-wal/inside")));
+    }
+    const QStringList before = QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    // The stored values are read, new ones are refused, and the log says why.
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(visit.previous, first.stored);
+    QVERIFY(!visit.stored.isEmpty());
+    QVERIFY(!visit.saved);
+    QVERIFY2(
+        errors.contains(QStringLiteral("cannot be written (")) && errors.contains(QStringLiteral("opened read-only")),
+        qPrintable(errors));
+    // Nothing was made, changed or moved: no log index of three bytes, no kept copy.
+    QCOMPARE(TestFiles::read(databasePath()), stored);
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
+    QCOMPARE(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSharedPointer>
@@ -26,6 +25,7 @@
 #include "support/TestFiles.h"
 #include "support/TestReadOnlyMount.h"
 #include "support/TestSmallFileSystem.h"
+#include "support/TestSqlStores.h"
 
 namespace
 {
@@ -71,42 +71,6 @@ bool fillStore(const QString& path)
         }
     }
     return storeValue(path, QStringLiteral("kept"), QStringLiteral("before"));
-}
-
-// What the sqlite3 tool prints for sql on the file.
-QString sqliteTool(const QString& path, const QString& sql)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("sqlite3"), {path, sql});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The write-ahead log of another database, as a copy of it taken while its writer was open.
-QByteArray foreignLog(const QString& folder)
-{
-    const QString other = QDir(folder).filePath(QStringLiteral("other.sqlite"));
-    const QString name = QStringLiteral("other");
-    QByteArray log;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(other);
-        QSqlQuery query(database);
-        if (database.open() && query.exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-            && query.exec(QStringLiteral("CREATE TABLE Photos (Id INTEGER PRIMARY KEY, Caption TEXT)"))
-            && query.exec(QStringLiteral("INSERT INTO Photos (Caption) VALUES ('a plate of pasta')"))) {
-            log = TestFiles::read(other + QStringLiteral("-wal"));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return log;
-}
-
-// Rows of every table of the store at path, as "table/name=value" for the settings.
-QStringList settingsRows(const QString& path)
-{
-    return sqliteTool(path, QStringLiteral("SELECT Name || '=' || Value FROM Settings ORDER BY Name"))
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString journalMode(AbstractSqlDatabaseManager& manager)
@@ -498,8 +462,7 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRow
     QVERIFY(fillStore(path));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
     const QByteArray file = TestFiles::read(path);
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("elsewhere"))));
-    const QByteArray log = foreignLog(m_dir->filePath(QStringLiteral("elsewhere")));
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
     QVERIFY(!log.isEmpty());
     QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
 
@@ -522,17 +485,17 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRow
     const QString kept = m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"));
     QCOMPARE(TestFiles::read(kept), file);
     QCOMPARE(TestFiles::read(kept + QStringLiteral("-wal")), log);
-    QCOMPARE(
-        sqliteTool(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'kept'")), QStringLiteral("after"));
-    QCOMPARE(sqliteTool(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'kept'")),
+        QStringLiteral("after"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
         QStringLiteral("0"));
 }
 
 void TestMultiThreadedSqlDatabaseManager::testFileWithoutOwnTablesIsKeptAside()
 {
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
-    QCOMPARE(
-        sqliteTool(path, QStringLiteral("CREATE TABLE Photos (Caption TEXT); INSERT INTO Photos VALUES ('soup');")),
+    QCOMPARE(TestSqlStores::sqlite(
+                 path, QStringLiteral("CREATE TABLE Photos (Caption TEXT); INSERT INTO Photos VALUES ('soup');")),
         QString());
     const QByteArray file = TestFiles::read(path);
 
@@ -548,7 +511,7 @@ void TestMultiThreadedSqlDatabaseManager::testFileWithoutOwnTablesIsKeptAside()
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
     QCOMPARE(TestFiles::read(m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"))), file);
-    QCOMPARE(sqliteTool(path, QStringLiteral("SELECT name FROM sqlite_master")),
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT name FROM sqlite_master")),
         QStringLiteral("Settings\nsqlite_autoindex_Settings_1"));
 }
 
@@ -556,15 +519,15 @@ void TestMultiThreadedSqlDatabaseManager::testStoreWithoutTablesIsUsed()
 {
     // A store with one of the program's tables, and one that holds no table yet, are the program's.
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
-    QCOMPARE(
-        sqliteTool(path, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA user_version=1;")), QStringLiteral("wal"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA user_version=1;")),
+        QStringLiteral("wal"));
     QVERIFY(QFileInfo(path).size() > 0);
     {
         const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
         manager->setOwnTables({QStringLiteral("Settings"), QStringLiteral("Updates")});
         QVERIFY(SqlSettingsTable(manager).setValue(QStringLiteral("name"), QStringLiteral("value")));
     }
-    QCOMPARE(sqliteTool(path, QStringLiteral("CREATE TABLE Updates (Id TEXT);")), QString());
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("CREATE TABLE Updates (Id TEXT);")), QString());
     const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
     manager->setOwnTables({QStringLiteral("Updates"), QStringLiteral("Other")});
     QCOMPARE(SqlSettingsTable(manager).value(QStringLiteral("name")), QStringLiteral("value"));
@@ -583,23 +546,14 @@ void TestMultiThreadedSqlDatabaseManager::testDamagedPageLosesOnlyItsRows()
                 QStringLiteral("value%1-").arg(i) + QString(150, QLatin1Char('v'))));
         }
     }
-    const QStringList before = settingsRows(path);
+    const QStringList before = TestSqlStores::settingsInFileAlone(path);
     QCOMPARE(before.size(), rowCount);
-    // A leaf page of the table in the middle of the file, overwritten as a bad sector or a stray write would.
-    const QStringList leaves = sqliteTool(path,
-        QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat WHERE name = 'Settings' AND pagetype = 'leaf' "
-                       "ORDER BY pageno"))
-                                   .split(QLatin1Char('\n'));
-    QVERIFY(leaves.size() > 3);
-    const QStringList leaf = leaves.at(leaves.size() / 2).split(QLatin1Char(' '));
-    const int page = leaf.at(0).toInt();
-    const int lost = leaf.at(1).toInt();
-    const int pageSize = sqliteTool(path, QStringLiteral("PRAGMA page_size")).toInt();
-    QByteArray damaged = TestFiles::read(path);
-    damaged.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xa5'));
-    QVERIFY(TestFiles::write(path, damaged));
+    // A leaf page of the table, overwritten as a bad sector or a stray write would.
+    const int lost = TestSqlStores::overwriteLeafPage(path, QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QByteArray damaged = TestFiles::read(path);
     // SQLite itself opens the file and reads its schema as if nothing were wrong.
-    QCOMPARE(sqliteTool(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Settings'")),
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Settings'")),
         QStringLiteral("1"));
 
     QTest::ignoreMessage(QtWarningMsg,
@@ -614,12 +568,12 @@ void TestMultiThreadedSqlDatabaseManager::testDamagedPageLosesOnlyItsRows()
     QCOMPARE(copies.size(), 1);
     QCOMPARE(TestFiles::read(m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"))), damaged);
     // Every row of the other pages, before and after the bad one, is carried over as it was.
-    const QStringList after = settingsRows(path);
+    const QStringList after = TestSqlStores::settingsInFileAlone(path);
     QCOMPARE(after.size(), rowCount - lost);
     for (const QString& row : after) {
         QVERIFY2(before.contains(row), qPrintable(row));
     }
-    QCOMPARE(sqliteTool(path, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 
 void TestMultiThreadedSqlDatabaseManager::testFullDiskIsReadNotWritten()
