@@ -1,6 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
 #include <thread>
@@ -11,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QSharedPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -425,22 +426,20 @@ void TestMultiThreadedSqlDatabaseManager::testCloseAllWritesTheLogBack()
     const SqlSettingsTable table(manager);
     QVERIFY(table.setValue(QStringLiteral("main"), QStringLiteral("from the main thread")));
     // A thread that is still running at the end, as the engine's threads may be, holds its connection.
-    QSemaphore stored;
-    QSemaphore release;
-    bool savedElsewhere = false;
-    const std::unique_ptr<QThread> thread(QThread::create([&]() {
-        savedElsewhere = table.setValue(QStringLiteral("thread"), QStringLiteral("from a running thread"));
-        stored.release();
-        release.acquire();
-    }));
-    thread->start();
-    QVERIFY(stored.tryAcquire(1, 30000));
-    QVERIFY(savedElsewhere);
+    std::promise<bool> stored;
+    std::promise<void> release;
+    std::future<bool> savedElsewhere = stored.get_future();
+    std::thread thread([&]() {
+        stored.set_value(table.setValue(QStringLiteral("thread"), QStringLiteral("from a running thread")));
+        release.get_future().wait();
+    });
+    QCOMPARE(savedElsewhere.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    QVERIFY(savedElsewhere.get());
     QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
 
     manager->closeAll();
-    release.release();
-    QVERIFY(thread->wait(30000));
+    release.set_value();
+    thread.join();
 
     // The file alone holds every value, and nothing is left beside it.
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
