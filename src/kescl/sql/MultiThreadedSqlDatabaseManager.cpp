@@ -154,6 +154,10 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     }
     SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
     const SqlStoreCheck::Verdict verdict = check.run(scratch.path());
+    if (verdict == SqlStoreCheck::Verdict::Unchecked && !check.reason().isEmpty()) {
+        qWarning(
+            "The database %s is used without a check: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
+    }
     if (verdict == SqlStoreCheck::Verdict::Sound || verdict == SqlStoreCheck::Verdict::Unchecked) {
         return;
     }
