@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/DamagedSqlFile.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +95,11 @@ QString DamagedSqlFile::keptPath() const
 bool DamagedSqlFile::replaceWith(const QString& newFile)
 {
     m_error.clear();
+    // The new file gets the old one's permissions; SQLite gives them to the journals it makes.
+    if (QFileInfo::exists(m_filePath) && !QFile::setPermissions(newFile, QFile::permissions(m_filePath))) {
+        m_error = QStringLiteral("The permissions of %1 cannot be set").arg(newFile);
+        return false;
+    }
     for (const QString& suffix : kCompanionSuffixes) {
         const QString companion = m_filePath + suffix;
         // A folder in a journal's place is no journal of the store: it stays as it is.
@@ -104,8 +112,13 @@ bool DamagedSqlFile::replaceWith(const QString& newFile)
         }
     }
     reachStep("journals-removed");
-    // The file takes the old one's place in one step, with the old one's permissions.
-    return copyDurably(newFile, m_filePath, &m_error);
+    // One step that takes the old file's name: there is always a whole file under it.
+    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(m_filePath).constData()) != 0) {
+        m_error = QStringLiteral("%1 cannot be renamed to %2: %3")
+                      .arg(newFile, m_filePath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 void DamagedSqlFile::reachStep(const char* step)

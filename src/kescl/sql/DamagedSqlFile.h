@@ -23,8 +23,9 @@ public:
     /** The folder that holds the kept copy. */
     QString keptPath() const;
     /**
-     * Puts the store file newFile, which has no journals, in place of the kept one: the old
-     * journals are removed first, so that no log of the old store is ever played into the new one.
+     * Renames the store file newFile, which has no journals and lies on the same file system, to
+     * the kept one's name, with its permissions: the old journals are removed first, so that no
+     * log of the old store is ever played into the new one.
      */
     bool replaceWith(const QString& newFile);
     /**
