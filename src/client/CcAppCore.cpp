@@ -55,7 +55,11 @@ CcAppCore::CcAppCore(const QString& pluginFile, QObject* parent)
 
 // The members go in the reverse order of their declaration: the restart manager first, the
 // downloads module before the factory that points at it, the database before the folders.
-CcAppCore::~CcAppCore() = default;
+CcAppCore::~CcAppCore()
+{
+    // Tables handed to the web UI may outlive the core; the store is written back and closed now.
+    m_databaseManager->closeAll();
+}
 
 void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
 {
@@ -68,6 +72,9 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
         qWarning("Failed to restrict access to the web UI's settings database");
     }
     m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
+    // The page's settings and the update state: a file with none of them is not the program's.
+    m_databaseManager->setOwnTables(
+        {QStringLiteral("Settings"), QStringLiteral("Updates"), QStringLiteral("UpdatesManagers")});
     m_webUiSettingsTable = QSharedPointer<SqlSettingsTable>::create(m_databaseManager);
     m_programModule = QSharedPointer<QtAppModuleManager>::create(productName(), appVersionString());
     m_moduleRestartManager = QSharedPointer<CcAppModuleRestartManager>::create();

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "fetchcore/HttpDownload.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestHttpServer.h"
+#include "support/TestSmallFileSystem.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
@@ -80,38 +80,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-/** A small file system of its own (tmpfs) mounted on a folder while it lives: a disk that fills. */
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem(const QString& folder)
-        : m_folder(folder)
-    {
-        m_mounted = QDir().mkpath(folder)
-            && QProcess::execute(QStringLiteral("mount"),
-                   {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=1m"),
-                       QStringLiteral("tmpfs"), folder})
-                == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted) {
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-        }
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool isMounted() const
-    {
-        return m_mounted;
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
 } // namespace
 
 class TestHttpDownload : public QObject
@@ -571,7 +539,7 @@ void TestHttpDownload::testDiskFull()
         QSKIP("Only root can mount a small file system");
     }
     const QString folder = QDir(m_destination->path()).filePath(QStringLiteral("small"));
-    SmallFileSystem disk(folder);
+    TestSmallFileSystem disk(folder);
     QVERIFY(disk.isMounted());
     Response response;
     response.framing = Framing::ConnectionClose;

@@ -3,12 +3,16 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "kescl/sql/DamagedSqlFile.h"
 #include "kescl/sql/SqlDatabaseManager.h"
+#include "kescl/sql/SqlStoreCheck.h"
+#include "kescl/sql/SqlStoreSalvage.h"
 
 MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
     const QString& filePath, const QString& connectionBaseName, QObject* parent)
@@ -25,6 +29,24 @@ MultiThreadedSqlDatabaseManager::~MultiThreadedSqlDatabaseManager()
         disconnect(entry.second.finishedConnection);
     }
     m_managers.clear();
+}
+
+void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_ownTables = tables;
+}
+
+void MultiThreadedSqlDatabaseManager::closeAll()
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_shut = true;
+    // SQLite writes the log back into the file, and removes it, when the last connection closes:
+    // a connection of a thread that never finishes, the main thread's among them, would keep
+    // every value in the log alone.
+    for (const auto& entry : m_managers) {
+        entry.second.manager->close();
+    }
 }
 
 bool MultiThreadedSqlDatabaseManager::open()
@@ -89,57 +111,94 @@ SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool 
 
 void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager)
 {
-    if (m_fileChecked) {
-        manager.open();
+    if (m_shut) {
+        // A late caller would leave a log beside the file again.
         return;
     }
-    QSqlError damage = readOnlyDamage();
-    if (!damage.isValid() && !manager.open()) {
+    if (m_fileChecked) {
+        openChecked(manager);
+        return;
+    }
+    checkFile();
+    if (!openChecked(manager)) {
         if (!manager.isFileDamaged()) {
             // Locked, or not to be reached: that is no damage, and the next open looks again.
             qWarning("The database %s cannot be opened: %s", qUtf8Printable(m_filePath),
                 qUtf8Printable(manager.openError().text()));
             return;
         }
-        damage = manager.openError();
+        // Damage that the check could not see, for want of room for its copies.
+        replaceFile(QStringLiteral("it cannot be read (%1)").arg(manager.openError().text()), QString(), QString());
+        openChecked(manager);
     }
     m_fileChecked = true;
-    if (damage.isValid()) {
-        replaceDamagedFile(manager, damage.text());
-    } else if (manager.isReadOnly()) {
-        qWarning("The database %s cannot be written: it was opened read-only, and changes are not kept",
-            qUtf8Printable(m_filePath));
+    if (manager.isOpen() && manager.isReadOnly() && !m_keepUnwritten) {
+        qWarning("The database %s cannot be written (%s): it was opened read-only, and changes are not kept",
+            qUtf8Printable(m_filePath), qUtf8Printable(manager.readOnlyReason().text()));
     }
 }
 
-QSqlError MultiThreadedSqlDatabaseManager::readOnlyDamage() const
+bool MultiThreadedSqlDatabaseManager::openChecked(SqlDatabaseManager& manager)
 {
-    if (!QFileInfo::exists(m_filePath)) {
-        return {};
-    }
-    // Looked at through a connection that only reads: one that may write drops the log beside a
-    // file it cannot read when it closes, and that log goes aside with the file.
-    SqlDatabaseManager probe(m_filePath, threadConnectionName() + QStringLiteral("_check"));
-    return !probe.openReadOnly() && probe.isFileDamaged() ? probe.openError() : QSqlError();
+    return m_keepUnwritten ? manager.openReadOnly() : manager.open();
 }
 
-void MultiThreadedSqlDatabaseManager::replaceDamagedFile(SqlDatabaseManager& manager, const QString& damage)
+void MultiThreadedSqlDatabaseManager::checkFile()
 {
-    DamagedSqlFile file(m_filePath);
-    // Without its empty successor a moved file still leaves the way free: SQLite makes the file.
-    if (!file.moveAside(QDateTime::currentDateTimeUtc()) && file.movedPath().isEmpty()) {
-        qWarning("The database %s is damaged (%s) and could not be moved aside: %s. Nothing is stored in this run",
-            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.errorString()));
+    DamagedSqlFile::removeLeftovers(m_filePath);
+    QTemporaryDir scratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
+    if (!scratch.isValid()) {
+        // A folder that cannot be written, or a full disk: the store is opened as it stands, and
+        // read-only when it cannot be written.
         return;
     }
-    if (manager.open()) {
-        qWarning("The database %s was damaged (%s): it was moved to %s and a new one was made",
-            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.movedPath()));
-    } else {
-        qWarning("The database %s was damaged (%s) and moved to %s, but a new one cannot be opened: %s",
-            qUtf8Printable(m_filePath), qUtf8Printable(damage), qUtf8Printable(file.movedPath()),
-            qUtf8Printable(manager.openError().text()));
+    SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
+    const SqlStoreCheck::Verdict verdict = check.run(scratch.path());
+    if (verdict == SqlStoreCheck::Verdict::Unchecked && !check.reason().isEmpty()) {
+        qWarning(
+            "The database %s is used without a check: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
     }
+    if (verdict == SqlStoreCheck::Verdict::Sound || verdict == SqlStoreCheck::Verdict::Unchecked) {
+        return;
+    }
+    replaceFile(check.reason(), check.salvageSource(), scratch.path());
+}
+
+void MultiThreadedSqlDatabaseManager::replaceFile(
+    const QString& reason, const QString& salvageSource, const QString& scratchFolder)
+{
+    // Written to, the store would lose for good what the kept copy was to hold.
+    const auto keepUnwritten = [this, &reason](const QString& what) {
+        m_keepUnwritten = true;
+        qWarning("The database %s cannot be used: %s; %s. It is only read in this run, and changes are not kept",
+            qUtf8Printable(m_filePath), qUtf8Printable(reason), qUtf8Printable(what));
+    };
+    DamagedSqlFile file(m_filePath);
+    QTemporaryDir ownScratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
+    const QString folder = scratchFolder.isEmpty() ? ownScratch.path() : scratchFolder;
+    if ((scratchFolder.isEmpty() && !ownScratch.isValid()) || !file.keepAside(QDateTime::currentDateTimeUtc())) {
+        keepUnwritten(QStringLiteral("its files cannot be kept aside (%1)")
+                          .arg(file.errorString().isEmpty() ? ownScratch.errorString() : file.errorString()));
+        return;
+    }
+    DamagedSqlFile::reachStep("kept");
+    const QString made = QDir(folder).filePath(QStringLiteral("new/") + QFileInfo(m_filePath).fileName());
+    SqlStoreSalvage salvage(salvageSource, made, threadConnectionName() + QStringLiteral("_salvage"));
+    if (!salvage.run()) {
+        keepUnwritten(QStringLiteral("its files were kept in %1, but a new one cannot be made (%2)")
+                          .arg(file.keptPath(), salvage.errorString()));
+        return;
+    }
+    DamagedSqlFile::reachStep("made");
+    if (!file.replaceWith(made)) {
+        keepUnwritten(QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2)")
+                          .arg(file.keptPath(), file.errorString()));
+        return;
+    }
+    DamagedSqlFile::reachStep("replaced");
+    qWarning("The database %s was replaced by a new one: %s. Its files were kept as they were in %s; %d rows that "
+             "could still be read were carried into the new one",
+        qUtf8Printable(m_filePath), qUtf8Printable(reason), qUtf8Printable(file.keptPath()), salvage.rowCount());
 }
 
 QString MultiThreadedSqlDatabaseManager::threadConnectionName() const

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include "kescl/sql/AbstractSqlDatabaseManager.h"
 
@@ -17,8 +18,9 @@ class SqlDatabaseManager;
 
 /**
  * The store's connections, one per calling thread, each opened on that thread's first query and
- * dropped when the thread finishes. A damaged file is moved aside and made anew at the first open.
- * Any thread may call it; it must outlive the threads that do.
+ * dropped when the thread finishes. The first open of a run checks the file: a damaged one, one
+ * with another database's log or one without the program's tables is kept aside and made anew
+ * with the rows that still read. Any thread may call it; it must outlive the threads that do.
  */
 class MultiThreadedSqlDatabaseManager : public QObject, public AbstractSqlDatabaseManager
 {
@@ -42,6 +44,19 @@ public:
     /** The calling thread's manager, made on first use; opened when openIfClosed and not open yet. */
     SqlDatabaseManager& threadDatabaseManager(bool openIfClosed);
 
+    /**
+     * The program's tables: a file that holds other tables and none of these is not its store.
+     * Set before the first query; without them any database counts.
+     */
+    void setOwnTables(const QStringList& tables);
+
+    /**
+     * Closes every thread's connection, which writes the log back into the file, and opens none
+     * after: later queries fail. For the end of the program, once the threads that use the store
+     * have stopped using it.
+     */
+    void closeAll();
+
     /** The name the calling thread's connection gets. */
     QString threadConnectionName() const;
 
@@ -54,9 +69,11 @@ private:
 
     void onThreadFinished(QThread* thread);
     void openConnection(SqlDatabaseManager& manager);
-    /** The damage a reading connection finds in the file; no error for a file that reads or is missing. */
-    QSqlError readOnlyDamage() const;
-    void replaceDamagedFile(SqlDatabaseManager& manager, const QString& damage);
+    bool openChecked(SqlDatabaseManager& manager);
+    /** Judges the file before the run's first connection, and replaces it when it cannot be used. */
+    void checkFile();
+    /** Keeps the file aside and puts a new one with the rows of salvageSource in its place. */
+    void replaceFile(const QString& reason, const QString& salvageSource, const QString& scratchFolder);
 
     const QString m_filePath;
     const QString m_connectionBaseName;
@@ -66,4 +83,8 @@ private:
     // Whether a connection has opened, or the file has been found damaged, in this run: the file
     // is then not judged again.
     bool m_fileChecked = false;
+    bool m_shut = false;
+    // A store that could not be kept aside is never written in this run.
+    bool m_keepUnwritten = false;
+    QStringList m_ownTables;
 };

@@ -3,8 +3,10 @@
 #include "kescl/sql/SqlDatabaseManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
@@ -16,7 +18,9 @@ const QString kDriver = QStringLiteral("QSQLITE");
 // SQLite's primary result codes; the driver reports extended ones, whose low byte is the primary.
 constexpr int kSqlitePerm = 3;
 constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 constexpr int kPrimaryCodeMask = 0xff;
@@ -28,12 +32,21 @@ int primaryCode(const QSqlError& error)
     return ok ? code & kPrimaryCodeMask : -1;
 }
 
-// A file that cannot be written, or a folder where the write-ahead log cannot be made: worth
-// reading without writing. A lock held by another connection is not among them: that passes.
+// A file that cannot be written, a folder where the write-ahead log cannot be made, a full disk or
+// one that fails to write: worth reading without writing. A lock held by another connection is not
+// among them: that passes.
 bool isUnwritable(const QSqlError& error)
 {
     const int code = primaryCode(error);
-    return code == kSqlitePerm || code == kSqliteReadOnly || code == kSqliteCantOpen;
+    return code == kSqlitePerm || code == kSqliteReadOnly || code == kSqliteCantOpen || code == kSqliteIoError
+        || code == kSqliteFull;
+}
+
+// A log with content beside the file; a folder in its place is none.
+bool hasLog(const QString& filePath)
+{
+    const QFileInfo log(filePath + QStringLiteral("-wal"));
+    return log.isFile() && log.size() > 0;
 }
 
 bool isDamage(const QSqlError& error)
@@ -124,6 +137,7 @@ bool SqlDatabaseManager::openWith(bool mayWrite)
         return false;
     }
     const QFileInfo file(m_filePath);
+    m_readOnlyReason = QSqlError();
     if (mayWrite && (!file.exists() || file.isWritable())) {
         if (openAs(Access::ReadWrite, name)) {
             return true;
@@ -131,14 +145,21 @@ bool SqlDatabaseManager::openWith(bool mayWrite)
         if (!isUnwritable(m_openError)) {
             return false;
         }
+        m_readOnlyReason = m_openError;
+    } else if (mayWrite) {
+        m_readOnlyReason
+            = QSqlError(QStringLiteral("The file is not writable"), m_filePath, QSqlError::ConnectionError);
     }
     if (openAs(Access::ReadOnly, name)) {
         return true;
     }
     // A reader of a file in write-ahead-log mode makes the log's index beside it; where nothing can
     // be made the file is read as it stands. Changes still waiting in a log would be missed so.
-    if (!isUnwritable(m_openError) || QFileInfo(m_filePath + QStringLiteral("-wal")).size() > 0) {
+    if (!isUnwritable(m_openError) || hasLog(m_filePath)) {
         return false;
+    }
+    if (!m_readOnlyReason.isValid()) {
+        m_readOnlyReason = m_openError;
     }
     return openAs(Access::Immutable, name);
 }
@@ -160,6 +181,14 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
             QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
         break;
     }
+    // A log or index that a failed open began, on a full disk for instance, holds nothing: it goes.
+    QStringList begun;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo companion(m_filePath + suffix);
+        if (!companion.exists() && !companion.isSymLink()) {
+            begun << companion.filePath();
+        }
+    }
     QSqlError error;
     bool opened = m_database.open();
     if (!opened) {
@@ -176,6 +205,11 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
     m_openError = error;
     // Keeping the name of a connection that did not open would refuse every later attempt.
     close();
+    for (const QString& companion : begun) {
+        if (QFileInfo(companion).isFile() && !QFileInfo(companion).isSymLink()) {
+            QFile::remove(companion);
+        }
+    }
     return false;
 }
 
@@ -224,6 +258,11 @@ bool SqlDatabaseManager::isReadOnly() const
 bool SqlDatabaseManager::isFileDamaged() const
 {
     return isDamage(m_openError);
+}
+
+QSqlError SqlDatabaseManager::readOnlyReason() const
+{
+    return m_readOnlyReason;
 }
 
 QSqlError SqlDatabaseManager::openError() const

@@ -37,6 +37,8 @@ public:
     bool isReadOnly() const;
     /** Whether the last open failed because the file is no database or a damaged one. */
     bool isFileDamaged() const;
+    /** Why the open connection only reads: the error of the attempt to open it for writing. */
+    QSqlError readOnlyReason() const;
     /** Why the last open failed; no error after one that succeeded. */
     QSqlError openError() const;
 
@@ -58,4 +60,5 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
     QSqlError m_openError;
+    QSqlError m_readOnlyReason;
 };

@@ -1,21 +1,27 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
+#include "support/TestHttpServer.h"
 #include "support/TestReadOnlyMount.h"
 #include "support/TestServiceSettings.h"
+#include "support/TestSmallFileSystem.h"
+#include "support/TestSqlStores.h"
 #include "support/TestTlsCertificates.h"
 
 namespace
@@ -25,21 +31,32 @@ const QString kCheckPath = QStringLiteral("/desktop_init/up");
 // The scheduled checks look once a minute, the first time a minute after the start.
 constexpr int kCheckRoundMs = 60000;
 
-// Moves what the log holds into the file, as the last connection to close does.
-bool checkpoint(const QString& path)
+// The value the storing page gives key<i>: long ones fill a table over several pages.
+QString storedValue(int i, int padding)
 {
-    const QString name = QStringLiteral("checkpoint");
-    bool done = false;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(path);
-        if (database.open()) {
-            QSqlQuery query(database);
-            done = query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return done;
+    return QStringLiteral("value%1").arg(i) + QString(padding, QLatin1Char('v'));
+}
+
+// Stores count values, "key<i>" = storedValue(i, padding), one after the other, then reports how
+// many were acknowledged to its own server: "/report?stored=<n>".
+QByteArray pageStoring(int count, int padding)
+{
+    return QByteArrayLiteral("<html><body><script>\n"
+                             "var ok = 0;\n"
+                             "function put(i) {\n"
+                             "    if (i === COUNT) { new Image().src = '/report?stored=' + ok; return; }\n"
+                             "    var x = new XMLHttpRequest();\n"
+                             "    x.onloadend = function () {\n"
+                             "        if (x.status === 200 && JSON.parse(x.responseText)[0] === true) { ++ok; }\n"
+                             "        put(i + 1);\n"
+                             "    };\n"
+                             "    x.open('POST', 'http://api/settings/setValue', true);\n"
+                             "    x.send(JSON.stringify(['key' + i, 'value' + i + 'v'.repeat(PADDING)]));\n"
+                             "}\n"
+                             "put(0);\n"
+                             "</script></body></html>")
+        .replace("COUNT", QByteArray::number(count))
+        .replace("PADDING", QByteArray::number(padding));
 }
 } // namespace
 
@@ -61,6 +78,15 @@ private slots:
     void testReadOnlyFolderIsReadNotWritten_data();
     void testReadOnlyFolderIsReadNotWritten();
     void testReadOnlyFolderChecksOncePerRun();
+    void testOrderlyExitLeavesEveryValueInTheFile_data();
+    void testOrderlyExitLeavesEveryValueInTheFile();
+    void testForeignStoreIsKeptAside_data();
+    void testForeignStoreIsKeptAside();
+    void testDamagedPageIsHealed();
+    void testKillDuringRepairLeavesAStore_data();
+    void testKillDuringRepairLeavesAStore();
+    void testUnwritableStoreIsReadNotWritten_data();
+    void testUnwritableStoreIsReadNotWritten();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -71,13 +97,22 @@ private:
         bool saved = false;
     };
 
-    /** Starts the program, waits for the page's visit and ends the program. */
-    Visit runVisit();
+    /** Starts the program, waits for the page's visit and ends the program: shut down, or killed. */
+    Visit runVisit(bool orderly = true);
     Visit visitOfThisRun() const;
     QString dataDir() const;
     QString databasePath() const;
     QStringList damagedCopies() const;
+    /**
+     * Starts the program with a page that stores count values and waits for its report: the
+     * number of values acknowledged, -1 when none came. The program is left running, with the
+     * page set for later starts too.
+     */
+    int startStoring(int count, int padding = 0);
+    /** Stores count values in a run that is shut down; the rows they make. Later runs show the shipped page. */
+    QStringList storeValues(int count, int padding = 0);
 
+    std::unique_ptr<TestHttpServer> m_ui;
     std::unique_ptr<TestTlsCertificates> m_certificates;
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestDownloadServer> m_service;
@@ -102,6 +137,8 @@ void TestTavdeskStore::init()
     // Not a first run: no run-state reports to the service.
     settings.setValue(QStringLiteral("uuid"), QStringLiteral("{5b3b6c9e-3f43-4d5e-9a35-7f0e1c2d4b61}"));
     m_tavdesk->logPageCalls();
+    m_ui = std::make_unique<TestHttpServer>();
+    QVERIFY(m_ui->start());
 }
 
 void TestTavdeskStore::cleanup()
@@ -111,6 +148,7 @@ void TestTavdeskStore::cleanup()
     }
     m_tavdesk.reset();
     m_service.reset();
+    m_ui.reset();
 }
 
 QString TestTavdeskStore::dataDir() const
@@ -125,9 +163,9 @@ QString TestTavdeskStore::databasePath() const
 
 QStringList TestTavdeskStore::damagedCopies() const
 {
-    // The journals that went with a copy carry its name and a suffix.
+    // Each kept copy is a folder that holds the file and its journals.
     static const QRegularExpression copy(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z(-\\d+)?$"));
-    return QDir(dataDir()).entryList(QDir::Files).filter(copy);
+    return QDir(dataDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(copy);
 }
 
 TestTavdeskStore::Visit TestTavdeskStore::visitOfThisRun() const
@@ -144,7 +182,7 @@ TestTavdeskStore::Visit TestTavdeskStore::visitOfThisRun() const
     return {match.captured(1), match.captured(2), match.captured(3) == QLatin1String("true")};
 }
 
-TestTavdeskStore::Visit TestTavdeskStore::runVisit()
+TestTavdeskStore::Visit TestTavdeskStore::runVisit(bool orderly)
 {
     QFile::remove(m_tavdesk->callLogFile());
     if (!m_tavdesk->start()) {
@@ -153,7 +191,9 @@ TestTavdeskStore::Visit TestTavdeskStore::runVisit()
     // A visit not seen in time leaves an empty one, which the test's checks then report.
     const bool visited = QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs);
     const Visit visit = visited ? visitOfThisRun() : Visit();
-    if (!m_tavdesk->shutDown()) {
+    if (!orderly) {
+        m_tavdesk->kill();
+    } else if (!m_tavdesk->shutDown()) {
         return {};
     }
     return visit;
@@ -173,8 +213,6 @@ void TestTavdeskStore::testDamagedDatabaseIsMovedAsideAndMadeAnew()
 
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
-    // The program leaves its rows in the write-ahead log; SQLite folds them into the file in time.
-    QVERIFY(checkpoint(databasePath()));
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
     QByteArray damaged = TestFiles::read(databasePath());
     QVERIFY(damaged.size() > 5000);
@@ -192,9 +230,9 @@ void TestTavdeskStore::testDamagedDatabaseIsMovedAsideAndMadeAnew()
     QCOMPARE(healed.previous, QString());
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
-    const QString moved = QDir(dataDir()).filePath(copies.first());
-    QCOMPARE(TestFiles::read(moved), damaged);
-    QVERIFY2(errors.contains(QStringLiteral("was damaged")) && errors.contains(moved), qPrintable(errors));
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), damaged);
+    QVERIFY2(errors.contains(QStringLiteral("was replaced by a new one")) && errors.contains(kept), qPrintable(errors));
 
     const Visit next = runVisit();
     QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
@@ -206,20 +244,17 @@ void TestTavdeskStore::testReadOnlyFolderIsReadNotWritten_data()
 {
     QTest::addColumn<bool>("logFolded");
 
-    QTest::addRow("log folded into the file") << true;
-    QTest::addRow("log left beside the file") << false;
+    QTest::addRow("shut down: log folded into the file") << true;
+    QTest::addRow("killed: log left beside the file") << false;
 }
 
 void TestTavdeskStore::testReadOnlyFolderIsReadNotWritten()
 {
     QFETCH(bool, logFolded);
 
-    const Visit first = runVisit();
+    const Visit first = runVisit(logFolded);
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
-    if (logFolded) {
-        QVERIFY(checkpoint(databasePath()));
-        QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
-    }
+    QCOMPARE(QFileInfo::exists(databasePath() + QStringLiteral("-wal")), !logFolded);
     const QByteArray stored = TestFiles::read(databasePath());
     const QStringList files = QDir(dataDir()).entryList(QDir::Files);
 
@@ -261,6 +296,254 @@ void TestTavdeskStore::testReadOnlyFolderChecksOncePerRun()
     QTest::qWait(kCheckRoundMs * 2);
     QCOMPARE(checks(), 1);
     QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+}
+
+void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::addRow("the shut-down message") << 0;
+    QTest::addRow("SIGTERM: log-out, service stop") << int(SIGTERM);
+    QTest::addRow("SIGHUP: the terminal closed") << int(SIGHUP);
+}
+
+void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile()
+{
+    QFETCH(int, signal);
+    constexpr int count = 50;
+
+    // A page of the test's own stores the values through the program's engine threads.
+    QCOMPARE(startStoring(count), count);
+
+    if (signal == 0) {
+        QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    } else {
+        QProcess& tavdesk = m_tavdesk->process();
+        QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), signal), 0);
+        QVERIFY(tavdesk.waitForFinished(kWaitMs));
+        QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavdesk.exitCode(), 0);
+    }
+
+    // The log was written back and removed: a copy of db.sqlite alone holds every value.
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (int i = 0; i < count; ++i) {
+        QVERIFY(rows.contains(QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, 0))));
+    }
+}
+
+int TestTavdeskStore::startStoring(int count, int padding)
+{
+    m_ui->setPage(QStringLiteral("/desktop_init/"), pageStoring(count, padding));
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
+    const bool started = m_tavdesk->start();
+    const auto reported = [this]() {
+        for (const TestHttpServer::Request& request : m_ui->requests()) {
+            if (request.target.startsWith("/report?stored=")) {
+                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
+            }
+        }
+        return -1;
+    };
+    if (!started || !QTest::qWaitFor([&reported]() { return reported() >= 0; }, kWaitMs)) {
+        return -1;
+    }
+    return reported();
+}
+
+QStringList TestTavdeskStore::storeValues(int count, int padding)
+{
+    const bool stored = startStoring(count, padding) == count && m_tavdesk->shutDown();
+    // Later runs show the shipped page again.
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    if (!stored) {
+        return {};
+    }
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        rows << QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, padding));
+    }
+    return rows;
+}
+
+void TestTavdeskStore::testForeignStoreIsKeptAside_data()
+{
+    QTest::addColumn<bool>("foreignLog");
+
+    QTest::addRow("a log of another database beside the file") << true;
+    QTest::addRow("another program's database in the file's place") << false;
+}
+
+void TestTavdeskStore::testForeignStoreIsKeptAside()
+{
+    QFETCH(bool, foreignLog);
+
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    const QString other = m_tavdesk->profile().root() + QStringLiteral("/other");
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other);
+    QVERIFY(!log.isEmpty());
+    if (foreignLog) {
+        QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    } else {
+        // Read once more, the other database takes its log into its file.
+        const QString otherFile = other + QStringLiteral("/other.sqlite");
+        QCOMPARE(TestSqlStores::sqlite(otherFile, QStringLiteral("SELECT count(*) FROM Photos")), QStringLiteral("1"));
+        QVERIFY(!QFileInfo::exists(otherFile + QStringLiteral("-wal")));
+        QVERIFY(TestFiles::write(databasePath(), TestFiles::read(other + QStringLiteral("/other.sqlite"))));
+    }
+    const QByteArray file = TestFiles::read(databasePath());
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    // The original files are kept as they were, in one folder, and the log says why and where.
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), file);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")), foreignLog ? log : QByteArray());
+    const QString why = foreignLog ? QStringLiteral("its write-ahead log belongs to another database")
+                                   : QStringLiteral("it holds none of the program's tables");
+    QVERIFY2(errors.contains(why) && errors.contains(kept), qPrintable(errors));
+    // Beside another database's log the file's own values are carried into the new store.
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QCOMPARE(rows.contains(value), foreignLog);
+    }
+    QVERIFY(rows.contains(QStringLiteral("js_lastVisit=") + visit.stored));
+    QCOMPARE(TestSqlStores::sqlite(
+                 databasePath(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
+        QStringLiteral("0"));
+}
+
+void TestTavdeskStore::testDamagedPageIsHealed()
+{
+    constexpr int count = 120;
+    const QStringList values = storeValues(count, 200);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QByteArray damaged = TestFiles::read(databasePath());
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString kept = QDir(dataDir()).filePath(copies.first());
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), damaged);
+    QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")) && errors.contains(kept),
+        qPrintable(errors));
+    // Every value but those of the bad page is in the new store, as it was stored.
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    int carried = 0;
+    for (const QString& value : values) {
+        carried += rows.contains(value) ? 1 : 0;
+    }
+    QCOMPARE(carried, count - lost);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
+{
+    QTest::addColumn<QString>("step");
+
+    QTest::addRow("while the files are copied") << "copying";
+    QTest::addRow("before the kept copy takes its name") << "copied";
+    QTest::addRow("once the copy is kept") << "kept";
+    QTest::addRow("once the new store is made") << "made";
+    QTest::addRow("once the old journals are gone") << "journals-removed";
+    QTest::addRow("once the new store is in place") << "replaced";
+}
+
+void TestTavdeskStore::testKillDuringRepairLeavesAStore()
+{
+    QFETCH(QString, step);
+
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"));
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    const QByteArray file = TestFiles::read(databasePath());
+
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // Either the old store is in place as it was, or a complete copy of it is kept.
+    const bool oldInPlace
+        = TestFiles::read(databasePath()) == file && TestFiles::read(databasePath() + QStringLiteral("-wal")) == log;
+    bool keptWhole = false;
+    for (const QString& copy : damagedCopies()) {
+        const QString kept = QDir(dataDir()).filePath(copy);
+        keptWhole = keptWhole
+            || (TestFiles::read(kept + QStringLiteral("/db.sqlite")) == file
+                && TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")) == log);
+    }
+    QVERIFY(oldInPlace || keptWhole);
+
+    // The next run ends up with a sound store that holds the file's values, and nothing unfinished.
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QVERIFY2(rows.contains(value), qPrintable(value));
+    }
+    QVERIFY(!damagedCopies().isEmpty());
+    for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QVERIFY2(!entry.contains(QLatin1String("unfinished")), qPrintable(entry));
+    }
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+}
+
+void TestTavdeskStore::testUnwritableStoreIsReadNotWritten_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+
+    QTest::addRow("a full disk") << true;
+    QTest::addRow("a folder in the log's place") << false;
+}
+
+void TestTavdeskStore::testUnwritableStoreIsReadNotWritten()
+{
+    QFETCH(bool, fullDisk);
+
+    std::unique_ptr<TestSmallFileSystem> disk;
+    if (fullDisk) {
+        disk = std::make_unique<TestSmallFileSystem>(dataDir(), 8192);
+        if (!disk->isMounted()) {
+            QSKIP("Only the superuser can mount a small file system");
+        }
+    }
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray stored = TestFiles::read(databasePath());
+    if (fullDisk) {
+        QVERIFY(disk->fill(QStringLiteral("filler")));
+    } else {
+        QVERIFY(QDir().mkpath(databasePath() + QStringLiteral("-wal/inside")));
+    }
+    const QStringList before = QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    // The stored values are read, new ones are refused, and the log says why.
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(visit.previous, first.stored);
+    QVERIFY(!visit.stored.isEmpty());
+    QVERIFY(!visit.saved);
+    QVERIFY2(
+        errors.contains(QStringLiteral("cannot be written (")) && errors.contains(QStringLiteral("opened read-only")),
+        qPrintable(errors));
+    // Nothing was made, changed or moved: no log index of three bytes, no kept copy.
+    QCOMPARE(TestFiles::read(databasePath()), stored);
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
+    QCOMPARE(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

@@ -25,12 +25,15 @@ class TestDamagedSqlFile : public QObject
 private slots:
     void init();
     void cleanup();
-    void testFileAndJournalsMoveTogether();
+    void testFileAndJournalsAreKeptTogether();
     void testEarlierCopyOfTheSameSecondIsKept();
-    void testUnwritableFolderMovesNothing();
+    void testUnwritableFolderKeepsNothing();
+    void testReplacementDropsTheOldJournals();
+    void testLeftoversOfAnUnfinishedRepairGo();
 
 private:
     QString path() const;
+    QString data() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -39,7 +42,7 @@ void TestDamagedSqlFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("data"))));
+    QVERIFY(QDir().mkpath(data()));
 }
 
 void TestDamagedSqlFile::cleanup()
@@ -52,54 +55,102 @@ QString TestDamagedSqlFile::path() const
     return m_dir->filePath(QStringLiteral("data/db.sqlite"));
 }
 
-void TestDamagedSqlFile::testFileAndJournalsMoveTogether()
+QString TestDamagedSqlFile::data() const
+{
+    return m_dir->filePath(QStringLiteral("data"));
+}
+
+void TestDamagedSqlFile::testFileAndJournalsAreKeptTogether()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
-    QVERIFY(TestFiles::write(path() + QStringLiteral("-journal"), "journal"));
+    QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-shm"), "index"));
+    QVERIFY(TestFiles::write(path() + QStringLiteral("-journal"), "journal"));
 
     DamagedSqlFile file(path());
-    QVERIFY2(file.moveAside(kWhen), qPrintable(file.errorString()));
-    const QString moved = m_dir->filePath(QStringLiteral("data/db.sqlite.damaged-20260304T050607Z"));
-    QCOMPARE(file.movedPath(), moved);
-    QCOMPARE(TestFiles::read(moved), QByteArray("damaged"));
-    QCOMPARE(TestFiles::read(moved + QStringLiteral("-journal")), QByteArray("journal"));
-    QCOMPARE(TestFiles::read(moved + QStringLiteral("-shm")), QByteArray("index"));
-    // An empty file, which SQLite takes for a new database, and nothing of the old one's beside it.
-    QVERIFY(QFile::exists(path()));
-    QCOMPARE(QFileInfo(path()).size(), 0);
-    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("data"))).entryList(QDir::Files).size(), 4);
+    QVERIFY2(file.keepAside(kWhen), qPrintable(file.errorString()));
+    // One folder with the time in its name holds the store as it was, a store that opens as such.
+    const QString kept = m_dir->filePath(QStringLiteral("data/db.sqlite.damaged-20260304T050607Z"));
+    QCOMPARE(file.keptPath(), kept);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), QByteArray("damaged"));
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")), QByteArray("log"));
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite-shm")), QByteArray("index"));
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite-journal")), QByteArray("journal"));
+    // The originals stay as they were until a new store takes their place.
+    QCOMPARE(TestFiles::read(path()), QByteArray("damaged"));
+    QCOMPARE(TestFiles::read(path() + QStringLiteral("-wal")), QByteArray("log"));
+    QCOMPARE(QDir(data()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {QFileInfo(kept).fileName()});
 }
 
 void TestDamagedSqlFile::testEarlierCopyOfTheSameSecondIsKept()
 {
     QVERIFY(TestFiles::write(path(), "first"));
     DamagedSqlFile first(path());
-    QVERIFY(first.moveAside(kWhen));
+    QVERIFY(first.keepAside(kWhen));
     QVERIFY(TestFiles::write(path(), "second"));
     DamagedSqlFile second(path());
-    QVERIFY(second.moveAside(kWhen));
+    QVERIFY(second.keepAside(kWhen));
 
-    QCOMPARE(second.movedPath(), first.movedPath() + QStringLiteral("-2"));
-    QCOMPARE(TestFiles::read(first.movedPath()), QByteArray("first"));
-    QCOMPARE(TestFiles::read(second.movedPath()), QByteArray("second"));
+    QCOMPARE(second.keptPath(), first.keptPath() + QStringLiteral("-2"));
+    QCOMPARE(TestFiles::read(first.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("first"));
+    QCOMPARE(TestFiles::read(second.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("second"));
 }
 
-void TestDamagedSqlFile::testUnwritableFolderMovesNothing()
+void TestDamagedSqlFile::testUnwritableFolderKeepsNothing()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
-    TestReadOnlyMount medium(m_dir->filePath(QStringLiteral("data")));
+    TestReadOnlyMount medium(data());
     if (!medium.isValid()) {
         QSKIP(qPrintable(medium.errorString()));
     }
     DamagedSqlFile file(path());
-    QVERIFY(!file.moveAside(kWhen));
-    QVERIFY(file.movedPath().isEmpty());
+    QVERIFY(!file.keepAside(kWhen));
+    QVERIFY(file.keptPath().isEmpty());
     QVERIFY(file.errorString().contains(QStringLiteral("db.sqlite")));
     QCOMPARE(TestFiles::read(path()), QByteArray("damaged"));
     QCOMPARE(TestFiles::read(path() + QStringLiteral("-wal")), QByteArray("log"));
-    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("data"))).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void TestDamagedSqlFile::testReplacementDropsTheOldJournals()
+{
+    QVERIFY(TestFiles::write(path(), "damaged"));
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
+    QVERIFY(TestFiles::write(path() + QStringLiteral("-shm"), "index"));
+    const QString made = m_dir->filePath(QStringLiteral("made.sqlite"));
+    QVERIFY(TestFiles::write(made, "new store"));
+
+    DamagedSqlFile file(path());
+    QVERIFY(file.keepAside(kWhen));
+    QVERIFY2(file.replaceWith(made), qPrintable(file.errorString()));
+    QCOMPARE(TestFiles::read(path()), QByteArray("new store"));
+    // No log of the old store is left to be played into the new one, and the new one is as private.
+    QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(path()) & others, QFileDevice::Permissions());
+    QCOMPARE(TestFiles::read(file.keptPath() + QStringLiteral("/db.sqlite-wal")), QByteArray("log"));
+}
+
+void TestDamagedSqlFile::testLeftoversOfAnUnfinishedRepairGo()
+{
+    QVERIFY(TestFiles::write(path(), "store"));
+    DamagedSqlFile kept(path());
+    QVERIFY(kept.keepAside(kWhen));
+    const QString unfinished = m_dir->filePath(QStringLiteral("data/db.sqlite.unfinished-a1B2c3"));
+    QVERIFY(QDir().mkpath(unfinished));
+    QVERIFY(TestFiles::write(unfinished + QStringLiteral("/db.sqlite"), "half"));
+    // Another file's leftovers are not this store's.
+    const QString other = m_dir->filePath(QStringLiteral("data/other.sqlite.unfinished-a1B2c3"));
+    QVERIFY(QDir().mkpath(other));
+
+    DamagedSqlFile::removeLeftovers(path());
+    QVERIFY(!QFileInfo::exists(unfinished));
+    QVERIFY(QFileInfo::exists(other));
+    QCOMPARE(TestFiles::read(kept.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("store"));
+    QCOMPARE(TestFiles::read(path()), QByteArray("store"));
 }
 
 QTEST_GUILESS_MAIN(TestDamagedSqlFile)

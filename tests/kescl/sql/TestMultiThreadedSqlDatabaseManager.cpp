@@ -1,6 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
 #include <thread>
@@ -23,6 +25,8 @@
 #include "kescl/sql/SqlSettingsTable.h"
 #include "support/TestFiles.h"
 #include "support/TestReadOnlyMount.h"
+#include "support/TestSmallFileSystem.h"
+#include "support/TestSqlStores.h"
 
 namespace
 {
@@ -92,10 +96,17 @@ private slots:
     void testForeignThreadReleasesConnectionName();
     void testDamagedFileIsMovedAsideAndMadeAnew_data();
     void testDamagedFileIsMovedAsideAndMadeAnew();
+    void testForeignLogIsKeptAsideAndTheFileRowsCarried();
+    void testFileWithoutOwnTablesIsKeptAside();
+    void testStoreWithoutTablesIsUsed();
+    void testDamagedPageLosesOnlyItsRows();
+    void testFullDiskIsReadNotWritten();
+    void testFolderInTheLogsPlaceIsReadNotWritten();
     void testFileThatIsNoDamageIsLeftInPlace();
     void testLockedFileIsLeftInPlace();
     void testReadOnlyFolderIsReadNotWritten_data();
     void testReadOnlyFolderIsReadNotWritten();
+    void testCloseAllWritesTheLogBack();
 
 private:
     QStringList damagedCopies() const;
@@ -248,9 +259,9 @@ void TestMultiThreadedSqlDatabaseManager::testForeignThreadReleasesConnectionNam
 
 QStringList TestMultiThreadedSqlDatabaseManager::damagedCopies() const
 {
-    // The journals that went with a copy carry its name and a suffix.
+    // Each kept copy is a folder that holds the file and its journals.
     static const QRegularExpression copy(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z(-\\d+)?$"));
-    return QDir(m_dir->path()).entryList(QDir::Files).filter(copy);
+    return QDir(m_dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(copy);
 }
 
 void TestMultiThreadedSqlDatabaseManager::testDamagedFileIsMovedAsideAndMadeAnew_data()
@@ -298,7 +309,7 @@ void TestMultiThreadedSqlDatabaseManager::testDamagedFileIsMovedAsideAndMadeAnew
     QCOMPARE(copies.size(), 1);
     QVERIFY2(copies.first().contains(QRegularExpression(QStringLiteral("^db\\.sqlite\\.damaged-\\d{8}T\\d{6}Z$"))),
         qPrintable(copies.first()));
-    const QString moved = m_dir->filePath(copies.first());
+    const QString moved = m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"));
     QCOMPARE(TestFiles::read(moved), damaged);
     QCOMPARE(TestFiles::read(moved + QStringLiteral("-wal")), log);
     // The new file is as private as the old one was.
@@ -404,6 +415,214 @@ void TestMultiThreadedSqlDatabaseManager::testReadOnlyFolderIsReadNotWritten()
     QVERIFY(medium.unmount());
     // Nothing was moved, made or changed.
     QCOMPARE(QDir(folder).entryList(QDir::Files), before);
+    QCOMPARE(TestFiles::read(path), stored);
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testCloseAllWritesTheLogBack()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    const SqlSettingsTable table(manager);
+    QVERIFY(table.setValue(QStringLiteral("main"), QStringLiteral("from the main thread")));
+    // A thread that is still running at the end, as the engine's threads may be, holds its connection.
+    std::promise<bool> stored;
+    std::promise<void> release;
+    std::future<bool> savedElsewhere = stored.get_future();
+    std::thread thread([&]() {
+        stored.set_value(table.setValue(QStringLiteral("thread"), QStringLiteral("from a running thread")));
+        release.get_future().wait();
+    });
+    QCOMPARE(savedElsewhere.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    QVERIFY(savedElsewhere.get());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    manager->closeAll();
+    release.set_value();
+    thread.join();
+
+    // The file alone holds every value, and nothing is left beside it.
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sqlite"));
+    QVERIFY(QFile::copy(path, copy));
+    const SqlSettingsTable copied(
+        QSharedPointer<MultiThreadedSqlDatabaseManager>::create(copy, QStringLiteral("copy")));
+    QCOMPARE(copied.value(QStringLiteral("main")), QStringLiteral("from the main thread"));
+    QCOMPARE(copied.value(QStringLiteral("thread")), QStringLiteral("from a running thread"));
+    // A late caller writes nothing, and makes no log again.
+    QVERIFY(!table.setValue(QStringLiteral("late"), QStringLiteral("value")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRowsCarried()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(fillStore(path));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    const QByteArray file = TestFiles::read(path);
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
+    QVERIFY(!log.isEmpty());
+    QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("db\\.sqlite was replaced by a new one: its write-ahead log belongs to "
+                                          "another database\\. Its files were kept as they were in .*/db\\.sqlite\\."
+                                          "damaged-\\d{8}T\\d{6}Z; 41 rows that could still be read")));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    manager->setOwnTables({QStringLiteral("Settings")});
+    {
+        const SqlSettingsTable table(manager);
+        // The file's own rows are in the new store; the other database's log played no part.
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("before"));
+        QCOMPARE(table.value(QStringLiteral("filler39")), QString(200, QLatin1Char('x')));
+        QVERIFY(table.setValue(QStringLiteral("kept"), QStringLiteral("after")));
+    }
+    manager->closeAll();
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString kept = m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"));
+    QCOMPARE(TestFiles::read(kept), file);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("-wal")), log);
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'kept'")),
+        QStringLiteral("after"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
+        QStringLiteral("0"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testFileWithoutOwnTablesIsKeptAside()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QCOMPARE(TestSqlStores::sqlite(
+                 path, QStringLiteral("CREATE TABLE Photos (Caption TEXT); INSERT INTO Photos VALUES ('soup');")),
+        QString());
+    const QByteArray file = TestFiles::read(path);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("db\\.sqlite was replaced by a new one: it holds none of the program's "
+                           "tables\\. Its files were kept as they were in .*damaged-\\d{8}T\\d{6}Z; 0 rows")));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    manager->setOwnTables({QStringLiteral("Settings"), QStringLiteral("Updates")});
+    const SqlSettingsTable table(manager);
+    QVERIFY(table.setValue(QStringLiteral("name"), QStringLiteral("value")));
+    manager->closeAll();
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(TestFiles::read(m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"))), file);
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT name FROM sqlite_master")),
+        QStringLiteral("Settings\nsqlite_autoindex_Settings_1"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testStoreWithoutTablesIsUsed()
+{
+    // A store with one of the program's tables, and one that holds no table yet, are the program's.
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA user_version=1;")),
+        QStringLiteral("wal"));
+    QVERIFY(QFileInfo(path).size() > 0);
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setOwnTables({QStringLiteral("Settings"), QStringLiteral("Updates")});
+        QVERIFY(SqlSettingsTable(manager).setValue(QStringLiteral("name"), QStringLiteral("value")));
+    }
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("CREATE TABLE Updates (Id TEXT);")), QString());
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    manager->setOwnTables({QStringLiteral("Updates"), QStringLiteral("Other")});
+    QCOMPARE(SqlSettingsTable(manager).value(QStringLiteral("name")), QStringLiteral("value"));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testDamagedPageLosesOnlyItsRows()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    constexpr int rowCount = 200;
+    {
+        const auto writer = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QStringLiteral("writer"));
+        const SqlSettingsTable table(writer);
+        for (int i = 0; i < rowCount; ++i) {
+            QVERIFY(table.setValue(QStringLiteral("name%1").arg(i, 3, 10, QLatin1Char('0')),
+                QStringLiteral("value%1-").arg(i) + QString(150, QLatin1Char('v'))));
+        }
+    }
+    const QStringList before = TestSqlStores::settingsInFileAlone(path);
+    QCOMPARE(before.size(), rowCount);
+    // A leaf page of the table, overwritten as a bad sector or a stray write would.
+    const int lost = TestSqlStores::overwriteLeafPage(path, QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QByteArray damaged = TestFiles::read(path);
+    // SQLite itself opens the file and reads its schema as if nothing were wrong.
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Settings'")),
+        QStringLiteral("1"));
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("db\\.sqlite was replaced by a new one: SQLite's quick check found damage "
+                                          "\\(.*\\)\\. Its files were kept as they were in .*; %1 rows that could "
+                                          "still be read were carried into the new one")
+                               .arg(rowCount - lost)));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    QVERIFY(manager->open());
+    manager->closeAll();
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(TestFiles::read(m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"))), damaged);
+    // Every row of the other pages, before and after the bad one, is carried over as it was.
+    const QStringList after = TestSqlStores::settingsInFileAlone(path);
+    QCOMPARE(after.size(), rowCount - lost);
+    for (const QString& row : after) {
+        QVERIFY2(before.contains(row), qPrintable(row));
+    }
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testFullDiskIsReadNotWritten()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("small"));
+    TestSmallFileSystem disk(folder, 512);
+    if (!disk.isMounted()) {
+        QSKIP("Only the superuser can mount a small file system");
+    }
+    const QString path = folder + QStringLiteral("/db.sqlite");
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("stored")));
+    const QByteArray stored = TestFiles::read(path);
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("db\\.sqlite cannot be written \\(.+\\): it was opened read-only")));
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("stored"));
+        QVERIFY(!table.setValue(QStringLiteral("kept"), QStringLiteral("changed")));
+        QString onThread;
+        QVERIFY(runOnThread([&]() { onThread = table.value(QStringLiteral("kept")); }));
+        QCOMPARE(onThread, QStringLiteral("stored"));
+        manager->closeAll();
+    }
+    // Nothing made beside the file, not even the log's index, and the file as it was.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(TestFiles::read(path), stored);
+}
+
+void TestMultiThreadedSqlDatabaseManager::testFolderInTheLogsPlaceIsReadNotWritten()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("stored")));
+    const QByteArray stored = TestFiles::read(path);
+    QVERIFY(QDir().mkpath(path + QStringLiteral("-wal/inside")));
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("db\\.sqlite cannot be written \\(.+\\): it was opened read-only")));
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("stored"));
+        QVERIFY(!table.setValue(QStringLiteral("new"), QStringLiteral("value")));
+        manager->closeAll();
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal/inside")).isDir());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
     QCOMPARE(TestFiles::read(path), stored);
     QVERIFY(damagedCopies().isEmpty());
 }

@@ -1,0 +1,85 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "support/TestSqlStores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/TestFiles.h"
+
+namespace
+{
+constexpr int kToolWaitMs = 30000;
+} // namespace
+
+QString TestSqlStores::sqlite(const QString& path, const QString& sql)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {path, sql});
+    if (!tool.waitForFinished(kToolWaitMs)) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        return {};
+    }
+    const QString other = QDir(folder).filePath(QStringLiteral("other.sqlite"));
+    // The writer stays open while the log is copied: closed, it would fold the log into its file.
+    QProcess writer;
+    writer.start(QStringLiteral("sqlite3"), {other});
+    if (!writer.waitForStarted(kToolWaitMs)) {
+        return {};
+    }
+    writer.write("PRAGMA journal_mode=WAL;\n"
+                 "CREATE TABLE Photos (Id INTEGER PRIMARY KEY, Caption TEXT);\n"
+                 "INSERT INTO Photos (Caption) VALUES ('a plate of pasta');\n"
+                 "SELECT 'written';\n");
+    QByteArray output;
+    while (!output.contains("written") && writer.waitForReadyRead(kToolWaitMs)) {
+        output += writer.readAllStandardOutput();
+    }
+    const QByteArray log = output.contains("written") ? TestFiles::read(other + QStringLiteral("-wal")) : QByteArray();
+    writer.kill();
+    writer.waitForFinished();
+    return log;
+}
+
+int TestSqlStores::overwriteLeafPage(const QString& path, const QString& table)
+{
+    const QStringList leaves = sqlite(path,
+        QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                       "ORDER BY pageno")
+            .arg(table))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const int pageSize = sqlite(path, QStringLiteral("PRAGMA page_size")).toInt();
+    if (leaves.size() < 3 || pageSize <= 0) {
+        return -1;
+    }
+    // Neither the first nor the last: rows before and after it still read.
+    const QStringList leaf = leaves.at(leaves.size() / 2).split(QLatin1Char(' '));
+    const int page = leaf.value(0).toInt();
+    QByteArray file = TestFiles::read(path);
+    if (page < 2 || qint64(page) * pageSize > file.size()) {
+        return -1;
+    }
+    file.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xa5'));
+    return TestFiles::write(path, file) ? leaf.value(1).toInt() : -1;
+}
+
+QStringList TestSqlStores::settingsInFileAlone(const QString& path)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+    if (!scratch.isValid() || !QFile::copy(path, copy)) {
+        return {};
+    }
+    return sqlite(copy, QStringLiteral("SELECT Name || '=' || Value FROM Settings ORDER BY Name"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
