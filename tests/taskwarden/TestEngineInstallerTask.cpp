@@ -226,7 +226,8 @@ void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
     QCOMPARE(result.id, 4u);
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
-    QCOMPARE(TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
+    QCOMPARE(
+        TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
 }
 
 void TestEngineInstallerTask::testOtherUsersFolders_data()
