@@ -15,16 +15,15 @@ class DetachedProgram;
 class SealedCopyBudget;
 
 /**
- * Turns the messages of the task service's connections into running task processors and sends
- * each processor's result back on the connection its task came from, in the order they finish.
- * Text that does not read as a task is answered with the error "unknown" in its place. One user
- * runs at most kMaxTasksPerUser tasks at a time, each from its arrival on, the copy and check of its
- * program included, and a program started without waiting until it ends; all users together at
- * most kMaxTasksOverall, and their
- * programs' sealed copies share one SealedCopyBudget. A task beyond a limit is answered with the
- * error "unknown" and not run. A task whose connection closes before its program started is
- * dropped: its client has gone, and may already have run the program itself. What one user makes
- * it log is bounded by the local server's UserLogLimit.
+ * Turns the messages of the task service's connections into running task processors and sends each
+ * processor's result back on the connection its task came from, in the order they finish. Text that
+ * does not read as a task is answered with the error "unknown" in its place. One user runs at most
+ * kMaxTasksPerUser tasks at a time, each from its arrival on, the copy and check of its program
+ * included, and a program started without waiting until it ends; all users together at most
+ * kMaxTasksOverall, and their programs' sealed copies share one SealedCopyBudget. A task beyond a
+ * limit is answered with the error "unknown" and not run. A task whose connection closes before its
+ * program started is dropped: its client has gone, and may already have run the program itself.
+ * What one user makes it log is bounded by the local server's UserLogLimit.
  */
 class AdminTasksProcessorServer : public QObject
 {
