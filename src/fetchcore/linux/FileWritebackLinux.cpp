@@ -1,8 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "fetchcore/FileWriteback.h"
-
 #include <fcntl.h>
+
+#include "fetchcore/FileWriteback.h"
 
 void FileWriteback::start(int handle, qint64 offset, qint64 length)
 {
