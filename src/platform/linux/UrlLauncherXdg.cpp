@@ -6,12 +6,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
-#include <time.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 extern char** environ;
@@ -21,6 +23,7 @@ namespace
 // The launcher answers a missing handler or a failed start at once; one that runs this long has
 // started the handler in its own foreground.
 constexpr int kAnswerWaitMs = 3000;
+// Where the kernel cannot tell a process's end through a descriptor, it is looked for this often.
 constexpr int kPollMs = 20;
 
 /** Starts "xdg-open url" in a session of its own, with nothing to read; -1 when it cannot start. */
@@ -52,11 +55,75 @@ pid_t startLauncher(const QByteArray& url)
     return error == 0 ? pid : -1;
 }
 
-void sleepMs(int ms)
+/**
+ * Watches one started launcher on the watching thread: tells its outcome once, when it ends or
+ * when it has run long enough to count as open, and collects it when it ends. Deleting it (with
+ * the watching thread) drops an outcome not yet told and leaves the launcher to end on its own.
+ */
+class LaunchWatch : public QObject
 {
-    const timespec step {0, static_cast<long>(ms) * 1000000L};
-    ::nanosleep(&step, nullptr);
-}
+public:
+    LaunchWatch(pid_t pid, AbstractUrlLauncher::Outcome outcome, QObject* parent)
+        : QObject(parent)
+        , m_pid(pid)
+        , m_outcome(std::move(outcome))
+    {
+        auto* answerTimer = new QTimer(this);
+        answerTimer->setSingleShot(true);
+        connect(answerTimer, &QTimer::timeout, this, [this]() { tell(true); });
+        answerTimer->start(kAnswerWaitMs);
+        // A descriptor of the process becomes readable when it ends, so nothing runs until then.
+        m_processFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (m_processFd >= 0) {
+            ::fcntl(m_processFd, F_SETFD, FD_CLOEXEC);
+            m_notifier = new QSocketNotifier(m_processFd, QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this, &LaunchWatch::collect);
+        } else {
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, &LaunchWatch::collect);
+            poll->start(kPollMs);
+        }
+    }
+
+    ~LaunchWatch() override
+    {
+        delete m_notifier;
+        if (m_processFd >= 0) {
+            ::close(m_processFd);
+        }
+    }
+
+    LaunchWatch(const LaunchWatch&) = delete;
+    LaunchWatch& operator=(const LaunchWatch&) = delete;
+
+private:
+    void collect()
+    {
+        int status = 0;
+        const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
+        if (result == 0 || (result < 0 && errno == EINTR)) {
+            return;
+        }
+        tell(result == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (m_notifier) {
+            m_notifier->setEnabled(false);
+        }
+        deleteLater();
+    }
+
+    void tell(bool opened)
+    {
+        AbstractUrlLauncher::Outcome outcome = std::exchange(m_outcome, nullptr);
+        if (outcome) {
+            outcome(opened);
+        }
+    }
+
+    pid_t m_pid;
+    AbstractUrlLauncher::Outcome m_outcome;
+    int m_processFd = -1;
+    QSocketNotifier* m_notifier = nullptr;
+};
 } // namespace
 
 std::unique_ptr<AbstractUrlLauncher> AbstractUrlLauncher::create()
@@ -64,36 +131,57 @@ std::unique_ptr<AbstractUrlLauncher> AbstractUrlLauncher::create()
     return std::make_unique<UrlLauncherXdg>();
 }
 
-bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome) const
+UrlLauncherXdg::UrlLauncherXdg() = default;
+
+UrlLauncherXdg::~UrlLauncherXdg()
 {
+    std::unique_ptr<QThread> thread;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        thread = std::move(m_thread);
+        m_watchers = nullptr;
+    }
+    if (thread) {
+        // The watchers go with their thread's end; launchers still running are not waited for.
+        thread->quit();
+        thread->wait();
+    }
+}
+
+QObject* UrlLauncherXdg::watchers()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_thread) {
+        return m_watchers;
+    }
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(QStringLiteral("UrlLauncherXdg"));
+    thread->start();
+    if (!thread->isRunning()) {
+        // Out of threads: nothing can watch a launcher, so none is started.
+        return nullptr;
+    }
+    m_watchers = new QObject();
+    m_watchers->moveToThread(thread.get());
+    QObject::connect(thread.get(), &QThread::finished, m_watchers, &QObject::deleteLater);
+    m_thread = std::move(thread);
+    return m_watchers;
+}
+
+bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome)
+{
+    QObject* const watching = watchers();
+    if (!watching) {
+        qWarning("Link not opened: the launcher's watching thread could not start");
+        return false;
+    }
     const pid_t pid = startLauncher(url.toEncoded());
     if (pid < 0) {
         return false;
     }
-    // The caller serves the user (the page's call holds the main thread when the page waits for
-    // it): the launcher's answer is awaited here, never there.
-    std::thread([pid, outcome = std::move(outcome)]() {
-        bool opened = true;
-        bool ended = false;
-        for (int waited = 0; waited < kAnswerWaitMs && !ended; waited += kPollMs) {
-            int status = 0;
-            const pid_t result = ::waitpid(pid, &status, WNOHANG);
-            if (result == pid) {
-                opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-                ended = true;
-            } else if (result < 0 && errno != EINTR) {
-                opened = false;
-                ended = true;
-            } else {
-                sleepMs(kPollMs);
-            }
-        }
-        if (outcome) {
-            outcome(opened);
-        }
-        // Still running: it has the handler open, and is collected when it ends.
-        while (!ended && ::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    QMetaObject::invokeMethod(
+        watching,
+        [watching, pid, outcome = std::move(outcome)]() mutable { new LaunchWatch(pid, std::move(outcome), watching); },
+        Qt::QueuedConnection);
     return true;
 }
