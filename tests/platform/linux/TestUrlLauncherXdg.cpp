@@ -168,8 +168,8 @@ void TestUrlLauncherXdg::testNoThreadStartsNothing()
     QCOMPARE(pthread_setattr_default_np(&impossible), 0);
     bool started = true;
     try {
-        started = launcher->open(
-            QUrl(QStringLiteral("https://www.tavora.example/")), outcomes->recorder(outcomes, QThread::currentThread()));
+        started = launcher->open(QUrl(QStringLiteral("https://www.tavora.example/")),
+            outcomes->recorder(outcomes, QThread::currentThread()));
     } catch (...) {
         pthread_setattr_default_np(&saved);
         QFAIL("opening a link threw");
