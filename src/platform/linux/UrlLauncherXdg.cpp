@@ -3,12 +3,16 @@
 #include "platform/linux/UrlLauncherXdg.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QByteArray>
 #include <QSocketNotifier>
@@ -124,6 +128,137 @@ private:
     int m_processFd = -1;
     QSocketNotifier* m_notifier = nullptr;
 };
+
+/**
+ * The thread on which launchers are watched. Launches and the request to stop are handed to it
+ * through a standard mutex and a pipe that wakes it, never through another thread's calls into
+ * its Qt objects: everything Qt of the watching lives and dies on this thread.
+ */
+class WatchThread : public QThread
+{
+public:
+    WatchThread()
+    {
+        if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            m_wake[0] = m_wake[1] = -1;
+        }
+        setObjectName(QStringLiteral("UrlLauncherXdg"));
+    }
+
+    ~WatchThread() override
+    {
+        stop();
+        for (const int fd : m_wake) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    WatchThread(const WatchThread&) = delete;
+    WatchThread& operator=(const WatchThread&) = delete;
+
+    /** Starts the thread; false when it cannot run. */
+    bool begin()
+    {
+        if (m_wake[0] < 0) {
+            return false;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = true;
+        }
+        start();
+        if (!isRunning()) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_running = false;
+        }
+        return isRunning();
+    }
+
+    void watch(pid_t pid, AbstractUrlLauncher::Outcome outcome)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_launches.emplace_back(pid, std::move(outcome));
+        }
+        wake();
+    }
+
+    /** Ends the watching: outcomes not yet told are dropped, launchers still running left alone. */
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        wait();
+        // Qt's wait is not seen by thread checkers; the end of run() is told through the mutex too.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ended.wait(lock, [this]() { return !m_running; });
+    }
+
+protected:
+    void run() override
+    {
+        watchUntilStopped();
+        // Told under the lock: the waiter destroys this object as soon as it sees the end.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = false;
+        m_ended.notify_all();
+    }
+
+private:
+    /** The watches live here and go with its end, on this thread. */
+    void watchUntilStopped()
+    {
+        QObject watches;
+        QSocketNotifier woken(m_wake[0], QSocketNotifier::Read);
+        QObject::connect(&woken, &QSocketNotifier::activated, &watches, [this, &watches]() { takeWork(watches); });
+        // Work handed over before the loop ran is taken at once.
+        if (takeWork(watches)) {
+            exec();
+        }
+    }
+
+    void wake()
+    {
+        const char byte = 1;
+        while (::write(m_wake[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+    /** Takes the launches handed over; false, and the loop ends, once stopping is asked for. */
+    bool takeWork(QObject& watches)
+    {
+        char bytes[64];
+        while (::read(m_wake[0], bytes, sizeof bytes) > 0) {
+        }
+        std::deque<std::pair<pid_t, AbstractUrlLauncher::Outcome>> launches;
+        bool stopping = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            launches.swap(m_launches);
+            stopping = m_stopping;
+        }
+        if (stopping) {
+            exit();
+            return false;
+        }
+        for (auto& launch : launches) {
+            new LaunchWatch(launch.first, std::move(launch.second), &watches);
+        }
+        return true;
+    }
+
+    int m_wake[2] = {-1, -1};
+    std::mutex m_mutex;
+    std::deque<std::pair<pid_t, AbstractUrlLauncher::Outcome>> m_launches;
+    bool m_stopping = false;
+    bool m_running = false;
+    std::condition_variable m_ended;
+};
 } // namespace
 
 std::unique_ptr<AbstractUrlLauncher> AbstractUrlLauncher::create()
@@ -139,39 +274,29 @@ UrlLauncherXdg::~UrlLauncherXdg()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         thread = std::move(m_thread);
-        m_watchers = nullptr;
     }
-    if (thread) {
-        // The watchers go with their thread's end; launchers still running are not waited for.
-        thread->quit();
-        thread->wait();
-    }
+    // The watches go with their thread's end; launchers still running are not waited for.
+    thread.reset();
 }
 
-QObject* UrlLauncherXdg::watchers()
+QThread* UrlLauncherXdg::watchingThread()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_thread) {
-        return m_watchers;
+    if (!m_thread) {
+        auto thread = std::make_unique<WatchThread>();
+        if (!thread->begin()) {
+            // Out of threads: nothing can watch a launcher, so none is started.
+            return nullptr;
+        }
+        m_thread = std::move(thread);
     }
-    auto thread = std::make_unique<QThread>();
-    thread->setObjectName(QStringLiteral("UrlLauncherXdg"));
-    thread->start();
-    if (!thread->isRunning()) {
-        // Out of threads: nothing can watch a launcher, so none is started.
-        return nullptr;
-    }
-    m_watchers = new QObject();
-    m_watchers->moveToThread(thread.get());
-    QObject::connect(thread.get(), &QThread::finished, m_watchers, &QObject::deleteLater);
-    m_thread = std::move(thread);
-    return m_watchers;
+    return m_thread.get();
 }
 
 bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome)
 {
-    QObject* const watching = watchers();
-    if (!watching) {
+    auto* const thread = static_cast<WatchThread*>(watchingThread());
+    if (!thread) {
         qWarning("Link not opened: the launcher's watching thread could not start");
         return false;
     }
@@ -179,9 +304,6 @@ bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome)
     if (pid < 0) {
         return false;
     }
-    QMetaObject::invokeMethod(
-        watching,
-        [watching, pid, outcome = std::move(outcome)]() mutable { new LaunchWatch(pid, std::move(outcome), watching); },
-        Qt::QueuedConnection);
+    thread->watch(pid, std::move(outcome));
     return true;
 }

@@ -7,7 +7,6 @@
 
 #include "platform/AbstractUrlLauncher.h"
 
-class QObject;
 class QThread;
 
 /**
@@ -28,11 +27,9 @@ public:
     bool open(const QUrl& url, Outcome outcome) override;
 
 private:
-    /** The object that watches launchers on their thread, the thread started when first needed; null when it cannot
-     * start. */
-    QObject* watchers();
+    /** The thread that watches launchers, started when first needed; null when it cannot start. */
+    QThread* watchingThread();
 
     std::mutex m_mutex;
     std::unique_ptr<QThread> m_thread;
-    QObject* m_watchers = nullptr;
 };
