@@ -3,6 +3,7 @@
 #include "taskwarden/TasksProcessorLocalServer.h"
 
 #include <cstring>
+#include <unistd.h>
 
 #include <QLocalSocket>
 
@@ -111,6 +112,9 @@ void TasksProcessorLocalServer::onNewConnection(qintptr descriptor)
     auto* socket = new QLocalSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        // Not taken over, so still ours: kept, it would be one descriptor fewer for good, and
+        // this fails when descriptors run short.
+        ::close(static_cast<int>(descriptor));
         return;
     }
     const PeerCredentials peer = PeerCredentials::of(descriptor);

@@ -1,5 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -13,6 +16,30 @@
 #include "TaskwardenTestClient.h"
 #include "taskwarden/TasksProcessorLocalServer.h"
 
+namespace
+{
+/** Ignores SIGPIPE while it lives, so that a write to a pipe without readers fails instead. */
+class IgnoredBrokenPipe
+{
+public:
+    IgnoredBrokenPipe()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &m_saved);
+    }
+    ~IgnoredBrokenPipe()
+    {
+        ::sigaction(SIGPIPE, &m_saved, nullptr);
+    }
+    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
+    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
+
+private:
+    struct sigaction m_saved = {};
+};
+} // namespace
+
 class TestTasksProcessorLocalServer : public QObject
 {
     Q_OBJECT
@@ -23,6 +50,7 @@ private slots:
     void testMessagesCarryTheirConnection();
     void testConnectionsPerUserBounded();
     void testSocketOpenToEveryone();
+    void testDescriptorItCannotTakeIsClosed();
 
 private:
     QString socketPath() const;
@@ -141,6 +169,29 @@ void TestTasksProcessorLocalServer::testSocketOpenToEveryone()
     QVERIFY(socket.exists());
     const auto everyone = QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(socket.permissions() & everyone, everyone);
+}
+
+void TestTasksProcessorLocalServer::testDescriptorItCannotTakeIsClosed()
+{
+    TasksProcessorLocalServer server(socketPath());
+    QSignalSpy opened(&server, &TasksProcessorLocalServer::newConnection);
+    // A descriptor that is no socket cannot become a connection: the server owns it all the same.
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    server.onNewConnection(ends[0]);
+    QCOMPARE(opened.count(), 0);
+
+    // Closed when nothing reads the pipe any more, whichever descriptor now bears its number.
+    const IgnoredBrokenPipe ignored;
+    const char byte = 1;
+    const ssize_t written = ::write(ends[1], &byte, 1);
+    const int error = errno;
+    ::close(ends[1]);
+    if (written == 1) {
+        ::close(ends[0]);
+    }
+    QCOMPARE(written, ssize_t(-1));
+    QCOMPARE(error, EPIPE);
 }
 
 QTEST_GUILESS_MAIN(TestTasksProcessorLocalServer)

@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -23,12 +26,14 @@
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
 #include "support/TestServerThread.h"
 #include "support/TestSigningCa.h"
+#include "taskwarden/linux/LocalSocketListener.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
 Q_DECLARE_METATYPE(AdminTaskType)
@@ -111,6 +116,8 @@ private slots:
     void testUnreadableTaskAnswered_data();
     void testUnreadableTaskAnswered();
     void testUnreadableTaskOfAnotherUserAnswered();
+    void testTaskIdIsPlainDecimal_data();
+    void testTaskIdIsPlainDecimal();
     void testOversizedFrameDropsOnlyItsConnection();
     void testResultsInOrderOfFinishing();
     void testTasksPerUserBounded();
@@ -131,15 +138,15 @@ private slots:
     void testHelperLeftByInstallerHoldsNothing();
     void testDetachedProgramsCountUntilTheyEnd();
     void testRootProgramsBoundedAcrossUsers();
+    void testProgramsRunningAsTheirUserLeaveTheSharedPlaces();
     void testSealedCopiesBoundedAcrossUsers();
+    void testBudgetTellsNothingOfFilesTheUserCannotRead();
     void testTasksOfAGoneClientAreDropped();
     void testRunningOutOfDescriptorsLeavesTheListener();
     void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
-    /** The service, under the descriptor limits of prlimit's --nofile (SOFT:HARD) when given. */
-    std::unique_ptr<TestChildProcess> startTaskwarden(
-        const QProcessEnvironment& extra = {}, const QString& descriptorLimits = {});
+    std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
     /** The test client started as another user (nobody unless given) against this run's service. */
@@ -182,18 +189,12 @@ void TestTaskwarden::cleanupTestCase()
     delete m_probe;
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(
-    const QProcessEnvironment& extra, const QString& descriptorLimits)
+std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(const QProcessEnvironment& extra)
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     environment.remove(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"));
     environment.insert(extra);
-    if (!descriptorLimits.isEmpty()) {
-        // prlimit sets the limits on itself and then becomes the service.
-        return std::make_unique<TestChildProcess>(QStringLiteral("prlimit"),
-            QStringList {QStringLiteral("--nofile=") + descriptorLimits, m_taskwarden}, environment);
-    }
     return std::make_unique<TestChildProcess>(m_taskwarden, QStringList(), environment);
 }
 
@@ -357,6 +358,43 @@ void TestTaskwarden::testUnreadableTaskOfAnotherUserAnswered()
     QTRY_VERIFY_WITH_TIMEOUT(
         taskwarden->errorOutput().contains(QStringLiteral("uid 65534, connection 1: a task that cannot be read")),
         30000);
+}
+
+void TestTaskwarden::testTaskIdIsPlainDecimal_data()
+{
+    QTest::addColumn<QString>("id");
+
+    for (const char* id : {"7x", " 7", "+7", "7.9", "1e99", "0x10", "4294967296", ""}) {
+        QTest::addRow("\"%s\"", id) << QString::fromLatin1(id);
+    }
+}
+
+void TestTaskwarden::testTaskIdIsPlainDecimal()
+{
+    QFETCH(QString, id);
+
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    const QString report = m_probe->newReport();
+    AdminTask loose = probeTask(report, {QStringLiteral("exit"), QStringLiteral("3")}, true);
+    QJsonObject text = QJsonDocument::fromJson(QByteArray::fromStdString(serializeToJsonText(loose, 0))).object();
+    QVERIFY(text.contains(QStringLiteral("id")));
+    text.insert(QStringLiteral("id"), id);
+    QVERIFY(client.sendText(QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact))));
+    AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
+    QVERIFY(client.sendTask(next));
+
+    // Answered as no task at all, with no number taken from its id, and its program never run.
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
+    QCOMPARE(result.id, 0u);
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.id, 2u);
+    QCOMPARE(result.error, std::string());
+    QCOMPARE(TaskProbeFixture::report(report), QStringList());
 }
 
 void TestTaskwarden::testOversizedFrameDropsOnlyItsConnection()
@@ -928,6 +966,58 @@ void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
     QVERIFY(touch(release));
 }
 
+void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    // Four users fill their own places with programs that take on their user's id, as an installer
+    // for a user's own folder does, and then wait; one user's are stopped besides.
+    QList<qint64> programs;
+    // Whatever the outcome, the programs go on and end.
+    const auto resume = qScopeGuard([&programs, &release] {
+        touch(release);
+        for (const qint64 pid : qAsConst(programs)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+        }
+    });
+    QStringList reports;
+    for (quint32 uid = kNobody - 4; uid < kNobody; ++uid) {
+        reports << m_probe->newReport();
+        // Written by the programs once they run as their user.
+        QVERIFY(touch(reports.last()));
+        QVERIFY(QFile::setPermissions(reports.last(), QFileDevice::Permissions(0x6666)));
+        auto user = startOtherUserClient(
+            {QStringLiteral("--many"), QStringLiteral("8"), m_probe->signedProbe(),
+                TaskProbeFixture::probeArgs(reports.last(),
+                    {QStringLiteral("as-asker"), QStringLiteral("wait-file"), release, QStringLiteral("0")}),
+                QStringLiteral("0")},
+            uid);
+        QCOMPARE(user->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
+        const QString runningAs = QStringLiteral(" uid %1").arg(uid);
+        QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(reports.last()).filter(runningAs).size() == 8, 60000);
+        for (const QString& line : TaskProbeFixture::report(reports.last()).filter(runningAs)) {
+            programs << line.split(QLatin1Char(' ')).value(1).toLongLong();
+        }
+    }
+    QCOMPARE(programs.size(), 32);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(::kill(static_cast<pid_t>(programs.at(i)), SIGSTOP), 0);
+    }
+
+    // A fifth user is served: what the others' own programs hold is theirs, not what all share.
+    const QString served
+        = runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, true);
+    // And each of the four is still held to its own limit.
+    const QString refused
+        = runManyAs(kNobody - 4, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, true);
+    QCOMPARE(served, QStringLiteral("errors -:1"));
+    QCOMPARE(refused, QStringLiteral("errors unknown:1"));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
+}
+
 void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
 {
     if (!TestOtherUser::isAvailable()) {
@@ -957,6 +1047,48 @@ void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
     QTRY_COMPARE_WITH_TIMEOUT(runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true),
         QStringLiteral("errors -:1"), 60000);
     QFile::remove(large);
+}
+
+void TestTaskwarden::testBudgetTellsNothingOfFilesTheUserCannotRead()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // A signed program of the user's own that takes all but 1 MiB of what one user's copies may
+    // take, running until released.
+    const QString padded = m_runDir + QStringLiteral("-padded");
+    const QString large = m_runDir + QStringLiteral("-large-signed");
+    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
+    QVERIFY(QFile(padded).resize(1024LL * 1024 * 1024 - 1024 * 1024));
+    QVERIFY(m_probe->sign(padded, large));
+    QFile::remove(padded);
+    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const qint64 left = 1024LL * 1024 * 1024 - QFileInfo(large).size();
+    QVERIFY(left > 4096 && left < 5LL * 1024 * 1024);
+
+    // A folder only root may enter, with a file larger than what is left and one smaller.
+    const QString hidden = m_runDir + QStringLiteral("-root-only");
+    QVERIFY(QDir().mkpath(hidden));
+    QVERIFY(QFile::setPermissions(hidden, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(makeSparseFile(hidden + QStringLiteral("/large"), 5LL * 1024 * 1024));
+    QVERIFY(writeFile(hidden + QStringLiteral("/small"), QByteArray(1024, 'x')));
+
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const auto cleanUp = qScopeGuard([&release, &large] {
+        touch(release);
+        QFile::remove(large);
+    });
+    QCOMPARE(runManyAs(kNobody, 1, large, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, false),
+        QStringLiteral("errors -:1"));
+    QStringList answers;
+    for (const char* name : {"large", "missing", "small"}) {
+        answers << runManyAs(kNobody, 1, hidden + QLatin1Char('/') + QLatin1String(name),
+            {QStringLiteral("exit"), QStringLiteral("0")}, true);
+    }
+    // Each as though nothing were there to read.
+    const QString missing = QStringLiteral("errors signature_check_failure:1");
+    QCOMPARE(answers, (QStringList {missing, missing, missing}));
 }
 
 void TestTaskwarden::testTasksOfAGoneClientAreDropped()
@@ -1021,17 +1153,23 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as another user needs the superuser and setpriv");
     }
-    // Started with a soft limit that the users' connections below would exhaust.
-    auto taskwarden = startTaskwarden({}, QStringLiteral("64:256"));
+    auto taskwarden = startTaskwarden();
     TaskwardenTestClient probe(socketPath());
     QVERIFY(probe.connectToServer());
     probe.close();
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(taskwarden->process().processId()));
-    QVERIFY(limits.open(QIODevice::ReadOnly));
-    QVERIFY(
-        QString::fromLatin1(limits.readAll()).contains(QRegularExpression(QStringLiteral("Max open files +256 +256"))));
+    // Its limit lowered under it to a few descriptors more than it holds, so that the users'
+    // connections below run it out of descriptors long before any bound on connections is met.
+    const qint64 pid = taskwarden->process().processId();
+    const int held = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+    QVERIFY(held > 0);
+    const QString limit = QString::number(held + 32);
+    QElapsedTimer outOfDescriptors;
+    outOfDescriptors.start();
+    QCOMPARE(QProcess::execute(QStringLiteral("prlimit"),
+                 {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--nofile=%1:%1").arg(limit)}),
+        0);
 
-    // Five users with all the connections each may hold, more than all users together may.
+    // Five users with all the connections each may hold, more than the descriptors left.
     std::vector<std::unique_ptr<TestChildProcess>> users;
     for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
         users.push_back(startOtherUserClient({QStringLiteral("--hold"), QStringLiteral("16")}, uid));
@@ -1039,12 +1177,18 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     for (auto& user : users) {
         QVERIFY(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(
-        taskwarden->errorOutput().contains(QStringLiteral("refused: too many open connections of all users")), 30000);
+    const QString outOfFiles = QStringLiteral("cannot accept a connection (Too many open files), trying again");
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().count(outOfFiles) >= 3, 60000);
+    const int failures = taskwarden->errorOutput().count(outOfFiles);
+    const qint64 elapsedMs = outOfDescriptors.elapsed();
+    // It rests between attempts instead of spinning on a listener that stays readable: at most
+    // one attempt per pause (timers may fire up to 5 % early), and the first.
+    QVERIFY2(failures <= elapsedMs * 100 / (LocalSocketListener::kRetryMs * 95) + 1,
+        qPrintable(QStringLiteral("%1 attempts in %2 ms").arg(failures).arg(elapsedMs)));
     QVERIFY(taskwarden->isRunning());
     QVERIFY(QFileInfo::exists(socketPath()));
 
-    // Once they are gone, another user is served.
+    // Once they are gone, another user is served with the descriptors the service has.
     for (auto& user : users) {
         user->process().closeWriteChannel();
         QCOMPARE(user->waitForExit(), 0);
