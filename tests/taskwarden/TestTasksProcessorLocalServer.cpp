@@ -1,12 +1,11 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -15,30 +14,6 @@
 
 #include "TaskwardenTestClient.h"
 #include "taskwarden/TasksProcessorLocalServer.h"
-
-namespace
-{
-/** Ignores SIGPIPE while it lives, so that a write to a pipe without readers fails instead. */
-class IgnoredBrokenPipe
-{
-public:
-    IgnoredBrokenPipe()
-    {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &ignore, &m_saved);
-    }
-    ~IgnoredBrokenPipe()
-    {
-        ::sigaction(SIGPIPE, &m_saved, nullptr);
-    }
-    IgnoredBrokenPipe(const IgnoredBrokenPipe&) = delete;
-    IgnoredBrokenPipe& operator=(const IgnoredBrokenPipe&) = delete;
-
-private:
-    struct sigaction m_saved = {};
-};
-} // namespace
 
 class TestTasksProcessorLocalServer : public QObject
 {
@@ -174,24 +149,24 @@ void TestTasksProcessorLocalServer::testSocketOpenToEveryone()
 void TestTasksProcessorLocalServer::testDescriptorItCannotTakeIsClosed()
 {
     TasksProcessorLocalServer server(socketPath());
+    server.start();
+    QVERIFY(server.isListening());
     QSignalSpy opened(&server, &TasksProcessorLocalServer::newConnection);
-    // A descriptor that is no socket cannot become a connection: the server owns it all the same.
-    int ends[2];
-    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
-    server.onNewConnection(ends[0]);
+    // A descriptor that refers to the socket without being one that can be used: it cannot
+    // become a connection, and it is the server's all the same.
+    const int descriptor = ::open(QFile::encodeName(socketPath()).constData(), O_PATH | O_CLOEXEC);
+    QVERIFY(descriptor >= 0);
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    QCOMPARE(QFile::symLinkTarget(QFile::decodeName(link)), socketPath());
+    server.onNewConnection(descriptor);
     QCOMPARE(opened.count(), 0);
 
-    // Closed when nothing reads the pipe any more, whichever descriptor now bears its number.
-    const IgnoredBrokenPipe ignored;
-    const char byte = 1;
-    const ssize_t written = ::write(ends[1], &byte, 1);
-    const int error = errno;
-    ::close(ends[1]);
-    if (written == 1) {
-        ::close(ends[0]);
+    // Closed: its number names nothing, or something else.
+    const QString target = QFile::symLinkTarget(QFile::decodeName(link));
+    if (target == socketPath()) {
+        ::close(descriptor);
     }
-    QCOMPARE(written, ssize_t(-1));
-    QCOMPARE(error, EPIPE);
+    QVERIFY(target != socketPath());
 }
 
 QTEST_GUILESS_MAIN(TestTasksProcessorLocalServer)
