@@ -138,6 +138,7 @@ private slots:
     void testHelperLeftByInstallerHoldsNothing();
     void testDetachedProgramsCountUntilTheyEnd();
     void testRootProgramsBoundedAcrossUsers();
+    void testProgramsRunningAsTheirUserLeaveTheSharedPlaces_data();
     void testProgramsRunningAsTheirUserLeaveTheSharedPlaces();
     void testSealedCopiesBoundedAcrossUsers();
     void testBudgetTellsNothingOfFilesTheUserCannotRead();
@@ -154,6 +155,8 @@ private:
     /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
     QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
 
+    /** The probe padded to size bytes and signed again, for every user to run; empty when that failed. */
+    QString makeLargeSignedProbe(qint64 size) const;
     /** Has the service run from a copy of its own, which an update may replace. */
     QString useCopyOfTaskwarden();
     /** An update task whose program puts a new copy of the service in the place of program. */
@@ -196,6 +199,17 @@ std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(const QProcess
     environment.remove(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"));
     environment.insert(extra);
     return std::make_unique<TestChildProcess>(m_taskwarden, QStringList(), environment);
+}
+
+QString TestTaskwarden::makeLargeSignedProbe(qint64 size) const
+{
+    const QString padded = m_runDir + QStringLiteral("-padded");
+    const QString large = m_runDir + QStringLiteral("-large-signed");
+    const bool made = QFile::copy(m_probe->signedProbe(), padded) && QFile(padded).resize(size)
+        && m_probe->sign(padded, large)
+        && QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::remove(padded);
+    return made ? large : QString();
 }
 
 QString TestTaskwarden::useCopyOfTaskwarden()
@@ -966,15 +980,23 @@ void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
     QVERIFY(touch(release));
 }
 
+void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces_data()
+{
+    QTest::addColumn<bool>("wait");
+
+    QTest::addRow("started without waiting") << false;
+    QTest::addRow("waited for") << true;
+}
+
 void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces()
 {
+    QFETCH(bool, wait);
+
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as another user needs the superuser and setpriv");
     }
     auto taskwarden = startTaskwarden();
     const QString release = m_runDir + QStringLiteral("-release");
-    // Four users fill their own places with programs that take on their user's id, as an installer
-    // for a user's own folder does, and then wait; one user's are stopped besides.
     QList<qint64> programs;
     // Whatever the outcome, the programs go on and end.
     const auto resume = qScopeGuard([&programs, &release] {
@@ -983,23 +1005,27 @@ void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces()
             ::kill(static_cast<pid_t>(pid), SIGCONT);
         }
     });
-    QStringList reports;
+    // Four users fill their own places with programs that take on their user's id, as an installer
+    // for a user's own folder does, and then wait; one user's are stopped besides.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
     for (quint32 uid = kNobody - 4; uid < kNobody; ++uid) {
-        reports << m_probe->newReport();
+        const QString report = m_probe->newReport();
         // Written by the programs once they run as their user.
-        QVERIFY(touch(reports.last()));
-        QVERIFY(QFile::setPermissions(reports.last(), QFileDevice::Permissions(0x6666)));
-        auto user = startOtherUserClient(
+        QVERIFY(touch(report));
+        QVERIFY(QFile::setPermissions(report, QFileDevice::Permissions(0x6666)));
+        users.push_back(startOtherUserClient(
             {QStringLiteral("--many"), QStringLiteral("8"), m_probe->signedProbe(),
-                TaskProbeFixture::probeArgs(reports.last(),
-                    {QStringLiteral("as-asker"), QStringLiteral("wait-file"), release, QStringLiteral("0")}),
-                QStringLiteral("0")},
-            uid);
-        QCOMPARE(user->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
+                TaskProbeFixture::probeArgs(
+                    report, {QStringLiteral("as-asker"), QStringLiteral("wait-file"), release, QStringLiteral("0")}),
+                QString::number(wait ? 1 : 0)},
+            uid));
         const QString runningAs = QStringLiteral(" uid %1").arg(uid);
-        QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(reports.last()).filter(runningAs).size() == 8, 60000);
-        for (const QString& line : TaskProbeFixture::report(reports.last()).filter(runningAs)) {
+        QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(report).filter(runningAs).size() == 8, 60000);
+        for (const QString& line : TaskProbeFixture::report(report).filter(runningAs)) {
             programs << line.split(QLatin1Char(' ')).value(1).toLongLong();
+        }
+        if (!wait) {
+            QCOMPARE(users.back()->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
         }
     }
     QCOMPARE(programs.size(), 32);
@@ -1008,14 +1034,20 @@ void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces()
     }
 
     // A fifth user is served: what the others' own programs hold is theirs, not what all share.
-    const QString served
-        = runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, true);
+    const QStringList quick {QStringLiteral("exit"), QStringLiteral("0")};
+    QCOMPARE(runManyAs(kNobody, 1, m_probe->signedProbe(), quick, true), QStringLiteral("errors -:1"));
     // And each of the four is still held to its own limit.
-    const QString refused
-        = runManyAs(kNobody - 4, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, true);
-    QCOMPARE(served, QStringLiteral("errors -:1"));
-    QCOMPARE(refused, QStringLiteral("errors unknown:1"));
+    QCOMPARE(runManyAs(kNobody - 4, 1, m_probe->signedProbe(), quick, true), QStringLiteral("errors unknown:1"));
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
+    if (wait) {
+        QVERIFY(touch(release));
+        for (const qint64 pid : qAsConst(programs)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+        }
+        for (auto& user : users) {
+            QCOMPARE(user->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
+        }
+    }
 }
 
 void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
@@ -1025,13 +1057,8 @@ void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
     }
     // A signed program a little over a third of all the memory copies may take, and more than half
     // of one user's share: one such copy per user, and three users' together are too many.
-    const QString padded = m_runDir + QStringLiteral("-padded");
-    const QString large = m_runDir + QStringLiteral("-large-signed");
-    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
-    QVERIFY(QFile(padded).resize(700LL * 1024 * 1024));
-    QVERIFY(m_probe->sign(padded, large));
-    QFile::remove(padded);
-    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString large = makeLargeSignedProbe(700LL * 1024 * 1024);
+    QVERIFY(!large.isEmpty());
 
     auto taskwarden = startTaskwarden();
     const QString release = m_runDir + QStringLiteral("-release");
@@ -1056,13 +1083,8 @@ void TestTaskwarden::testBudgetTellsNothingOfFilesTheUserCannotRead()
     }
     // A signed program of the user's own that takes all but 1 MiB of what one user's copies may
     // take, running until released.
-    const QString padded = m_runDir + QStringLiteral("-padded");
-    const QString large = m_runDir + QStringLiteral("-large-signed");
-    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
-    QVERIFY(QFile(padded).resize(1024LL * 1024 * 1024 - 1024 * 1024));
-    QVERIFY(m_probe->sign(padded, large));
-    QFile::remove(padded);
-    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString large = makeLargeSignedProbe(1024LL * 1024 * 1024 - 1024 * 1024);
+    QVERIFY(!large.isEmpty());
     const qint64 left = 1024LL * 1024 * 1024 - QFileInfo(large).size();
     QVERIFY(left > 4096 && left < 5LL * 1024 * 1024);
 
