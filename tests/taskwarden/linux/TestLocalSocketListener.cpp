@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +87,12 @@ void TestLocalSocketListener::testKeepsListeningWhenOutOfDescriptors()
         ::close(static_cast<int>(descriptor));
         ++accepted;
     });
-    QSignalSpy failed(&listener, &LocalSocketListener::acceptFailed);
+    // Counted without a spy: while out of descriptors the undefined-behaviour checker cannot look
+    // at a type it meets the first time, and a spy first records during that time.
+    int failures = 0;
+    int error = 0;
+    connect(&listener, &LocalSocketListener::acceptFailed, this,
+        [&failures, &error](int failure) { error = failures++ == 0 ? failure : error; });
     QElapsedTimer outOfDescriptors;
     // Served before; this also has everything that runs below meet its types once, since the
     // undefined-behaviour checker needs descriptors to look at a type it meets the first time.
@@ -113,15 +117,14 @@ void TestLocalSocketListener::testKeepsListeningWhenOutOfDescriptors()
     QLocalSocket client;
     client.connectToServer(path);
     const bool connected = client.waitForConnected(30000);
-    const bool triedToAccept = QTest::qWaitFor([&failed] { return !failed.isEmpty(); }, 30000);
+    const bool triedToAccept = QTest::qWaitFor([&failures] { return failures > 0; }, 30000);
     // Many turns of the event loop: a listener that does not rest would fail to accept in each.
     constexpr int kTurns = 2000;
     for (int i = 0; i < kTurns; ++i) {
         QCoreApplication::processEvents();
     }
-    const int failures = failed.count();
+    const int attempts = failures;
     const qint64 elapsedMs = outOfDescriptors.elapsed();
-    const int error = failed.isEmpty() ? 0 : failed.first().at(0).toInt();
     const bool listening = listener.isListening();
     const bool socketThere = QFileInfo::exists(path);
     hog.reset();
@@ -132,8 +135,8 @@ void TestLocalSocketListener::testKeepsListeningWhenOutOfDescriptors()
     QCOMPARE(error, EMFILE);
     // Resting between attempts: at most one per pause (timers may fire up to 5 % early) and the first.
     const qint64 mostAttempts = elapsedMs * 100 / (LocalSocketListener::kRetryMs * 95) + 1;
-    QVERIFY2(failures <= mostAttempts,
-        qPrintable(QStringLiteral("%1 attempts in %2 ms while out of descriptors").arg(failures).arg(elapsedMs)));
+    QVERIFY2(attempts <= mostAttempts,
+        qPrintable(QStringLiteral("%1 attempts in %2 ms while out of descriptors").arg(attempts).arg(elapsedMs)));
     QVERIFY(listening);
     QVERIFY(socketThere);
     QCOMPARE(accepted, 1);
