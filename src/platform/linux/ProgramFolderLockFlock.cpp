@@ -127,11 +127,7 @@ bool ProgramFolderLockFlock::tryLock()
             return false;
         }
     }
-    int result;
-    do {
-        result = ::flock(m_lockFd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    m_locked = result == 0;
+    m_locked = retryOnInterrupt([this] { return ::flock(m_lockFd, LOCK_EX | LOCK_NB); }) == 0;
     return m_locked;
 }
 
@@ -186,11 +182,9 @@ void ProgramFolderLockFlock::keepForProgram() const
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(program, &status, 0) < 0) {
-        if (errno != EINTR) {
-            writeStatus("exited", keeper, 127);
-            ::_exit(127);
-        }
+    if (retryOnInterrupt([&] { return ::waitpid(program, &status, 0); }) < 0) {
+        writeStatus("exited", keeper, 127);
+        ::_exit(127);
     }
     if (WIFEXITED(status)) {
         writeStatus("exited", keeper, WEXITSTATUS(status));
@@ -268,11 +262,7 @@ AbstractProgramFolderLock::LastInstall ProgramFolderLockFlock::readStatus(int fo
     QByteArray text;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStatusSize) {
         text.resize(static_cast<int>(info.st_size));
-        ssize_t got;
-        do {
-            got = ::read(fd, text.data(), static_cast<std::size_t>(text.size()));
-        } while (got < 0 && errno == EINTR);
-        text.resize(got > 0 ? static_cast<int>(got) : 0);
+        text.resize(static_cast<int>(readUpTo(fd, text.data(), static_cast<std::size_t>(text.size()))));
     }
     ::close(fd);
     const QList<QByteArray> fields = text.trimmed().split(' ');

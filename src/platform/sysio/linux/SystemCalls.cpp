@@ -5,6 +5,19 @@
 #include <cstring>
 #include <unistd.h>
 
+std::size_t readUpTo(int fd, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = retryOnInterrupt([&] { return ::read(fd, data + done, size - done); });
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {

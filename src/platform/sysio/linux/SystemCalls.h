@@ -20,6 +20,11 @@ auto retryOnInterrupt(Call call) -> decltype(call())
     return result;
 }
 
+/**
+ * Reads into data until size bytes have come, the end of the file, or an error; the count read.
+ * Async-signal-safe.
+ */
+std::size_t readUpTo(int fd, char* data, std::size_t size);
 /** Writes size bytes of data whole, however many writes it takes; false on an error. Async-signal-safe. */
 bool writeAll(int fd, const char* data, std::size_t size);
 /** Writes a NUL-terminated text whole, without its NUL. Async-signal-safe. */
