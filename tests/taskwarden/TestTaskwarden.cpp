@@ -116,8 +116,6 @@ private slots:
     void testUnreadableTaskAnswered_data();
     void testUnreadableTaskAnswered();
     void testUnreadableTaskOfAnotherUserAnswered();
-    void testTaskIdIsPlainDecimal_data();
-    void testTaskIdIsPlainDecimal();
     void testOversizedFrameDropsOnlyItsConnection();
     void testResultsInOrderOfFinishing();
     void testTasksPerUserBounded();
@@ -319,26 +317,40 @@ void TestTaskwarden::testUnreadableTaskAnswered_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<AdminTaskType>("type");
+    // Where the probe would note that it ran, when the text names it.
+    QTest::addColumn<QString>("report");
 
     const QString task = QStringLiteral("{\"type\":\"%1\",\"id\":\"%2\",\"clientPid\":\"0\",\"createProcess\":"
                                         "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}");
-    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess;
-    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess;
-    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess;
+    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess << QString();
+    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess
+                               << QString();
+    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess
+                                   << QString();
     QTest::addRow("unknown type") << task.arg(QStringLiteral("format_disk"), QStringLiteral("1"))
-                                  << AdminTaskType::CreateProcess;
+                                  << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id x0") << task.arg(QStringLiteral("create_process"), QStringLiteral("x0"))
-                           << AdminTaskType::CreateProcess;
+                           << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id -1") << task.arg(QStringLiteral("create_process"), QStringLiteral("-1"))
-                           << AdminTaskType::CreateProcess;
+                           << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id of 20 digits") << task.arg(QStringLiteral("update_app"), QStringLiteral("12345678901234567890"))
-                                     << AdminTaskType::UpdateApp;
+                                     << AdminTaskType::UpdateApp << QString();
+    // An id is plain decimal digits: a number read out of anything else would be another task's.
+    for (const char* id : {"7x", " 7", "+7", "7.9", "1e99", "0x10", "4294967296", ""}) {
+        const QString report = m_probe->newReport();
+        AdminTask loose = probeTask(report, {QStringLiteral("exit"), QStringLiteral("3")}, true);
+        QJsonObject probe = QJsonDocument::fromJson(QByteArray::fromStdString(serializeToJsonText(loose, 0))).object();
+        probe.insert(QStringLiteral("id"), QString::fromLatin1(id));
+        QTest::addRow("id \"%s\"", id) << QString::fromUtf8(QJsonDocument(probe).toJson(QJsonDocument::Compact))
+                                       << AdminTaskType::CreateProcess << report;
+    }
 }
 
 void TestTaskwarden::testUnreadableTaskAnswered()
 {
     QFETCH(QString, text);
     QFETCH(AdminTaskType, type);
+    QFETCH(QString, report);
 
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient client(socketPath());
@@ -347,15 +359,20 @@ void TestTaskwarden::testUnreadableTaskAnswered()
     AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
     QVERIFY(client.sendTask(next));
 
-    // An error in the unreadable task's place, then the next task's own result.
+    // An error in the unreadable task's place, with no id read out of it, then the next task's
+    // own result; nothing the unreadable text named has run.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
     QCOMPARE(result.id, 0u);
     QCOMPARE(result.type, type);
+    QCOMPARE(result.createProcess.exitCode, 0);
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 2u);
     QCOMPARE(result.error, std::string());
+    if (!report.isEmpty()) {
+        QCOMPARE(TaskProbeFixture::report(report), QStringList());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("a task that cannot be read")), 30000);
 }
 
@@ -372,43 +389,6 @@ void TestTaskwarden::testUnreadableTaskOfAnotherUserAnswered()
     QTRY_VERIFY_WITH_TIMEOUT(
         taskwarden->errorOutput().contains(QStringLiteral("uid 65534, connection 1: a task that cannot be read")),
         30000);
-}
-
-void TestTaskwarden::testTaskIdIsPlainDecimal_data()
-{
-    QTest::addColumn<QString>("id");
-
-    for (const char* id : {"7x", " 7", "+7", "7.9", "1e99", "0x10", "4294967296", ""}) {
-        QTest::addRow("\"%s\"", id) << QString::fromLatin1(id);
-    }
-}
-
-void TestTaskwarden::testTaskIdIsPlainDecimal()
-{
-    QFETCH(QString, id);
-
-    auto taskwarden = startTaskwarden();
-    TaskwardenTestClient client(socketPath());
-    QVERIFY(client.connectToServer());
-    const QString report = m_probe->newReport();
-    AdminTask loose = probeTask(report, {QStringLiteral("exit"), QStringLiteral("3")}, true);
-    QJsonObject text = QJsonDocument::fromJson(QByteArray::fromStdString(serializeToJsonText(loose, 0))).object();
-    QVERIFY(text.contains(QStringLiteral("id")));
-    text.insert(QStringLiteral("id"), id);
-    QVERIFY(client.sendText(QString::fromUtf8(QJsonDocument(text).toJson(QJsonDocument::Compact))));
-    AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
-    QVERIFY(client.sendTask(next));
-
-    // Answered as no task at all, with no number taken from its id, and its program never run.
-    AdminTaskResult result;
-    QVERIFY(client.waitForResult(result));
-    QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
-    QCOMPARE(result.id, 0u);
-    QCOMPARE(result.createProcess.exitCode, 0);
-    QVERIFY(client.waitForResult(result));
-    QCOMPARE(result.id, 2u);
-    QCOMPARE(result.error, std::string());
-    QCOMPARE(TaskProbeFixture::report(report), QStringList());
 }
 
 void TestTaskwarden::testOversizedFrameDropsOnlyItsConnection()
