@@ -3,7 +3,6 @@
 #include "taskwarden/TasksProcessorLocalServer.h"
 
 #include <cstring>
-#include <unistd.h>
 
 #include <QLocalSocket>
 
@@ -112,9 +111,8 @@ void TasksProcessorLocalServer::onNewConnection(qintptr descriptor)
     auto* socket = new QLocalSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
-        // Not taken over, so still ours: kept, it would be one descriptor fewer for good, and
-        // this fails when descriptors run short.
-        ::close(static_cast<int>(descriptor));
+        // Not taken over, so still ours: kept, it would be one descriptor fewer for good.
+        LocalSocketListener::closeDescriptor(descriptor);
         return;
     }
     const PeerCredentials peer = PeerCredentials::of(descriptor);
