@@ -100,6 +100,13 @@ path, mode = sys.argv[1], sys.argv[2]
 stop = []
 signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
 con = sqlite3.connect(path, timeout=60, isolation_level=None)
+if mode == 'open':
+    con.execute('SELECT count(*) FROM sqlite_master').fetchall()
+    print('open', flush=True)
+    while not stop:
+        signal.pause()
+    con.close()
+    sys.exit(0)
 if mode == 'hold':
     con.execute('PRAGMA locking_mode=EXCLUSIVE')
     con.execute('BEGIN EXCLUSIVE')

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,9 +15,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QVector>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include "kescl/sql/SqlStoreFiles.h"
 
@@ -270,8 +269,8 @@ void DamagedSqlFile::removeOldCopies(const QString& filePath)
     };
     QVector<Copy> copies;
     const QString prefix = file.fileName() + kKeptInfix;
-    for (const QString& entry :
-        folder.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QString& entry : folder.entryList(
+             {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = name.match(entry.mid(prefix.size()));
         const QFileInfo info(folder.filePath(entry));
         if (match.hasMatch() && info.isDir() && !info.isSymLink()) {
@@ -289,8 +288,8 @@ void DamagedSqlFile::removeOldCopies(const QString& filePath)
 
 QString DamagedSqlFile::freeName(const QDateTime& when) const
 {
-    const QString base = QStringLiteral("%1%2%3")
-                             .arg(m_filePath, kKeptInfix, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    const QString base = QStringLiteral("%1%2%3").arg(
+        m_filePath, kKeptInfix, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
     QString name = base;
     for (int n = 2; isTaken(name); ++n) {
         name = QStringLiteral("%1-%2").arg(base).arg(n);

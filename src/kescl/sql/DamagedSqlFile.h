@@ -26,10 +26,9 @@ public:
     QString keptPath() const;
     /**
      * Puts the store file newFile, which has no journals and lies alone, under the store's file
-     * name, in a folder of its own on the same file system, in the kept one's place, with its permissions: its folder first takes
-     * a name beside the store that a later run finishes a cut-short repair with; then the old
-     * journals go, so that no log of the old store is ever played into the new one, and newFile
-     * takes the store's name.
+     * name, in a folder of its own on the same file system, in the kept one's place, with its permissions: its folder
+     * first takes a name beside the store that a later run finishes a cut-short repair with; then the old journals go,
+     * so that no log of the old store is ever played into the new one, and newFile takes the store's name.
      */
     bool replaceWith(const QString& newFile);
     /** Finishes a replacement that a kill cut short, whose new store lies ready beside the store. */

@@ -203,15 +203,15 @@ void MultiThreadedSqlDatabaseManager::checkFile()
         m_unavailable = true;
         if (!m_lockLogged) {
             m_lockLogged = true;
-            qWarning("The database %s is not used for now: %s", qUtf8Printable(m_filePath),
-                qUtf8Printable(check.reason()));
+            qWarning(
+                "The database %s is not used for now: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
         }
         return;
     case SqlStoreCheck::Verdict::NoPlainFile:
         m_unavailable = true;
         m_fileChecked = true;
-        qWarning("The database %s is not used in this run: %s", qUtf8Printable(m_filePath),
-            qUtf8Printable(check.reason()));
+        qWarning(
+            "The database %s is not used in this run: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
         return;
     case SqlStoreCheck::Verdict::Unchecked:
         m_fileChecked = true;
@@ -256,9 +256,16 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
 {
     // Nobody else reads or writes the store from here to the end of the repair; one that
     // another connection has open is theirs as much as ours, and is never replaced under them.
+    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
+        // A new store that an earlier repair made, with rows that may be nowhere else, is put in
+        // place before anything else is made.
+        keepUnwritten(reason, QStringLiteral("a repair that was cut short is finished first"), true);
+        return;
+    }
     SqlStoreLock lock(m_filePath);
     if (!lock.acquire(m_busyTimeout)) {
-        keepUnwritten(reason, QStringLiteral("it is left as it is, as another program has it open (%1)").arg(lock.errorString()),
+        keepUnwritten(reason,
+            QStringLiteral("it is left as it is, as another program has it open (%1)").arg(lock.errorString()),
             SqlStoreFiles::hasLog(m_filePath));
         return;
     }
@@ -324,7 +331,9 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
 
 void MultiThreadedSqlDatabaseManager::startDeepCheck()
 {
-    m_deepCheck = std::make_unique<SqlStoreCheck>(m_filePath, m_ownTables, m_connectionBaseName + QStringLiteral("_deep"));
+    // Named after this manager too: another manager of the same file may check at the same time.
+    m_deepCheck = std::make_unique<SqlStoreCheck>(m_filePath, m_ownTables,
+        QStringLiteral("%1_deep_%2").arg(m_connectionBaseName).arg(reinterpret_cast<quintptr>(this)));
     SqlStoreCheck* const check = m_deepCheck.get();
     const QString mark = checkFailedMark();
     const QString filePath = m_filePath;

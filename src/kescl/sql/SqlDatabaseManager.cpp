@@ -126,7 +126,8 @@ bool SqlDatabaseManager::openWithoutLog()
     }
     m_ownerThread = QThread::currentThread();
     if (SqlStoreFiles::isNoPlainFile(m_filePath) || !QFileInfo::exists(m_filePath)) {
-        m_openError = QSqlError(QStringLiteral("There is no plain file to read"), m_filePath, QSqlError::ConnectionError);
+        m_openError
+            = QSqlError(QStringLiteral("There is no plain file to read"), m_filePath, QSqlError::ConnectionError);
         return false;
     }
     m_readOnlyReason
@@ -203,12 +204,7 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
         break;
     }
     // A log or index that a failed open began, on a full disk for instance, holds nothing.
-    const auto missing = [this](const char* suffix) {
-        const QFileInfo companion(m_filePath + QLatin1String(suffix));
-        return !companion.exists() && !companion.isSymLink();
-    };
-    const bool logMissing = missing("-wal");
-    const bool indexMissing = missing("-shm");
+    const SqlStoreFiles::Missing before = SqlStoreFiles::missingJournals(m_filePath);
     QSqlError error;
     bool opened = m_database.open();
     if (!opened) {
@@ -226,7 +222,7 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
     // Keeping the name of a connection that did not open would refuse every later attempt.
     close();
     // Another connection may have made them meanwhile: they go only when none uses them.
-    SqlStoreFiles::removeUnusedJournals(m_filePath, logMissing, indexMissing);
+    SqlStoreFiles::removeUnusedJournals(m_filePath, before);
     return false;
 }
 

@@ -92,12 +92,7 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
     const QString name = m_connectionName + (withLog ? QStringLiteral("_played") : QStringLiteral("_alone"));
     // A connection that only reads makes an empty log and its index beside a file without them;
     // they go again unless another connection uses them by then.
-    const auto missing = [this](const char* suffix) {
-        const QFileInfo companion(m_filePath + QLatin1String(suffix));
-        return !companion.exists() && !companion.isSymLink();
-    };
-    const bool logMissing = missing("-wal");
-    const bool indexMissing = missing("-shm");
+    const SqlStoreFiles::Missing before = SqlStoreFiles::missingJournals(m_filePath);
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
         if (withLog) {
@@ -123,8 +118,9 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
             {
                 std::lock_guard<std::mutex> locker(m_handleMutex);
                 const QVariant handle = database.driver()->handle();
-                m_handle = qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.constData())
-                                                                        : nullptr;
+                m_handle = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                    ? *static_cast<sqlite3* const*>(handle.constData())
+                    : nullptr;
                 if (m_interrupted) {
                     sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
                 }
@@ -165,7 +161,7 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
         database.close();
     }
     QSqlDatabase::removeDatabase(name);
-    SqlStoreFiles::removeUnusedJournals(m_filePath, logMissing, indexMissing);
+    SqlStoreFiles::removeUnusedJournals(m_filePath, before);
     if (m_interrupted) {
         view.readable = false;
         view.error = QStringLiteral("the check was stopped");

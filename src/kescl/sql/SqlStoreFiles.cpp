@@ -44,8 +44,19 @@ bool SqlStoreFiles::isNoPlainFile(const QString& path)
     return !S_ISREG(info.st_mode);
 }
 
-void SqlStoreFiles::removeUnusedJournals(const QString& filePath, bool logWasMade, bool indexWasMade)
+SqlStoreFiles::Missing SqlStoreFiles::missingJournals(const QString& filePath)
 {
+    const auto missing = [&filePath](const char* suffix) {
+        const QFileInfo companion(filePath + QLatin1String(suffix));
+        return !companion.exists() && !companion.isSymLink();
+    };
+    return {missing("-wal"), missing("-shm")};
+}
+
+void SqlStoreFiles::removeUnusedJournals(const QString& filePath, Missing before)
+{
+    const bool logWasMade = before.log;
+    const bool indexWasMade = before.index;
     if (!logWasMade && !indexWasMade) {
         return;
     }

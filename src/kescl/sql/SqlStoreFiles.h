@@ -28,10 +28,19 @@ public:
      */
     static bool isNoPlainFile(const QString& path);
 
+    /** Which of the log and its index were missing beside a file at one moment. */
+    struct Missing
+    {
+        bool log = false;
+        bool index = false;
+    };
+    /** The log and index missing beside filePath now, before a connection may make them. */
+    static Missing missingJournals(const QString& filePath);
+
     /**
-     * Removes the log and its index that a failed open made beside filePath, when no connection
-     * anywhere uses them: SQLite's connections hold a lock on the index for as long as they are
-     * open, and one that is held keeps both. A log with content is always kept.
+     * Removes the log and its index that were missing before and a connection made since, when
+     * no connection anywhere uses them: SQLite's connections hold a lock on the index for as long
+     * as they are open, and one that is held keeps both. A log with content is always kept.
      */
-    static void removeUnusedJournals(const QString& filePath, bool logWasMade, bool indexWasMade);
+    static void removeUnusedJournals(const QString& filePath, Missing before);
 };

@@ -3,9 +3,8 @@
 #include "kescl/sql/SqlStoreLock.h"
 
 #include <chrono>
-#include <thread>
-
 #include <sqlite3.h>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QFile>

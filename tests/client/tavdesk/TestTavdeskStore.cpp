@@ -348,11 +348,14 @@ int TestTavdeskStore::startStoring(int count, int padding, int first)
 {
     m_ui->setPage(QStringLiteral("/desktop_init/"), pageStoring(count, padding, first));
     m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
+    // Only this run's report counts.
+    const int earlier = m_ui->requests().size();
     const bool started = m_tavdesk->start();
-    const auto reported = [this]() {
-        for (const TestHttpServer::Request& request : m_ui->requests()) {
-            if (request.target.startsWith("/report?stored=")) {
-                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
+    const auto reported = [this, earlier]() {
+        const QList<TestHttpServer::Request> requests = m_ui->requests();
+        for (int i = earlier; i < requests.size(); ++i) {
+            if (requests.at(i).target.startsWith("/report?stored=")) {
+                return requests.at(i).target.mid(int(qstrlen("/report?stored="))).toInt();
             }
         }
         return -1;
@@ -437,7 +440,6 @@ void TestTavdeskStore::testDamagedPageIsHealed()
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
     QVERIFY(lost > 0);
-    const QByteArray damaged = TestFiles::read(databasePath());
 
     // The run reads every page beside its start, finds the damage and tells it; the file it uses
     // meanwhile is repaired before the next run uses it.
@@ -446,13 +448,14 @@ void TestTavdeskStore::testDamagedPageIsHealed()
     QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("is repaired at the next start")),
         qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(damagedCopies().isEmpty());
+    const QByteArray used = TestFiles::read(databasePath());
     const Visit visit = runVisit();
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(visit.saved, qPrintable(errors));
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
     const QString kept = QDir(dataDir()).filePath(copies.first());
-    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")).left(damaged.size()), damaged);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), used);
     QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")) && errors.contains(kept),
         qPrintable(errors));
     // Every value but those of the bad page is in the new store, as it was stored.
@@ -617,7 +620,8 @@ void TestTavdeskStore::testSecondWriterDuringStartsLosesNothing()
     const QString committed = writer->waitForLine(QStringLiteral("committed "));
     QVERIFY2(!committed.isEmpty(), qPrintable(writer->errorOutput()));
     // Every row the other program committed is there, and nothing was judged damaged.
-    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT count(*) FROM Settings WHERE Name LIKE 'w%'")),
+    QCOMPARE(
+        TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT count(*) FROM Settings WHERE Name LIKE 'w%'")),
         committed.mid(int(qstrlen("committed "))));
     QVERIFY(damagedCopies().isEmpty());
 }

@@ -5,12 +5,11 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <QDir>
 #include <QFile>
@@ -799,7 +798,8 @@ void TestMultiThreadedSqlDatabaseManager::testOwnLogThatRenamesATableIsPlayed()
     }
     QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
     QVERIFY(damagedCopies().isEmpty());
-    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'UpdatesOld'")),
+    QCOMPARE(
+        TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'UpdatesOld'")),
         QStringLiteral("1"));
 }
 
@@ -811,10 +811,11 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogWithoutRoomToRepairIsNot
         QSKIP("Only the superuser can mount a small file system");
     }
     const QString path = folder + QStringLiteral("/db.sqlite");
-    QCOMPARE(TestSqlStores::sqlite(path,
-                 QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE Settings (Name TEXT, Value TEXT, PRIMARY KEY "
-                                "(Name)); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
-                                "INSERT INTO Settings SELECT 'v' || i, hex(zeroblob(250)) FROM n;")),
+    QCOMPARE(
+        TestSqlStores::sqlite(path,
+            QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE Settings (Name TEXT, Value TEXT, PRIMARY KEY "
+                           "(Name)); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                           "INSERT INTO Settings SELECT 'v' || i, hex(zeroblob(250)) FROM n;")),
         QStringLiteral("wal"));
     const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
     QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
