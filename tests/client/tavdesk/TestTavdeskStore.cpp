@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <QDir>
 #include <QFile>
@@ -656,7 +654,7 @@ void TestTavdeskStore::testFifoInTheStoresPlace()
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(QFile::remove(databasePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeFifo(databasePath()));
 
     // The window and the page come, storing is refused, and SIGTERM ends the program in order.
     QFile::remove(m_tavdesk->callLogFile());
@@ -670,9 +668,7 @@ void TestTavdeskStore::testFifoInTheStoresPlace()
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(errors.contains(QStringLiteral("no plain file")), qPrintable(errors));
-    struct stat info = {};
-    QCOMPARE(::lstat(QFile::encodeName(databasePath()).constData(), &info), 0);
-    QVERIFY(S_ISFIFO(info.st_mode));
+    QVERIFY(TestFiles::isSpecialFile(databasePath()));
     QVERIFY(damagedCopies().isEmpty());
 }
 
@@ -692,12 +688,9 @@ void TestTavdeskStore::testRepeatedDamageKeepsThreeCopies()
     QCOMPARE(copies.size(), 3);
     for (const QString& copy : copies) {
         const QString folder = QDir(dataDir()).filePath(copy);
-        struct stat info = {};
-        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QVERIFY(TestFiles::isOwnerOnly(folder));
         for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-            QCOMPARE(::stat(QFile::encodeName(folder + QLatin1Char('/') + file).constData(), &info), 0);
-            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+            QVERIFY2(TestFiles::isOwnerOnly(folder + QLatin1Char('/') + file), qPrintable(file));
         }
     }
 }

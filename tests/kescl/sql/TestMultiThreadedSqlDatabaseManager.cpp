@@ -5,8 +5,6 @@
 #include <future>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -864,7 +862,7 @@ void TestMultiThreadedSqlDatabaseManager::testRepairCutBeforeTheRenameIsFinished
 void TestMultiThreadedSqlDatabaseManager::testFifoInTheFilesPlaceIsNotOpened()
 {
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
-    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(TestFiles::makeFifo(path));
     // On a thread of its own, so that a hang shows as a failure instead of stopping the test.
     bool opened = true;
     bool saved = true;
@@ -888,9 +886,7 @@ void TestMultiThreadedSqlDatabaseManager::testFifoInTheFilesPlaceIsNotOpened()
     QCOMPARE(value, QString());
     QVERIFY2(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("no plain file")),
         qPrintable(log.lines().join(QLatin1Char('\n'))));
-    struct stat info = {};
-    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
-    QVERIFY(S_ISFIFO(info.st_mode));
+    QVERIFY(TestFiles::isSpecialFile(path));
     QVERIFY(damagedCopies().isEmpty());
 }
 
@@ -916,15 +912,13 @@ void TestMultiThreadedSqlDatabaseManager::testKeptCopiesAreFewPrivateAndSparse()
     QStringList runs;
     for (const QString& copy : copies) {
         const QString folder = m_dir->filePath(copy);
-        struct stat info = {};
-        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QVERIFY(TestFiles::isOwnerOnly(folder));
         const QString kept = folder + QStringLiteral("/db.sqlite");
-        QCOMPARE(::stat(QFile::encodeName(kept).constData(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(0600));
-        QCOMPARE(qint64(info.st_size), kHole);
+        QVERIFY(TestFiles::isOwnerOnly(kept));
+        QCOMPARE(QFileInfo(kept).size(), kHole);
         // The hole is kept as a hole.
-        QVERIFY2(qint64(info.st_blocks) * 512 < 16 * 1024 * 1024, qPrintable(QString::number(info.st_blocks)));
+        const qint64 allocated = TestFiles::allocatedBytes(kept);
+        QVERIFY2(allocated >= 0 && allocated < 16 * 1024 * 1024, qPrintable(QString::number(allocated)));
         QFile keptFile(kept);
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         const QByteArray start = keptFile.read(1 << 20);
