@@ -124,8 +124,11 @@ if mode == 'drop':
     con.execute("REPLACE INTO Settings (Name, Value) VALUES ('w-log', 'in the log')")
     print('dropped', flush=True)
     os._exit(0)
-con.execute('PRAGMA wal_autocheckpoint=4')
 con.execute('CREATE TABLE IF NOT EXISTS Settings (Name TEXT, Value TEXT, PRIMARY KEY (Name))')
+con.execute('BEGIN')
+con.executemany('REPLACE INTO Settings (Name, Value) VALUES (?, ?)', (('p%d' % i, 'p' * 1000) for i in range(20000)))
+con.execute('COMMIT')
+con.execute('PRAGMA wal_autocheckpoint=4')
 n = 0
 print('writing', flush=True)
 while not stop:

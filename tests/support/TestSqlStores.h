@@ -18,8 +18,8 @@ class TestSqlStores
 {
 public:
     /**
-     * Another program on the store at path, python3 with SQLite's own module. "write" commits
-     * rows "w<n>" into the table Settings one by one, in write-ahead-log mode with frequent
+     * Another program on the store at path, python3 with SQLite's own module. "write" first
+     * fills the table Settings with 20 MB of rows "p<n>", then commits rows "w<n>" one by one, in write-ahead-log mode with frequent
      * checkpoints, until it is asked to end (terminate), then prints "committed <n>"; it prints
      * "writing" once it has begun. "hold" takes the file's exclusive lock, prints "locked" and
      * keeps it until asked to end; "open" reads it once, prints "open" and keeps its connection

@@ -608,7 +608,7 @@ void TestTavdeskStore::testSecondWriterDuringStartsLosesNothing()
     const auto writer = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("write"));
     QVERIFY2(!writer->waitForLine(QStringLiteral("writing")).isEmpty(), qPrintable(writer->errorOutput()));
     QString previous = first.stored;
-    for (int run = 0; run < 6; ++run) {
+    for (int run = 0; run < 12; ++run) {
         const Visit visit = runVisit();
         QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
         QCOMPARE(visit.previous, previous);
@@ -724,8 +724,10 @@ void TestTavdeskStore::testForeignLogWithoutRoomIsNotPlayed()
 
 void TestTavdeskStore::testOwnLogThatRenamesATableIsPlayed()
 {
-    // A run that ended abruptly leaves its last values in the log; a later version's run then
-    // renamed a table in its own log, and ended the same way.
+    // The program's tables in the file; a run that ended abruptly leaves its last values in the
+    // log, and a later version's run then renamed a table in its own log and ended the same way.
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     const Visit killed = runVisit(false);
     QVERIFY2(killed.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
