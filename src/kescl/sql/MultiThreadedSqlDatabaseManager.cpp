@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
+#include <chrono>
 #include <system_error>
 
 #include <QDateTime>
@@ -41,12 +42,6 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
 {
     std::lock_guard<std::mutex> locker(m_mutex);
     m_ownTables = tables;
-}
-
-void MultiThreadedSqlDatabaseManager::setBusyTimeout(int milliseconds)
-{
-    std::lock_guard<std::mutex> locker(m_mutex);
-    m_busyTimeout = milliseconds;
 }
 
 void MultiThreadedSqlDatabaseManager::closeAll()
@@ -334,6 +329,8 @@ void MultiThreadedSqlDatabaseManager::startDeepCheck()
     // Named after this manager too: another manager of the same file may check at the same time.
     m_deepCheck = std::make_unique<SqlStoreCheck>(m_filePath, m_ownTables,
         QStringLiteral("%1_deep_%2").arg(m_connectionBaseName).arg(reinterpret_cast<quintptr>(this)));
+    // Once the start is over: reading every page of a large store beside it would slow it.
+    m_deepCheck->setDelay(std::chrono::seconds(3));
     SqlStoreCheck* const check = m_deepCheck.get();
     const QString mark = checkFailedMark();
     const QString filePath = m_filePath;

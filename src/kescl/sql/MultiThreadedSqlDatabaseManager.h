@@ -60,9 +60,6 @@ public:
      */
     void closeAll();
 
-    /** How long the run's first check waits for another connection's lock (5 s unless set). */
-    void setBusyTimeout(int milliseconds);
-
     /** The name the calling thread's connection gets. */
     QString threadConnectionName() const;
 
@@ -108,7 +105,8 @@ private:
     // The busy time is waited for once in a run; later checks do not wait.
     bool m_waitedForLock = false;
     bool m_lockLogged = false;
-    int m_busyTimeout = 5000;
+    // SQLite's busy time, as the driver waits it.
+    const int m_busyTimeout = 5000;
     QStringList m_ownTables;
     std::unique_ptr<SqlStoreCheck> m_deepCheck;
     std::thread m_deepCheckThread;

@@ -61,9 +61,21 @@ void SqlStoreCheck::setDeep(bool deep)
     m_deep = deep;
 }
 
+void SqlStoreCheck::setDelay(std::chrono::milliseconds delay)
+{
+    m_delay = delay;
+}
+
 SqlStoreCheck::Verdict SqlStoreCheck::run()
 {
     m_reason.clear();
+    if (m_delay.count() > 0) {
+        std::unique_lock<std::mutex> locker(m_handleMutex);
+        if (m_woken.wait_for(locker, m_delay, [this]() { return m_interrupted.load(); })) {
+            m_reason = QStringLiteral("the check was stopped");
+            return Verdict::Unchecked;
+        }
+    }
     return judge();
 }
 
@@ -71,6 +83,7 @@ void SqlStoreCheck::interrupt()
 {
     std::lock_guard<std::mutex> locker(m_handleMutex);
     m_interrupted = true;
+    m_woken.notify_all();
     if (m_handle) {
         sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
     }

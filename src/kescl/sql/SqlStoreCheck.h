@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include <QString>
@@ -43,6 +45,9 @@ public:
     /** Whether SQLite's quick check reads every page, or only the schema is read. */
     void setDeep(bool deep);
 
+    /** How long run() waits before it looks, unless interrupted meanwhile. */
+    void setDelay(std::chrono::milliseconds delay);
+
     /** Judges the store at the file path. */
     Verdict run();
     /** Stops a check in progress, which then counts as not made. Any thread. */
@@ -64,9 +69,11 @@ private:
     const QString m_connectionName;
     int m_busyTimeout = 5000;
     bool m_deep = true;
+    std::chrono::milliseconds m_delay {0};
     QString m_reason;
     std::mutex m_handleMutex;
     // The connection in use, for interrupt(); guarded by m_handleMutex.
     void* m_handle = nullptr;
     std::atomic<bool> m_interrupted {false};
+    std::condition_variable m_woken;
 };

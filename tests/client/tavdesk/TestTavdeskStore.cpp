@@ -441,10 +441,16 @@ void TestTavdeskStore::testDamagedPageIsHealed()
 
     // The run reads every page beside its start, finds the damage and tells it; the file it uses
     // meanwhile is repaired before the next run uses it.
-    const Visit found = runVisit();
-    QVERIFY2(found.saved, qPrintable(m_tavdesk->errorOutput()));
-    QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("is repaired at the next start")),
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(
+        QTest::qWaitFor([this]() { return visitOfThisRun().saved; }, kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [this]() { return m_tavdesk->errorOutput().contains(QStringLiteral("is repaired at the next start")); },
+            kWaitMs),
         qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(damagedCopies().isEmpty());
     const QByteArray used = TestFiles::read(databasePath());
     const Visit visit = runVisit();
