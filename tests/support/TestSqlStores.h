@@ -19,12 +19,13 @@ class TestSqlStores
 public:
     /**
      * Another program on the store at path, python3 with SQLite's own module. "write" first
-     * fills the table Settings with 20 MB of rows "p<n>", then commits rows "w<n>" one by one, in write-ahead-log mode with frequent
-     * checkpoints, until it is asked to end (terminate), then prints "committed <n>"; it prints
-     * "writing" once it has begun. "hold" takes the file's exclusive lock, prints "locked" and
-     * keeps it until asked to end; "open" reads it once, prints "open" and keeps its connection
-     * until asked to end. "drop" leaves a log of its own that renames the table Updates
-     * to UpdatesOld and adds the row "w-log", then ends without writing the log back.
+     * fills the table Settings with 20 MB of rows "p<n>", then commits rows "w<n>" one by one,
+     * in write-ahead-log mode with frequent checkpoints, until it is asked to end (terminate),
+     * then prints "committed <n>"; it prints "writing" once it has begun. "hold" takes the
+     * file's exclusive lock, prints "locked" and keeps it until asked to end; "open" reads it
+     * once, prints "open" and keeps its connection until asked to end. "drop" leaves a log of its
+     * own that renames the table Updates to UpdatesOld and adds the row "w-log", then ends
+     * without writing the log back.
      */
     static std::unique_ptr<TestChildProcess> startSecondProgram(const QString& path, const QString& mode);
     /** What the sqlite3 program prints for sql on the file at path, trimmed. */
