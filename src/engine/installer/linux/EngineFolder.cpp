@@ -350,7 +350,9 @@ bool lockFolder(int folder, Descriptor& lock, std::string& error)
     for (int waited = 0;; ++waited) {
         std::string reason;
         const ProgramFolderLockFile::Take take = ProgramFolderLockFile::tryTakeFolder(folder, fd, reason);
-        lock.reset(fd);
+        if (lock.get() != fd) {
+            lock.reset(fd);
+        }
         if (take == ProgramFolderLockFile::Take::Taken) {
             return true;
         }
