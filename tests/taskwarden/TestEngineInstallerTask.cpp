@@ -28,6 +28,7 @@
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/TestUnusableLock.h"
 
 namespace
 {
@@ -261,15 +262,7 @@ void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
 
 void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce_data()
 {
-    QTest::addColumn<QString>("kind");
-
-    QTest::addRow("a FIFO") << QStringLiteral("fifo");
-    QTest::addRow("a link") << QStringLiteral("link");
-    QTest::addRow("a folder") << QStringLiteral("folder");
-    QTest::addRow("another user's file") << QStringLiteral("foreign");
-    QTest::addRow("mode 0666") << QStringLiteral("0666");
-    QTest::addRow("folder 0775 of a shared group") << QStringLiteral("775");
-    QTest::addRow("folder 1777") << QStringLiteral("1777");
+    TestUnusableLock::addRows();
 }
 
 void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce()
@@ -280,23 +273,7 @@ void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce()
     QVERIFY(own);
     TaskwardenTestClient client(socketPath);
     QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
-    const QString lock = m_target + QStringLiteral("/.install-lock");
-    if (kind == QLatin1String("fifo")) {
-        QVERIFY(run(QStringLiteral("mkfifo"), {QStringLiteral("-m"), QStringLiteral("600"), lock}));
-    } else if (kind == QLatin1String("link")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), lock));
-    } else if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkdir(lock));
-    } else if (kind == QLatin1String("foreign") || kind == QLatin1String("0666")) {
-        QVERIFY(write(lock, QByteArray()));
-        QVERIFY(run(QStringLiteral("chmod"), {kind == QLatin1String("0666") ? QStringLiteral("666") : QStringLiteral("600"), lock}));
-        if (kind == QLatin1String("foreign")) {
-            QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("65534:65534"), lock}));
-        }
-    } else {
-        QVERIFY(run(QStringLiteral("chgrp"), {QStringLiteral("users"), m_target}));
-        QVERIFY(run(QStringLiteral("chmod"), {kind, m_target}));
-    }
+    QVERIFY(TestUnusableLock::make(m_target, kind));
 
     AdminTask task = engineUpdate(m_target, 6);
     QVERIFY(client.sendTask(task));

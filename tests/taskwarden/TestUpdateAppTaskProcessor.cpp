@@ -1,9 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +7,7 @@
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTaskClientUid.h"
 #include "platform/AbstractProgramFolderLock.h"
+#include "support/TestUnusableLock.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 class TestUpdateAppTaskProcessor : public QObject
@@ -212,41 +209,14 @@ void TestUpdateAppTaskProcessor::testBothProgramsToldTheClient()
 
 void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce_data()
 {
-    QTest::addColumn<QString>("kind");
-
-    QTest::addRow("a FIFO") << QStringLiteral("fifo");
-    QTest::addRow("a link") << QStringLiteral("link");
-    QTest::addRow("a folder") << QStringLiteral("folder");
-    QTest::addRow("another user's file") << QStringLiteral("foreign");
-    QTest::addRow("mode 0666") << QStringLiteral("0666");
-    QTest::addRow("folder 0775 of a shared group") << QStringLiteral("group folder");
-    QTest::addRow("folder 1777") << QStringLiteral("sticky folder");
+    TestUnusableLock::addRows();
 }
 
 void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce()
 {
     QFETCH(QString, kind);
     QTemporaryDir folder;
-    const QByteArray lock = QFile::encodeName(folder.filePath(QStringLiteral(".install-lock")));
-    const QByteArray path = QFile::encodeName(folder.path());
-    if (kind == QLatin1String("fifo")) {
-        QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
-    } else if (kind == QLatin1String("link")) {
-        QCOMPARE(::symlink("/dev/null", lock.constData()), 0);
-    } else if (kind == QLatin1String("folder")) {
-        QCOMPARE(::mkdir(lock.constData(), 0700), 0);
-    } else if (kind == QLatin1String("foreign")) {
-        QCOMPARE(::close(::open(lock.constData(), O_CREAT | O_WRONLY, 0600)), 0);
-        QCOMPARE(::chown(lock.constData(), 65534, 65534), 0);
-    } else if (kind == QLatin1String("0666")) {
-        QCOMPARE(::close(::open(lock.constData(), O_CREAT | O_WRONLY, 0600)), 0);
-        QCOMPARE(::chmod(lock.constData(), 0666), 0);
-    } else if (kind == QLatin1String("group folder")) {
-        QCOMPARE(::chown(path.constData(), ::geteuid(), 100), 0);
-        QCOMPARE(::chmod(path.constData(), 0775), 0);
-    } else {
-        QCOMPARE(::chmod(path.constData(), 01777), 0);
-    }
+    QVERIFY(TestUnusableLock::make(folder.path(), kind));
     const QString report = m_probe->newReport();
     UpdateAppTaskProcessor processor;
     processor.setProgramFolder(folder.path());

@@ -291,10 +291,7 @@ void TestQtExeFileLauncher::testInstallerStartsOnceFolderIsFree()
 
 void TestQtExeFileLauncher::testUnusableLockFailsAtOnce_data()
 {
-    QTest::addColumn<bool>("service");
-
-    QTest::addRow("through the service") << true;
-    QTest::addRow("directly") << false;
+    testInstallerStartsOnceFolderIsFree_data();
 }
 
 void TestQtExeFileLauncher::testUnusableLockFailsAtOnce()
