@@ -74,8 +74,8 @@ void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
     if (!m_folderLock->tryLock()) {
         const QString unusable = m_folderLock->unusableReason();
         if (!unusable.isEmpty()) {
-            const QByteArray reason = "the install lock of " + QFile::encodeName(m_programFolder)
-                + " cannot be used: " + unusable.toUtf8();
+            const QByteArray reason
+                = "the install lock of " + QFile::encodeName(m_programFolder) + " cannot be used: " + unusable.toUtf8();
             refuse(reason.constData());
             return;
         }

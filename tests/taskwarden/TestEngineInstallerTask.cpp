@@ -28,7 +28,7 @@
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
-#include "support/TestUnusableLock.h"
+#include "support/linux/TestUnusableLock.h"
 
 namespace
 {
@@ -310,8 +310,8 @@ void TestEngineInstallerTask::testUserHoldingOwnFolderLockHoldsNobodyBack()
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), QFileInfo(socketPath).path());
     TestChildProcess holder(TestOtherUser::launcher(),
-        TestOtherUser::launcherArguments(
-            QStringLiteral("flock"), {QStringLiteral("-n"), lock, QStringLiteral("-c"), QStringLiteral("echo held; read line")}),
+        TestOtherUser::launcherArguments(QStringLiteral("flock"),
+            {QStringLiteral("-n"), lock, QStringLiteral("-c"), QStringLiteral("echo held; read line")}),
         environment);
     QCOMPARE(holder.waitForLine(QStringLiteral("held")), QStringLiteral("held"));
 

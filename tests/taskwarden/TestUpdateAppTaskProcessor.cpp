@@ -7,7 +7,7 @@
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTaskClientUid.h"
 #include "platform/AbstractProgramFolderLock.h"
-#include "support/TestUnusableLock.h"
+#include "support/linux/TestUnusableLock.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 class TestUpdateAppTaskProcessor : public QObject

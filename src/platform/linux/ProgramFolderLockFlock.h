@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "platform/AbstractProgramFolderLock.h"
-#include "platform/folderlock/InstallStatusRecord.h"
-#include "platform/folderlock/ProgramFolderLockFile.h"
+#include "platform/folderlock/linux/InstallStatusRecord.h"
+#include "platform/folderlock/linux/ProgramFolderLockFile.h"
 
 /**
  * A program folder's lock as an flock on the file ".install-lock" in the folder, made mode 0600

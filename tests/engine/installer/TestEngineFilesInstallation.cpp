@@ -1,6 +1,5 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -598,11 +597,10 @@ void TestEngineFilesInstallation::testOrdinaryUserInstallsIntoOwnFolder()
 /** "device:inode" of a folder, as a starter names the folder whose lock it holds. */
 static QString folderIdentity(const QString& folder)
 {
-    struct stat info = {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-        return {};
-    }
-    return QStringLiteral("%1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%d:%i"), folder});
+    return stat.waitForFinished() && stat.exitCode() == 0 ? QString::fromLatin1(stat.readAllStandardOutput().trimmed())
+                                                          : QString();
 }
 
 void TestEngineFilesInstallation::testPrivateGroupFolder_data()

@@ -1,13 +1,13 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
-#include <sys/stat.h>
 
 #include <QtTest>
 
 #include "kescl/launch/QtExeFileLauncher.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
+#include "support/linux/TestUnusableLock.h"
 
 namespace
 {
@@ -303,7 +303,7 @@ void TestQtExeFileLauncher::testUnusableLockFailsAtOnce()
     // A folder this user may write whose lock nobody can ever take: no installer is coming to wait for.
     const QString folder = m_dir->filePath(QStringLiteral("program"));
     QVERIFY(QDir().mkpath(folder));
-    QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/.install-lock")).constData(), 0600), 0);
+    QVERIFY(TestUnusableLock::make(folder, QStringLiteral("fifo")));
 
     QtExeFileLauncher launcher(
         socketPath(), QStringLiteral(TAV_TASK_PROBE), probeArguments({QStringLiteral("exit"), QStringLiteral("0")}));

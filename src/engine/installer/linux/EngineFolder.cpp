@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include "kescl/admintasks/AdminTaskClientUid.h"
-#include "platform/folderlock/InstallStatusRecord.h"
-#include "platform/folderlock/ProgramFolderLockFile.h"
+#include "platform/folderlock/linux/InstallStatusRecord.h"
+#include "platform/folderlock/linux/ProgramFolderLockFile.h"
 
 namespace
 {

@@ -200,7 +200,8 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testUnusableLockFailsAtOnce
     QVERIFY(!installer.install());
     QVERIFY(!installer.isWaitingForOtherInstaller());
     const QString error = QString::fromStdString(installer.errorText());
-    QVERIFY2(error.contains(QStringLiteral("cannot be used: its lock file belongs to another user")), qPrintable(error));
+    QVERIFY2(
+        error.contains(QStringLiteral("cannot be used: its lock file belongs to another user")), qPrintable(error));
     QCOMPARE(probePid(report), 0);
 }
 

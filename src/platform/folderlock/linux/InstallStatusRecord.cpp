@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "platform/folderlock/InstallStatusRecord.h"
+#include "platform/folderlock/linux/InstallStatusRecord.h"
 
 #include <cerrno>
 #include <csignal>

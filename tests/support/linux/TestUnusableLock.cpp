@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "support/TestUnusableLock.h"
+#include "support/linux/TestUnusableLock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "platform/folderlock/ProgramFolderLockFile.h"
+#include "platform/folderlock/linux/ProgramFolderLockFile.h"
 
 #include <cerrno>
 #include <cstdio>
