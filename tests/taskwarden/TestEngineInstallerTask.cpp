@@ -101,6 +101,7 @@ private slots:
     void testUnusableLockOfServiceFolderAnsweredAtOnce_data();
     void testUnusableLockOfServiceFolderAnsweredAtOnce();
     void testUserHoldingOwnFolderLockHoldsNobodyBack();
+    void testUpdateNotWaitedForIsRefused();
     void testOtherUsersFolders_data();
     void testOtherUsersFolders();
 
@@ -337,6 +338,33 @@ void TestEngineInstallerTask::testUserHoldingOwnFolderLockHoldsNobodyBack()
     QCOMPARE(sender.waitForLine(QStringLiteral("errors")), QStringLiteral("errors -:1"));
     const QStringList programOnly {kProgramFile};
     QCOMPARE(TestFiles::installedFiles(users), programOnly);
+}
+
+void TestEngineInstallerTask::testUpdateNotWaitedForIsRefused()
+{
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+    // Not waited for, its installer would run on outside the folder's lock, beside the next one.
+    AdminTask detached = engineUpdate(m_target, 10);
+    detached.createProcess.wait = false;
+    AdminTask waited = engineUpdate(m_target, 11);
+    QVERIFY(client.sendTask(detached));
+    QVERIFY(client.sendTask(waited));
+    AdminTaskResult first;
+    AdminTaskResult second;
+    QVERIFY2(client.waitForResult(first) && client.waitForResult(second), qPrintable(own->errorOutput()));
+    QCOMPARE(first.id, 10u);
+    QCOMPARE(QString::fromStdString(first.error), QStringLiteral("unknown"));
+    QCOMPARE(second.id, 11u);
+    QCOMPARE(QString::fromStdString(second.error), QString());
+    QCOMPARE(second.createProcess.exitCode, 0);
+    // One install ran, the waited one, under the lock: the record counts it alone.
+    const QList<QByteArray> record = contents(m_target + QStringLiteral("/.install-status")).trimmed().split(' ');
+    QCOMPARE(record.value(0), QByteArray("1"));
+    QCOMPARE(record.value(1), QByteArray("exited"));
 }
 
 void TestEngineInstallerTask::testOtherUsersFolders_data()
