@@ -150,7 +150,8 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
     // It goes on to its own end once it is told to.
     touch(release);
     QTRY_VERIFY_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == QStringLiteral("Z"), kWaitMs);
-    QVERIFY(lock->tryLock());
+    // Its keeper lets go once it has recorded the end, a moment after the installer's own end.
+    QTRY_VERIFY_WITH_TIMEOUT(lock->tryLock(), kWaitMs);
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortBeforeStartStartsNothing()
