@@ -35,6 +35,8 @@ public:
         quint64 serial = 0;
         State state = State::None;
         qint64 keeperPid = 0;
+        /** When the keeper started (clock ticks after boot); 0 when the record does not say. */
+        quint64 keeperStart = 0;
         /** The exit code, or the signal that ended the program. */
         int value = 0;
         /** The program as its starter named it. */
@@ -47,11 +49,16 @@ public:
     static std::unique_ptr<AbstractProgramFolderLock> create(const QString& folder);
     /** The last install recorded in folder; readable by every user. */
     static LastInstall lastInstall(const QString& folder);
-    /** Whether the keeper of a running install is still there. */
+    /** Whether the keeper of a running install is still there: its process id, started when it did. */
     static bool isKeeperAlive(const LastInstall& install);
 
     /** Takes the lock; false while someone else holds it or it cannot be taken. */
     virtual bool tryLock() = 0;
+    /**
+     * Why the last tryLock failed when the lock can never be taken here (a lock file that is not a
+     * private file of the folder's owner, a folder others can change); empty while it is only held.
+     */
+    virtual QString unusableReason() const = 0;
     /** Whether this object holds the lock. */
     virtual bool isLocked() const = 0;
     /**

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -41,6 +43,20 @@ bool restartExitStatus(int& status)
     status = qEnvironmentVariableIntValue("TASKWARDEN_RESTART_EXIT_STATUS", &ok);
     return ok && status > 0 && status < 256;
 }
+
+/** Names the program folder this service installs in the link beside its socket, replaced whole. */
+void publishProgramFolder(const QString& runtimeFolder, const QString& programFolder)
+{
+    const QByteArray link
+        = QFile::encodeName(runtimeFolder + QLatin1Char('/') + QLatin1String(kAdminTasksProgramFolderLink));
+    const QByteArray made = link + ".new";
+    ::unlink(made.constData());
+    if (::symlink(QFile::encodeName(programFolder).constData(), made.constData()) != 0
+        || ::rename(made.constData(), link.constData()) != 0) {
+        std::fprintf(stderr, "taskwarden: cannot name its program folder in %s\n", qUtf8Printable(runtimeFolder));
+        ::unlink(made.constData());
+    }
+}
 } // namespace
 
 int taskwardenMain(int argc, char** argv)
@@ -73,6 +89,8 @@ int taskwardenMain(int argc, char** argv)
     auto app = std::make_unique<QCoreApplication>(argc, argv);
     // Taken now: after an update replaced the file, the running image no longer has a path.
     const QString ownPath = QCoreApplication::applicationFilePath();
+    // Clients learn from it where the record of an install they lost track of lies.
+    publishProgramFolder(folder, QCoreApplication::applicationDirPath());
 
     auto server = std::make_unique<AdminTasksProcessorServer>(socketPath);
     server->setProgramFile(ownPath);

@@ -3,6 +3,8 @@
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QTimer>
 
 #include "platform/AbstractProgramFolderLock.h"
@@ -12,6 +14,8 @@ namespace
 {
 constexpr int kLockRetryMs = 500;
 } // namespace
+
+constexpr int UpdateAppTaskProcessor::kDefaultLockWaitMs;
 
 UpdateAppTaskProcessor::UpdateAppTaskProcessor(QObject* parent)
     : AdminTaskProcessor(parent)
@@ -24,6 +28,11 @@ UpdateAppTaskProcessor::~UpdateAppTaskProcessor() = default;
 void UpdateAppTaskProcessor::setProgramFolder(const QString& folder)
 {
     m_programFolder = folder;
+}
+
+void UpdateAppTaskProcessor::setLockWait(int msecs)
+{
+    m_lockWaitMs = msecs;
 }
 
 bool UpdateAppTaskProcessor::hasStartedProgram() const
@@ -40,6 +49,12 @@ void UpdateAppTaskProcessor::process(const AdminTask& task)
 {
     m_task = task;
     setTask(task);
+    // An update program not waited for would run on without the folder's lock, beside the next
+    // installer of the same folder.
+    if (!m_task.createProcess.wait && !m_task.updateApp.createProcessAfterUpdate) {
+        refuse("an update program must be waited for, so that it runs under the program folder's lock");
+        return;
+    }
     m_folderLock = AbstractProgramFolderLock::create(m_programFolder);
     if (!m_folderLock) {
         qWarning("taskwarden: cannot open the program folder %s", qUtf8Printable(m_programFolder));
@@ -47,12 +62,33 @@ void UpdateAppTaskProcessor::process(const AdminTask& task)
         emit finished();
         return;
     }
+    m_lockDeadline = QDeadlineTimer(m_lockWaitMs);
     runUpdateWhenFolderFree();
+}
+
+void UpdateAppTaskProcessor::refuse(const char* reason)
+{
+    m_refusal = reason;
+    m_result.error = AdminTaskResult::kErrorUnknown;
+    m_folderLock.reset();
+    emit finished();
 }
 
 void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
 {
     if (!m_folderLock->tryLock()) {
+        const QString unusable = m_folderLock->unusableReason();
+        if (!unusable.isEmpty()) {
+            const QByteArray reason
+                = "the install lock of " + QFile::encodeName(m_programFolder) + " cannot be used: " + unusable.toUtf8();
+            refuse(reason.constData());
+            return;
+        }
+        // No sender keeps the others' updates back for longer than this.
+        if (m_lockDeadline.hasExpired()) {
+            refuse("another installer kept the program folder's lock for too long");
+            return;
+        }
         // Another installer works in the program folder, perhaps one whose starter was killed:
         // this update follows its end and never runs beside it.
         if (!m_lockRetry) {

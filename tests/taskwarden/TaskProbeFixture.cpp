@@ -15,7 +15,8 @@ const QFileDevice::Permissions kReadableByAll = QFileDevice::ReadOwner | QFileDe
 
 TaskProbeFixture::TaskProbeFixture()
 {
-    if (!m_dir.isValid() || !QFile::setPermissions(m_dir.path(), kReadableByAll)) {
+    if (!m_dir.isValid() || !QFile::setPermissions(m_dir.path(), kReadableByAll) || !m_sockets.isValid()
+        || !QFile::setPermissions(m_sockets.path(), kReadableByAll)) {
         return;
     }
     m_ca = new TestSigningCa(m_dir.filePath(QStringLiteral("ca")));
@@ -54,6 +55,11 @@ bool TaskProbeFixture::isValid() const
 QString TaskProbeFixture::dir() const
 {
     return m_dir.path();
+}
+
+QString TaskProbeFixture::socketDir() const
+{
+    return m_sockets.path();
 }
 
 QString TaskProbeFixture::signedProbe() const

@@ -24,6 +24,11 @@ public:
 
     bool isValid() const;
     QString dir() const;
+    /**
+     * A folder of a short path of its own, for the service's socket folders: a socket path must
+     * stay within 107 bytes, however long the temporary folder's path is.
+     */
+    QString socketDir() const;
     QString signedProbe() const;
     QString unsignedProbe() const;
     /** A probe signed by another company. */
@@ -51,6 +56,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_sockets {QStringLiteral("/tmp/tw-XXXXXX")};
     TestSigningCa* m_ca = nullptr;
     TestSigningCa::Signer m_maker;
     QString m_settings;

@@ -28,6 +28,7 @@
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/linux/TestUnusableLock.h"
 
 namespace
 {
@@ -97,10 +98,19 @@ private slots:
     void testSignedInstallerInstalledThroughTaskwarden();
     void testChangedByteRefusedAndNeverRun();
     void testUpdateIntoServiceFolderRunsUnderItsLock();
+    void testUnusableLockOfServiceFolderAnsweredAtOnce_data();
+    void testUnusableLockOfServiceFolderAnsweredAtOnce();
+    void testUserHoldingOwnFolderLockHoldsNobodyBack();
+    void testUpdateNotWaitedForIsRefused();
     void testOtherUsersFolders_data();
     void testOtherUsersFolders();
 
 private:
+    /** The service installed in the folder the engine goes into, as the program's is; its socket path. */
+    std::unique_ptr<TestChildProcess> startServiceInTarget(QString& socketPath);
+    /** An update task of the signed engine installer into folder, as a sender of it would make it. */
+    AdminTask engineUpdate(const QString& folder, quint32 id) const;
+
     std::unique_ptr<TestClientProfile> m_profile;
     TaskProbeFixture* m_probe = nullptr;
     std::unique_ptr<TestChildProcess> m_taskwarden;
@@ -129,7 +139,7 @@ void TestEngineInstallerTask::initTestCase()
 
 void TestEngineInstallerTask::init()
 {
-    const QString runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-%1").arg(++m_runs);
     m_target = m_probe->dir() + QStringLiteral("/Program %1").arg(m_runs);
     QVERIFY(makeProgramFolder(m_target, QStringLiteral("0:0"), QStringLiteral("755")));
     // The program's launcher finds the service where the service listens.
@@ -203,31 +213,158 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QCOMPARE(TestFiles::installedFiles(m_target), kInstalledFolder);
 }
 
-void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
+std::unique_ptr<TestChildProcess> TestEngineInstallerTask::startServiceInTarget(QString& socketPath)
 {
-    // The service installed in the folder the engine goes into, as the program's is.
     const QString service = QDir(m_target).filePath(QStringLiteral("taskwarden"));
-    QVERIFY(QFile::copy(QStringLiteral(TAV_TASKWARDEN), service));
-    const QString runDir = m_probe->dir() + QStringLiteral("/run-own-%1").arg(m_runs);
+    if (!QFile::copy(QStringLiteral(TAV_TASKWARDEN), service)) {
+        return nullptr;
+    }
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-own-%1").arg(m_runs);
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     // An inherited name of a lock is the service's to drop, not to pass on.
     environment.insert(QStringLiteral("TAV_PROGRAM_FOLDER_LOCK"), QStringLiteral("0:0"));
-    TestChildProcess own(service, QStringList(), environment);
-    TaskwardenTestClient client(runDir + QLatin1Char('/') + kSocketName);
-    QVERIFY2(client.connectToServer(), qPrintable(own.errorOutput()));
+    socketPath = runDir + QLatin1Char('/') + kSocketName;
+    return std::make_unique<TestChildProcess>(service, QStringList(), environment);
+}
 
-    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), m_target};
-    AdminTask task = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true, 4);
+AdminTask TestEngineInstallerTask::engineUpdate(const QString& folder, quint32 id) const
+{
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder};
+    AdminTask task = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true, id);
     task.type = AdminTaskType::UpdateApp;
+    return task;
+}
+
+void TestEngineInstallerTask::testUpdateIntoServiceFolderRunsUnderItsLock()
+{
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+
+    AdminTask task = engineUpdate(m_target, 4);
     QVERIFY(client.sendTask(task));
     AdminTaskResult result;
-    QVERIFY2(client.waitForResult(result), qPrintable(own.errorOutput()));
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
     QCOMPARE(result.id, 4u);
     QCOMPARE(QString::fromStdString(result.error), QString());
     QCOMPARE(result.createProcess.exitCode, 0);
     QCOMPARE(
         TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
+    // Its keeper held the folder's lock and recorded the install's end beside it.
+    const QList<QByteArray> record = contents(m_target + QStringLiteral("/.install-status")).trimmed().split(' ');
+    QCOMPARE(record.size(), 6);
+    QCOMPARE(record.at(1), QByteArray("exited"));
+    QCOMPARE(record.at(3), QByteArray("0"));
+    QCOMPARE(QByteArray::fromHex(record.at(4)), QFile::encodeName(m_signed));
+}
+
+void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce_data()
+{
+    TestUnusableLock::addRows();
+}
+
+void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce()
+{
+    QFETCH(QString, kind);
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+    QVERIFY(TestUnusableLock::make(m_target, kind));
+
+    AdminTask task = engineUpdate(m_target, 6);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(result.id, 6u);
+    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
+    const QStringList untouched {QStringLiteral("taskwarden"), kProgramFile};
+    QCOMPARE(TestFiles::installedFiles(m_target), untouched);
+    // Told once, as a failure, and never as a wait; the line goes out before the answer.
+    QTRY_VERIFY2(own->errorOutput().contains(QStringLiteral("update_app 6 finished")), qPrintable(own->errorOutput()));
+    const QString log = own->errorOutput();
+    QCOMPARE(log.count(QStringLiteral("cannot be used")), 1);
+    QVERIFY2(!log.contains(QStringLiteral("waits for the installer")), qPrintable(log));
+}
+
+void TestEngineInstallerTask::testUserHoldingOwnFolderLockHoldsNobodyBack()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+    // The other user's own program folder, whose lock that user holds and never lets go.
+    const QString users = m_probe->dir() + QStringLiteral("/Users Program %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(users, QStringLiteral("65534:65534"), QStringLiteral("755")));
+    const QString lock = users + QStringLiteral("/.install-lock");
+    QVERIFY(write(lock, QByteArray()));
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("600"), lock}));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("65534:65534"), lock}));
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), QFileInfo(socketPath).path());
+    TestChildProcess holder(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral("flock"),
+            {QStringLiteral("-n"), lock, QStringLiteral("-c"), QStringLiteral("echo held; read line")}),
+        environment);
+    QCOMPARE(holder.waitForLine(QStringLiteral("held")), QStringLiteral("held"));
+
+    // That user's update aims the service's installer at the user's own folder.
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), users};
+    TestChildProcess sender(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {QStringLiteral("--updates"), QStringLiteral("1"), m_signed, joinCommandLineArguments(arguments)}),
+        environment);
+    // Its installer has run under the service's folder lock once a record of it is there.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_target + QStringLiteral("/.install-status")), 60000);
+
+    // Everybody else's update of the service's folder runs all the same.
+    AdminTask task = engineUpdate(m_target, 8);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QCOMPARE(
+        TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
+    // The other user's got its answer, and nothing went into that user's folder.
+    QCOMPARE(sender.waitForLine(QStringLiteral("errors")), QStringLiteral("errors -:1"));
+    const QStringList programOnly {kProgramFile};
+    QCOMPARE(TestFiles::installedFiles(users), programOnly);
+}
+
+void TestEngineInstallerTask::testUpdateNotWaitedForIsRefused()
+{
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+    // Not waited for, its installer would run on outside the folder's lock, beside the next one.
+    AdminTask detached = engineUpdate(m_target, 10);
+    detached.createProcess.wait = false;
+    AdminTask waited = engineUpdate(m_target, 11);
+    QVERIFY(client.sendTask(detached));
+    QVERIFY(client.sendTask(waited));
+    AdminTaskResult first;
+    AdminTaskResult second;
+    QVERIFY2(client.waitForResult(first) && client.waitForResult(second), qPrintable(own->errorOutput()));
+    QCOMPARE(first.id, 10u);
+    QCOMPARE(QString::fromStdString(first.error), QStringLiteral("unknown"));
+    QCOMPARE(second.id, 11u);
+    QCOMPARE(QString::fromStdString(second.error), QString());
+    QCOMPARE(second.createProcess.exitCode, 0);
+    // One install ran, the waited one, under the lock: the record counts it alone.
+    const QList<QByteArray> record = contents(m_target + QStringLiteral("/.install-status")).trimmed().split(' ');
+    QCOMPARE(record.value(0), QByteArray("1"));
+    QCOMPARE(record.value(1), QByteArray("exited"));
 }
 
 void TestEngineInstallerTask::testOtherUsersFolders_data()

@@ -175,7 +175,7 @@ void TestTaskwarden::initTestCase()
 
 void TestTaskwarden::init()
 {
-    m_runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    m_runDir = m_probe->socketDir() + QStringLiteral("/run-%1").arg(++m_runs);
     m_taskwarden = QStringLiteral(TAV_TASKWARDEN);
 }
 

@@ -89,7 +89,7 @@ void TestTaskwardenRevocation::cleanupTestCase()
 QString TestTaskwardenRevocation::runProbe(QStringList* report)
 {
     QProcessEnvironment environment = m_probe->environment();
-    const QString runDir = m_dir.filePath(QStringLiteral("run-%1").arg(++m_runs));
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-%1").arg(++m_runs);
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir.filePath(QStringLiteral("machine.conf")));
     environment.insert(QStringLiteral("TAV_CRL_CACHE_FOLDER"), m_cache);

@@ -7,6 +7,7 @@
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTaskClientUid.h"
 #include "platform/AbstractProgramFolderLock.h"
+#include "support/linux/TestUnusableLock.h"
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 class TestUpdateAppTaskProcessor : public QObject
@@ -22,6 +23,9 @@ private slots:
     void testUpdateWaitsWhileFolderLocked();
     void testUpdateProgramHoldsFolderLock();
     void testBothProgramsToldTheClient();
+    void testUnusableLockFailsAtOnce_data();
+    void testUnusableLockFailsAtOnce();
+    void testWaitForHeldLockEnds();
 
 private:
     /** An update task whose program reports to report and ends with code 4 once go exists. */
@@ -58,8 +62,9 @@ void TestUpdateAppTaskProcessor::testUpdate_data()
         << true << true << 2 << false << false << true << "" << 2 << true << false;
     QTest::addRow("waited update exits 0, no restart asked")
         << true << true << 0 << false << false << false << "" << 0 << false << false;
-    QTest::addRow("not waited: result at once, restart")
-        << true << false << 6 << false << false << true << "" << 0 << true << false;
+    // Not waited for, it would run on without the folder's lock, beside the next installer.
+    QTest::addRow("not waited: refused, nothing runs")
+        << true << false << 6 << false << false << true << "unknown" << 0 << false << false;
     QTest::addRow("second program makes the update waited")
         << true << false << 6 << true << true << true << "" << 6 << true << true;
     QTest::addRow("update signer refused")
@@ -113,7 +118,7 @@ void TestUpdateAppTaskProcessor::testUpdate()
     QCOMPARE(QString::fromStdString(result.error), error);
     QCOMPARE(result.createProcess.exitCode, exitCode);
     QCOMPARE(!TaskProbeFixture::report(afterReport).isEmpty(), afterRan);
-    if (!updateSigned) {
+    if (!updateSigned || (!updateWaited && !after)) {
         QVERIFY(TaskProbeFixture::report(updateReport).isEmpty());
     }
 }
@@ -200,6 +205,49 @@ void TestUpdateAppTaskProcessor::testBothProgramsToldTheClient()
     const QStringList told {QStringLiteral("env %1=65534").arg(variable)};
     QCOMPARE(TaskProbeFixture::reportedVariables(updateReport), told);
     QTRY_COMPARE_WITH_TIMEOUT(TaskProbeFixture::reportedVariables(afterReport), told, 30000);
+}
+
+void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce_data()
+{
+    TestUnusableLock::addRows();
+}
+
+void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QVERIFY(TestUnusableLock::make(folder.path(), kind));
+    const QString report = m_probe->newReport();
+    UpdateAppTaskProcessor processor;
+    processor.setProgramFolder(folder.path());
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    // Answered before any wait: nothing can ever take this lock.
+    processor.process(waitingUpdate(report, m_probe->dir() + QStringLiteral("/go-never")));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(processor.result().error, std::string("unknown"));
+    QVERIFY2(processor.refusal().contains("cannot be used"), processor.refusal().constData());
+    QVERIFY(!processor.hasStartedProgram());
+    QVERIFY(TaskProbeFixture::report(report).isEmpty());
+}
+
+void TestUpdateAppTaskProcessor::testWaitForHeldLockEnds()
+{
+    // The sender of another task holds the lock and does not let go: this task gets its answer.
+    QTemporaryDir folder;
+    auto other = AbstractProgramFolderLock::create(folder.path());
+    QVERIFY(other && other->tryLock());
+    const QString report = m_probe->newReport();
+    UpdateAppTaskProcessor processor;
+    processor.setProgramFolder(folder.path());
+    processor.setLockWait(1000);
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(waitingUpdate(report, m_probe->dir() + QStringLiteral("/go-held")));
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(processor.result().error, std::string("unknown"));
+    QVERIFY(!processor.refusal().isEmpty());
+    QVERIFY(TaskProbeFixture::report(report).isEmpty());
+    QVERIFY(other->isLocked());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateAppTaskProcessor)

@@ -12,12 +12,16 @@
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/RunInfo.h"
+#include "platform/AbstractProgramFolderLock.h"
 #include "platform/AbstractTerminationSignals.h"
 
 int main(int argc, char** argv)
 {
     StartTimeLog::step("main");
     qputenv("QT_BEARER_POLL_TIMEOUT", "600000");
+    // Started by an installer that runs under a folder's lock, it inherits that lock's name: the
+    // lock is held for that installer alone, never for an installer this program starts.
+    qunsetenv(AbstractProgramFolderLock::kEnvironmentName);
     CcAppServices services;
     // Registering start at log-on shows nothing: install scripts and terminals without a display
     // must be able to do it.

@@ -21,6 +21,8 @@ public:
     virtual int downloadErrorCode() const = 0;
     /** The installer was downloaded but could not be started. */
     virtual bool isLaunchFailed() const = 0;
+    /** Why the installer was not started, when that is known (an install lock nobody can use). */
+    virtual QString launchError() const = 0;
     /** The user gave up the installation. */
     virtual bool isAborted() const = 0;
 

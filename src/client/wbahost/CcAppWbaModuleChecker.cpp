@@ -6,6 +6,7 @@
 
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
+#include "client/settings/AppInfo.h"
 #include "client/wbahost/AbstractCcAppOperationProgressDialog.h"
 #include "client/wbahost/AbstractCcAppWbaModuleInstaller.h"
 #include "client/wbahost/BrowserEngineInstallerUrl.h"
@@ -75,7 +76,18 @@ void CcAppWbaModuleChecker::onInstallerRunning(bool isRunning)
     // Even a launch that failed may have left the engine installed: another copy of the installer
     // did the work (the one the task service ran before it went away), and this one found
     // nothing left to do or could not write beside it. The error is for an engine still missing.
-    finish(m_entryLibrary && loadWbaEntry(*m_entryLibrary));
+    const bool bound = m_entryLibrary && loadWbaEntry(*m_entryLibrary);
+    if (!bound && !installer->launchError().isEmpty()) {
+        showInstallError(installer->launchError());
+    }
+    finish(bound);
+}
+
+void CcAppWbaModuleChecker::showInstallError(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Critical, productName(), tr("The browser engine cannot be installed: %1").arg(reason),
+        QMessageBox::Ok);
+    CcAppMessageBox::exec(box);
 }
 
 AbstractCcAppWbaModuleInstaller* CcAppWbaModuleChecker::createInstaller()

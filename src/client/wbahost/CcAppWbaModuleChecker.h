@@ -42,6 +42,8 @@ protected:
     virtual AbstractCcAppOperationProgressDialog* createProgressDialog(AbstractCcAppWbaModuleInstaller* installer);
     /** The connection-error box; true when the user chose Retry. */
     virtual bool askRetry();
+    /** The error box of an installation that could not start, with its reason. */
+    virtual void showInstallError(const QString& reason);
 
 private:
     void startInstallation();

@@ -60,6 +60,11 @@ bool CcAppWbaModuleInstaller::isLaunchFailed() const
     return m_result.launchFailed;
 }
 
+QString CcAppWbaModuleInstaller::launchError() const
+{
+    return m_result.launchError;
+}
+
 bool CcAppWbaModuleInstaller::isAborted() const
 {
     return m_result.aborted;
@@ -177,6 +182,9 @@ void CcAppWbaModuleInstaller::onLaunchFinished(bool ok)
         return;
     }
     m_result.launchFailed = !ok;
+    if (auto* launcher = qobject_cast<QtExeFileLauncher*>(sender())) {
+        m_result.launchError = launcher->lockError();
+    }
     stop();
 }
 

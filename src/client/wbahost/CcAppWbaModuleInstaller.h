@@ -27,6 +27,7 @@ public:
     {
         AbstractError error;
         bool launchFailed = false;
+        QString launchError;
         bool aborted = false;
     };
 
@@ -37,6 +38,7 @@ public:
     Result result() const;
     int downloadErrorCode() const override;
     bool isLaunchFailed() const override;
+    QString launchError() const override;
     bool isAborted() const override;
 
     /** The folder the engine is installed into; the program folder unless set. */

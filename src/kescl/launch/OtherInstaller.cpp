@@ -8,7 +8,7 @@
 
 #include "platform/AbstractProgramFolderLock.h"
 
-bool isOtherInstallerRunning(const QString& folder)
+bool isOtherInstallerRunning(const QString& folder, QString* unusable)
 {
     // A lock this process could never take would look held for good: an installation of another
     // user (a system-wide one) is left to its own installers.
@@ -16,11 +16,25 @@ bool isOtherInstallerRunning(const QString& folder)
         return false;
     }
     const std::unique_ptr<AbstractProgramFolderLock> lock = AbstractProgramFolderLock::create(folder);
-    return lock && !lock->tryLock();
+    if (!lock || lock->tryLock()) {
+        return false;
+    }
+    // A lock of this process's own folder that nobody can use is a failure to tell, not a wait.
+    if (!lock->unusableReason().isEmpty()) {
+        if (unusable) {
+            *unusable = lock->unusableReason();
+        }
+        return false;
+    }
+    return true;
 }
 
 bool mayOtherInstallerRun(const QString& folder)
 {
+    QString unusable;
+    if (isOtherInstallerRunning(folder, &unusable) || !unusable.isEmpty()) {
+        return unusable.isEmpty();
+    }
     const std::unique_ptr<AbstractProgramFolderLock> lock = AbstractProgramFolderLock::create(folder);
     return !lock || !lock->tryLock();
 }

@@ -44,6 +44,11 @@ bool QtExeFileLauncher::isWaitingForOtherInstaller() const
     return m_waitingForFolder;
 }
 
+QString QtExeFileLauncher::lockError() const
+{
+    return m_lockError;
+}
+
 void QtExeFileLauncher::launch()
 {
     // A task sent now would wait in the service for as long as the other installer runs, with no
@@ -93,7 +98,21 @@ void QtExeFileLauncher::onAdminTasksLauncherFinished(bool ok)
 
 void QtExeFileLauncher::whenFolderFree(Step step)
 {
-    if (m_installFolder.isEmpty() || !isOtherInstallerRunning(m_installFolder)) {
+    QString unusable;
+    const bool otherRuns = !m_installFolder.isEmpty() && isOtherInstallerRunning(m_installFolder, &unusable);
+    if (!unusable.isEmpty()) {
+        // Waiting would change nothing: no installer can ever work in the folder.
+        m_stepWhenFree = nullptr;
+        m_lockError = QStringLiteral("The install lock of %1 cannot be used: %2").arg(m_installFolder, unusable);
+        qWarning("%s", qUtf8Printable(m_lockError));
+        if (m_waitingForFolder) {
+            m_waitingForFolder = false;
+            emit waitingForOtherInstaller(false);
+        }
+        emit finished(false);
+        return;
+    }
+    if (!otherRuns) {
         m_stepWhenFree = nullptr;
         if (m_waitingForFolder) {
             m_waitingForFolder = false;

@@ -38,6 +38,8 @@ public:
     void setInstallFolder(const QString& folder);
     /** Whether the program's start now waits for another installer; nothing of it runs then. */
     bool isWaitingForOtherInstaller() const;
+    /** Why the program was not started when the install folder's lock cannot be used; empty otherwise. */
+    QString lockError() const;
 
 signals:
     /** Whether the program ran and exited with 0; once per direct start, or once for the task. */
@@ -69,4 +71,5 @@ private:
     QTimer m_folderPoll;
     Step m_stepWhenFree = nullptr;
     bool m_waitingForFolder = false;
+    QString m_lockError;
 };

@@ -17,46 +17,36 @@
 
 #include "platform/sysio/linux/SystemCalls.h"
 
-constexpr char ProgramFolderLockFlock::kLockFileName[];
-constexpr char ProgramFolderLockFlock::kStatusFileName[];
-
 namespace
 {
-constexpr char kStatusTemporaryName[] = ".install-status.new";
-// A record names one program path in hex: far below this.
-constexpr qint64 kMaxStatusSize = 64 * 1024;
-
 int retryOpenAt(int folder, const char* name, int flags, mode_t mode = 0)
 {
     return retryOnInterrupt([&] { return ::openat(folder, name, flags, mode); });
 }
 
-/** A number in decimal, into buffer (at least 24 bytes); async-signal-safe. */
-const char* decimal(long value, char* buffer)
+AbstractProgramFolderLock::LastInstall lastInstallOf(const InstallStatusRecord& record)
 {
-    char* end = buffer + 23;
-    *end = '\0';
-    char* at = end;
-    const bool negative = value < 0;
-    unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    do {
-        *--at = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative) {
-        *--at = '-';
+    using State = AbstractProgramFolderLock::LastInstall::State;
+    AbstractProgramFolderLock::LastInstall install;
+    switch (record.state) {
+    case InstallStatusRecord::State::None:
+        return install;
+    case InstallStatusRecord::State::Running:
+        install.state = State::Running;
+        break;
+    case InstallStatusRecord::State::Exited:
+        install.state = State::Exited;
+        break;
+    case InstallStatusRecord::State::Signalled:
+        install.state = State::Signalled;
+        break;
     }
-    return at;
-}
-
-QByteArray folderIdentity(int folderFd)
-{
-    struct stat info = {};
-    if (::fstat(folderFd, &info) != 0) {
-        return {};
-    }
-    return QByteArray::number(static_cast<qulonglong>(info.st_dev)) + ':'
-        + QByteArray::number(static_cast<qulonglong>(info.st_ino));
+    install.serial = record.serial;
+    install.keeperPid = record.keeperPid;
+    install.keeperStart = record.keeperStart;
+    install.value = static_cast<int>(record.value);
+    install.program = QFile::decodeName(QByteArray::fromHex(QByteArray::fromStdString(record.programHex)));
+    return install;
 }
 } // namespace
 
@@ -88,47 +78,22 @@ std::unique_ptr<ProgramFolderLockFlock> ProgramFolderLockFlock::open(const QStri
     return std::unique_ptr<ProgramFolderLockFlock>(new ProgramFolderLockFlock(fd, folder));
 }
 
-int ProgramFolderLockFlock::openLockFile() const
-{
-    struct stat folder = {};
-    if (::fstat(m_folderFd, &folder) != 0) {
-        return -1;
-    }
-    // Whoever may write the folder may put a lock file of their own in place of this one.
-    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        qWarning(
-            "The program folder %s can be changed by other users: it has no install lock", qUtf8Printable(m_folder));
-        return -1;
-    }
-    const int fd = retryOpenAt(
-        m_folderFd, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat lock = {};
-    const bool sound = ::fstat(fd, &lock) == 0 && S_ISREG(lock.st_mode) && lock.st_nlink == 1
-        && (lock.st_uid == folder.st_uid || lock.st_uid == ::geteuid()) && (lock.st_mode & 077) == 0;
-    if (!sound) {
-        qWarning("The install lock of %s is not a private file of the folder's owner", qUtf8Printable(m_folder));
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool ProgramFolderLockFlock::tryLock()
 {
     if (m_locked) {
         return true;
     }
-    if (m_lockFd < 0) {
-        m_lockFd = openLockFile();
-        if (m_lockFd < 0) {
-            return false;
-        }
-    }
-    m_locked = retryOnInterrupt([this] { return ::flock(m_lockFd, LOCK_EX | LOCK_NB); }) == 0;
+    std::string reason;
+    const ProgramFolderLockFile::Take take = ProgramFolderLockFile::tryTakeFolder(m_folderFd, m_lockFd, reason);
+    m_locked = take == ProgramFolderLockFile::Take::Taken;
+    // The caller tells it, once: it is an answer, not a state to wait out.
+    m_unusable = take == ProgramFolderLockFile::Take::Unusable ? QString::fromStdString(reason) : QString();
     return m_locked;
+}
+
+QString ProgramFolderLockFlock::unusableReason() const
+{
+    return m_unusable;
 }
 
 bool ProgramFolderLockFlock::isLocked() const
@@ -142,11 +107,12 @@ void ProgramFolderLockFlock::prepareKeeper(const QString& program, const QProces
         return;
     }
     // Read under the lock: no other keeper writes meanwhile.
-    m_serialText = QByteArray::number(readStatus(m_folderFd).serial + 1);
+    m_serialText = QByteArray::number(InstallStatusRecord::read(m_folderFd).serial + 1);
     m_programText = QFile::encodeName(program).toHex();
     // The program learns which lock it runs under from this variable alone, and from nobody else.
     EncodedEnvironment encoded(environment);
-    encoded.set(QByteArray(kEnvironmentName), folderIdentity(m_folderFd));
+    encoded.set(QByteArray(ProgramFolderLockFile::kEnvironmentName),
+        QByteArray::fromStdString(ProgramFolderLockFile::identity(m_folderFd)));
     m_environment = std::move(encoded);
     m_prepared = true;
 }
@@ -157,7 +123,11 @@ void ProgramFolderLockFlock::keepForProgram() const
         return;
     }
     const long keeper = static_cast<long>(::getpid());
-    writeStatus("running", keeper, 0);
+    // With its start time the keeper stays itself for readers even once its process id is reused.
+    unsigned long long start = 0;
+    pid_t parent = 0;
+    InstallStatusRecord::processStat(static_cast<pid_t>(keeper), start, parent);
+    writeStatus("running", keeper, start, 0);
     // The starter's handler would look for children of its own here, and might take the program's end.
     ::signal(SIGCHLD, SIG_DFL);
     const pid_t program = ::fork();
@@ -178,20 +148,20 @@ void ProgramFolderLockFlock::keepForProgram() const
     // The starter sees the program start and end as if the keeper were not there.
     closeOtherDescriptors();
     if (program < 0) {
-        writeStatus("exited", keeper, 127);
+        writeStatus("exited", keeper, start, 127);
         ::_exit(127);
     }
     int status = 0;
     if (retryOnInterrupt([&] { return ::waitpid(program, &status, 0); }) < 0) {
-        writeStatus("exited", keeper, 127);
+        writeStatus("exited", keeper, start, 127);
         ::_exit(127);
     }
     if (WIFEXITED(status)) {
-        writeStatus("exited", keeper, WEXITSTATUS(status));
+        writeStatus("exited", keeper, start, WEXITSTATUS(status));
         ::_exit(WEXITSTATUS(status));
     }
     const int signal = WTERMSIG(status);
-    writeStatus("signalled", keeper, signal);
+    writeStatus("signalled", keeper, start, signal);
     // Ends by the same signal, without a core of its own.
     const struct rlimit noCore = {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -204,27 +174,10 @@ void ProgramFolderLockFlock::keepForProgram() const
     ::_exit(128 + signal);
 }
 
-void ProgramFolderLockFlock::writeStatus(const char* state, long pid, long value) const
+void ProgramFolderLockFlock::writeStatus(const char* state, long pid, unsigned long long start, long value) const
 {
-    // Only the owner writes the folder; a name left by a killed keeper is made anew.
-    ::unlinkat(m_folderFd, kStatusTemporaryName, 0);
-    const int fd = retryOpenAt(
-        m_folderFd, kStatusTemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return;
-    }
-    char pidText[24];
-    char valueText[24];
-    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, m_serialText.constData()) && writeAll(fd, " ")
-        && writeAll(fd, state) && writeAll(fd, " ") && writeAll(fd, decimal(pid, pidText)) && writeAll(fd, " ")
-        && writeAll(fd, decimal(value, valueText)) && writeAll(fd, " ") && writeAll(fd, m_programText.constData())
-        && writeAll(fd, "\n") && ::fsync(fd) == 0;
-    ::close(fd);
-    if (written) {
-        ::renameat(m_folderFd, kStatusTemporaryName, m_folderFd, kStatusFileName);
-    } else {
-        ::unlinkat(m_folderFd, kStatusTemporaryName, 0);
-    }
+    InstallStatusRecord::write(
+        m_folderFd, m_serialText.constData(), state, pid, start, value, m_programText.constData());
 }
 
 void ProgramFolderLockFlock::closeOtherDescriptors() const
@@ -253,41 +206,7 @@ void ProgramFolderLockFlock::closeOtherDescriptors() const
 
 AbstractProgramFolderLock::LastInstall ProgramFolderLockFlock::readStatus(int folderFd)
 {
-    LastInstall install;
-    const int fd = retryOpenAt(folderFd, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return install;
-    }
-    struct stat info = {};
-    QByteArray text;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStatusSize) {
-        text.resize(static_cast<int>(info.st_size));
-        text.resize(static_cast<int>(readUpTo(fd, text.data(), static_cast<std::size_t>(text.size()))));
-    }
-    ::close(fd);
-    const QList<QByteArray> fields = text.trimmed().split(' ');
-    if (fields.size() != 5) {
-        return install;
-    }
-    bool serialOk = false;
-    bool pidOk = false;
-    bool valueOk = false;
-    install.serial = fields.at(0).toULongLong(&serialOk);
-    install.keeperPid = fields.at(2).toLongLong(&pidOk);
-    install.value = fields.at(3).toInt(&valueOk);
-    install.program = QFile::decodeName(QByteArray::fromHex(fields.at(4)));
-    const QByteArray& state = fields.at(1);
-    if (state == "running") {
-        install.state = LastInstall::State::Running;
-    } else if (state == "exited") {
-        install.state = LastInstall::State::Exited;
-    } else if (state == "signalled") {
-        install.state = LastInstall::State::Signalled;
-    }
-    if (!serialOk || !pidOk || !valueOk || install.state == LastInstall::State::None) {
-        return LastInstall();
-    }
-    return install;
+    return lastInstallOf(InstallStatusRecord::read(folderFd));
 }
 
 std::unique_ptr<AbstractProgramFolderLock> AbstractProgramFolderLock::create(const QString& folder)
@@ -312,6 +231,8 @@ AbstractProgramFolderLock::LastInstall AbstractProgramFolderLock::lastInstall(co
 
 bool AbstractProgramFolderLock::isKeeperAlive(const LastInstall& install)
 {
-    // Another user's keeper answers "not permitted", and is there all the same.
-    return install.keeperPid > 0 && (::kill(static_cast<pid_t>(install.keeperPid), 0) == 0 || errno == EPERM);
+    InstallStatusRecord record;
+    record.keeperPid = static_cast<long>(install.keeperPid);
+    record.keeperStart = install.keeperStart;
+    return record.isKeeperAlive();
 }

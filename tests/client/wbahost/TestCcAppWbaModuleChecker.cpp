@@ -28,6 +28,7 @@ struct Outcome
     bool installsEngine = false;
     /** Waits for another installation first. */
     bool waitsForOther = false;
+    QString launchError = QString();
 };
 
 class FakeInstaller : public AbstractCcAppWbaModuleInstaller
@@ -49,6 +50,10 @@ public:
     bool isLaunchFailed() const override
     {
         return m_outcome.launchFailed;
+    }
+    QString launchError() const override
+    {
+        return m_outcome.launchError;
     }
     bool isAborted() const override
     {
@@ -151,6 +156,13 @@ protected:
         ++boxes;
         return !retryAnswers.isEmpty() && retryAnswers.takeFirst();
     }
+    void showInstallError(const QString& reason) override
+    {
+        errorsShown << reason;
+    }
+
+public:
+    QStringList errorsShown;
 };
 } // namespace
 
@@ -165,6 +177,8 @@ private slots:
     void testMissingEngineWithoutInstallerFails();
     void testInstallationOutcomes_data();
     void testInstallationOutcomes();
+    void testLaunchErrorShown_data();
+    void testLaunchErrorShown();
     void testRetryTwiceThenCancel();
     void testUserCancelsDuringDownload();
 
@@ -258,6 +272,34 @@ void TestCcAppWbaModuleChecker::testInstallationOutcomes()
     QCOMPARE(checker.madeDialogs.first()->waitingShown, waitsForOther ? (QList<bool> {true, false}) : QList<bool>());
     // The dialog is released once the installer stopped.
     QTRY_VERIFY(!checker.madeDialogs.first());
+}
+
+void TestCcAppWbaModuleChecker::testLaunchErrorShown_data()
+{
+    QTest::addColumn<bool>("installsEngine");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString reason = QStringLiteral("The install lock of /opt/tavdesk cannot be used: its lock file is a link");
+    QTest::addRow("engine still missing") << false << QStringList {reason};
+    QTest::addRow("engine there all the same") << true << QStringList();
+}
+
+void TestCcAppWbaModuleChecker::testLaunchErrorShown()
+{
+    QFETCH(bool, installsEngine);
+    QFETCH(QStringList, shown);
+    ScriptedChecker checker(m_holder, {}, m_manager);
+    checker.target = m_holder->fileName();
+    Outcome outcome {0, true, false, installsEngine};
+    outcome.launchError = QStringLiteral("The install lock of /opt/tavdesk cannot be used: its lock file is a link");
+    checker.outcomes << outcome;
+    QSignalSpy finished(&checker, &AbstractCcAppWbaModuleChecker::finished);
+    checker.check();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().first().toBool(), installsEngine);
+    QCOMPARE(checker.errorsShown, shown);
+    // A failure, never a wait for somebody else.
+    QCOMPARE(checker.madeDialogs.value(0) ? checker.madeDialogs.first()->waitingShown : QList<bool>(), QList<bool>());
 }
 
 void TestCcAppWbaModuleChecker::testRetryTwiceThenCancel()

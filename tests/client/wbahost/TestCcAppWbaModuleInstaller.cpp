@@ -73,6 +73,7 @@ private slots:
     void testCancelQuestionNoThenYes();
     void testCancelWhileInstallerRuns();
     void testCancelWhileWaitingForOtherInstaller();
+    void testUnusableLockFailsWithReason();
 
 private:
     /** Starts an installation and returns its download. */
@@ -375,6 +376,26 @@ void TestCcAppWbaModuleInstaller::testCancelWhileWaitingForOtherInstaller()
     QVERIFY(lines(m_record).isEmpty());
     QCOMPARE(m_running->count(), 2);
     QVERIFY(!m_installer->isLaunchFailed());
+    QVERIFY(QDir(m_target).removeRecursively());
+}
+
+void TestCcAppWbaModuleInstaller::testUnusableLockFailsWithReason()
+{
+    // The program folder's lock file is a link: no installer can ever work there.
+    QVERIFY(QDir().mkpath(m_target));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), m_target + QStringLiteral("/.install-lock")));
+    QSignalSpy waiting(m_installer.get(), &CcAppWbaModuleInstaller::waitingForOtherInstallation);
+    FakeDownload* download = start();
+    QVERIFY(download);
+    writeInstaller(download, 0);
+    download->setRunning(true);
+    download->setRunning(false);
+    QCOMPARE(m_running->count(), 2);
+    QVERIFY(m_installer->isLaunchFailed());
+    QVERIFY2(m_installer->launchError().contains(QStringLiteral("its lock file is a link")),
+        qPrintable(m_installer->launchError()));
+    QCOMPARE(waiting.count(), 0);
+    QVERIFY(lines(m_record).isEmpty());
     QVERIFY(QDir(m_target).removeRecursively());
 }
 

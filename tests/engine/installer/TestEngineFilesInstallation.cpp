@@ -121,12 +121,17 @@ private slots:
     void testLinkedFolderWhereRootWorks();
     void testFolderOthersMayChangeRefused_data();
     void testFolderOthersMayChangeRefused();
+    void testPrivateGroupFolder_data();
+    void testPrivateGroupFolder();
+    void testLockOfAnotherFolderRefused();
+    void testNamedLockCountsOnlyUnderItsKeeper();
     void testSuperuserInstallsOnlyIntoAskersProgramFolder_data();
     void testSuperuserInstallsOnlyIntoAskersProgramFolder();
 
 private:
     /** Runs the installer; as the superuser, for the task of m_askingUid when that is not null. */
-    int run(const QStringList& arguments, const QString& installer = QStringLiteral(TAV_ENGINE_INSTALLER));
+    int run(const QStringList& arguments, const QString& installer = QStringLiteral(TAV_ENGINE_INSTALLER),
+        const QString& lockNamed = QString());
     QStringList installedFiles(const QString& folder) const;
     /** A file only the superuser may read, which the attacks aim at; "" when it cannot be made. */
     QString makeSecret();
@@ -149,11 +154,15 @@ void TestEngineFilesInstallation::init()
     m_askingUid.clear();
 }
 
-int TestEngineFilesInstallation::run(const QStringList& arguments, const QString& installer)
+int TestEngineFilesInstallation::run(const QStringList& arguments, const QString& installer, const QString& lockNamed)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(kAdminTaskClientUidVariable));
+    environment.remove(QString::fromLatin1(AbstractProgramFolderLock::kEnvironmentName));
+    if (!lockNamed.isEmpty()) {
+        environment.insert(QString::fromLatin1(AbstractProgramFolderLock::kEnvironmentName), lockNamed);
+    }
     if (!m_askingUid.isNull()) {
         environment.insert(QString::fromLatin1(kAdminTaskClientUidVariable), m_askingUid);
     }
@@ -583,6 +592,94 @@ void TestEngineFilesInstallation::testOrdinaryUserInstallsIntoOwnFolder()
     expected.sort();
     QCOMPARE(installedFiles(folder), expected);
     QCOMPARE(modeAndOwner(folder + QStringLiteral("/libcef.so")).section(QLatin1Char(':'), 1), kOtherUid);
+}
+
+/** "device:inode" of a folder, as a starter names the folder whose lock it holds. */
+static QString folderIdentity(const QString& folder)
+{
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%d:%i"), folder});
+    return stat.waitForFinished() && stat.exitCode() == 0 ? QString::fromLatin1(stat.readAllStandardOutput().trimmed())
+                                                          : QString();
+}
+
+void TestEngineFilesInstallation::testPrivateGroupFolder_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("exitCode");
+
+    // Under umask 002 an install lays out 0775 folders of the owner's own group.
+    QTest::addRow("0775 of the owner's private group") << QStringLiteral("root") << QStringLiteral("775") << 0;
+    QTest::addRow("0775 of a group of another name") << QStringLiteral("daemon") << QStringLiteral("775") << 1;
+    QTest::addRow("0775 of a group with other members") << QStringLiteral("users") << QStringLiteral("775") << 1;
+    QTest::addRow("1777") << QStringLiteral("root") << QStringLiteral("1777") << 1;
+}
+
+void TestEngineFilesInstallation::testPrivateGroupFolder()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, mode);
+    QFETCH(int, exitCode);
+    if (::geteuid() != 0) {
+        QSKIP("needs the superuser");
+    }
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(makeProgramFolder(folder));
+    QCOMPARE(QProcess::execute(QStringLiteral("chgrp"), {group, folder}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("chmod"), {mode, folder}), 0);
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}), exitCode);
+    QCOMPARE(installedFiles(folder), withProgramFile(exitCode == 0 ? kEngineFiles : QStringList()));
+}
+
+void TestEngineFilesInstallation::testLockOfAnotherFolderRefused()
+{
+    // Run under the lock of one folder, it is an install of that folder and of no other: one of
+    // another folder would keep that lock, and all who wait for it, as long as it pleased.
+    const QString locked = m_dir->filePath(QStringLiteral("locked"));
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(makeProgramFolder(locked));
+    QVERIFY(makeProgramFolder(folder));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, QStringLiteral(TAV_ENGINE_INSTALLER),
+                 folderIdentity(locked)),
+        1);
+    QCOMPARE(installedFiles(folder), withProgramFile({}));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, QStringLiteral(TAV_ENGINE_INSTALLER),
+                 folderIdentity(folder)),
+        0);
+    QCOMPARE(installedFiles(folder), withProgramFile(kEngineFiles));
+}
+
+void TestEngineFilesInstallation::testNamedLockCountsOnlyUnderItsKeeper()
+{
+    // The folder's record names a running keeper, but one that is no forebear of the installer,
+    // and the variable names the folder: the installer must take the lock itself, which here
+    // cannot be used, and so installs nothing.
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(makeProgramFolder(folder));
+    TestChildProcess keeper(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("read line")},
+        QProcessEnvironment::systemEnvironment());
+    QVERIFY(keeper.isRunning());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(keeper.process().processId()));
+    QVERIFY(stat.open(QIODevice::ReadOnly));
+    // Its start time, the 20th field after the name: the record names exactly this process.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(after.size() > 19);
+    const QByteArray record = "1 running " + QByteArray::number(keeper.process().processId()) + " 0 "
+        + QFile::encodeName(QStringLiteral(TAV_ENGINE_INSTALLER)).toHex() + ' ' + after.at(19) + '\n';
+    QFile status(folder + QStringLiteral("/.install-status"));
+    QVERIFY(status.open(QIODevice::WriteOnly));
+    QCOMPARE(status.write(record), record.size());
+    status.close();
+    QFile lockFile(folder + QStringLiteral("/.install-lock"));
+    QVERIFY(lockFile.open(QIODevice::WriteOnly));
+    lockFile.close();
+    QVERIFY(lockFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, QStringLiteral(TAV_ENGINE_INSTALLER),
+                 folderIdentity(folder)),
+        1);
+    QCOMPARE(installedFiles(folder), withProgramFile({}));
 }
 
 void TestEngineFilesInstallation::testSuperuserInstallsOnlyIntoAskersProgramFolder_data()

@@ -7,6 +7,7 @@
 #include "kescl/launch/QtExeFileLauncher.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
+#include "support/linux/TestUnusableLock.h"
 
 namespace
 {
@@ -33,6 +34,8 @@ private slots:
     void testMissingProgramFinishesOnce();
     void testInstallerStartsOnceFolderIsFree_data();
     void testInstallerStartsOnceFolderIsFree();
+    void testUnusableLockFailsAtOnce_data();
+    void testUnusableLockFailsAtOnce();
 
 private:
     bool startServer(const QString& mode, const QString& param = {});
@@ -284,6 +287,36 @@ void TestQtExeFileLauncher::testInstallerStartsOnceFolderIsFree()
     QCOMPARE(waiting.at(1).at(0).toBool(), false);
     QTRY_COMPARE_WITH_TIMEOUT(reportLines(QStringLiteral("ran")).size(), 1, kWaitMs);
     QCOMPARE(serverLog(QStringLiteral("task")).size(), service ? 1 : 0);
+}
+
+void TestQtExeFileLauncher::testUnusableLockFailsAtOnce_data()
+{
+    testInstallerStartsOnceFolderIsFree_data();
+}
+
+void TestQtExeFileLauncher::testUnusableLockFailsAtOnce()
+{
+    QFETCH(bool, service);
+    if (service) {
+        QVERIFY(startServer(QStringLiteral("run")));
+    }
+    // A folder this user may write whose lock nobody can ever take: no installer is coming to wait for.
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(TestUnusableLock::make(folder, QStringLiteral("fifo")));
+
+    QtExeFileLauncher launcher(
+        socketPath(), QStringLiteral(TAV_TASK_PROBE), probeArguments({QStringLiteral("exit"), QStringLiteral("0")}));
+    launcher.setInstallFolder(folder);
+    QSignalSpy waiting(&launcher, &QtExeFileLauncher::waitingForOtherInstaller);
+    QSignalSpy finished(&launcher, &QtExeFileLauncher::finished);
+    launcher.launch();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(waiting.count(), 0);
+    QVERIFY2(launcher.lockError().contains(QStringLiteral("no plain file")), qPrintable(launcher.lockError()));
+    QVERIFY(serverLog(QStringLiteral("task")).isEmpty());
+    QVERIFY(reportLines(QStringLiteral("ran")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestQtExeFileLauncher)

@@ -33,6 +33,9 @@ private slots:
     void testOtherUserCannotHoldLock();
     void testUnsoundLockFileIsRefused_data();
     void testUnsoundLockFileIsRefused();
+    void testPrivateGroupFolderIsSound();
+    void testUnrenamedRecordIsTheLater();
+    void testKeeperKnownByStartTime();
     void testNoFolderNoLock_data();
     void testNoFolderNoLock();
 
@@ -267,6 +270,9 @@ void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused_data()
     QTest::addRow("another user's file") << "foreign";
     QTest::addRow("a second name of a file") << "hard link";
     QTest::addRow("a folder") << "folder";
+    QTest::addRow("a FIFO") << "fifo";
+    QTest::addRow("folder 0775 of a shared group") << "group folder";
+    QTest::addRow("folder 1777") << "sticky folder";
 }
 
 void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused()
@@ -290,12 +296,88 @@ void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused()
         QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
     } else if (kind == QLatin1String("hard link")) {
         QCOMPARE(::link(elsewhere.constData(), path.constData()), 0);
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == QLatin1String("group folder")) {
+        QCOMPARE(::chown(QFile::encodeName(m_dir->path()).constData(), ::geteuid(), 100), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0775), 0);
+    } else if (kind == QLatin1String("sticky folder")) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777), 0);
     } else {
         QCOMPARE(::mkdir(path.constData(), 0700), 0);
     }
     auto lock = ProgramFolderLockFlock::open(m_dir->path());
     QVERIFY(lock);
     QVERIFY(!lock->tryLock());
+    // Not held by anyone: it can never be taken, and says why.
+    QVERIFY(!lock->unusableReason().isEmpty());
+}
+
+void TestProgramFolderLockFlock::testPrivateGroupFolderIsSound()
+{
+    // Under umask 002 an install lays out 0775 folders of the owner's own private group.
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    QCOMPARE(::chown(folder.constData(), 0, 0), 0);
+    QCOMPARE(::chmod(folder.constData(), 0775), 0);
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock);
+    QVERIFY(lock->tryLock());
+    QVERIFY(lock->unusableReason().isEmpty());
+    auto second = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(second && !second->tryLock());
+    // Held, not unusable.
+    QVERIFY(second->unusableReason().isEmpty());
+}
+
+void TestProgramFolderLockFlock::testUnrenamedRecordIsTheLater()
+{
+    // A keeper killed between writing the end of its install and renaming it into place.
+    const auto write = [this](const QString& name, const QByteArray& text) {
+        QFile file(m_dir->filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    const QByteArray program = QByteArray("/opt/setup").toHex();
+    QVERIFY(write(QStringLiteral(".install-status"), "7 running 2147483646 0 " + program + " 5\n"));
+    QVERIFY(write(QStringLiteral(".install-status.new"), "7 exited 2147483646 0 " + program + " 5\n"));
+    AbstractProgramFolderLock::LastInstall install = AbstractProgramFolderLock::lastInstall(m_dir->path());
+    QCOMPARE(install.serial, 7u);
+    QCOMPARE(install.state, State::Exited);
+    QCOMPARE(install.value, 0);
+    QCOMPARE(install.program, QStringLiteral("/opt/setup"));
+    // Cut short by the kill, it is no record at all.
+    QVERIFY(write(QStringLiteral(".install-status.new"), "8 exited 2147483646 3 " + program));
+    QCOMPARE(AbstractProgramFolderLock::lastInstall(m_dir->path()).state, State::Running);
+    // An older one left over counts for nothing.
+    QVERIFY(write(QStringLiteral(".install-status.new"), "6 exited 2147483646 3 " + program + " 5\n"));
+    QCOMPARE(AbstractProgramFolderLock::lastInstall(m_dir->path()).state, State::Running);
+    // The next install counts on from the latest record.
+    QVERIFY(write(QStringLiteral(".install-status.new"), "9 exited 2147483646 3 " + program + " 5\n"));
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock && lock->tryLock());
+    LockHoldingProcess process(lock.get());
+    process.startUnderLock(QStringLiteral("true"), {});
+    QVERIFY(process.waitForFinished());
+    install = AbstractProgramFolderLock::lastInstall(m_dir->path());
+    QCOMPARE(install.serial, 10u);
+    QCOMPARE(install.state, State::Exited);
+}
+
+void TestProgramFolderLockFlock::testKeeperKnownByStartTime()
+{
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock && lock->tryLock());
+    LockHoldingProcess process(lock.get());
+    startWaiting(process);
+    QTRY_COMPARE(AbstractProgramFolderLock::lastInstall(m_dir->path()).state, State::Running);
+    AbstractProgramFolderLock::LastInstall install = AbstractProgramFolderLock::lastInstall(m_dir->path());
+    QCOMPARE(install.keeperPid, qint64(process.processId()));
+    QVERIFY(install.keeperStart != 0);
+    QVERIFY(AbstractProgramFolderLock::isKeeperAlive(install));
+    // Its process id handed to another process since: not the keeper any more.
+    install.keeperStart += 1;
+    QVERIFY(!AbstractProgramFolderLock::isKeeperAlive(install));
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
 }
 
 void TestProgramFolderLockFlock::testNoFolderNoLock_data()

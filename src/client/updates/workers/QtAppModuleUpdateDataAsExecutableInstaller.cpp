@@ -160,10 +160,14 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::waitForProgramFolder()
     if (!m_folderLock || m_folderLock->tryLock()) {
         return true;
     }
+    // A lock nobody can use would be waited for without end: the install fails with its reason.
+    if (noteUnusableLock()) {
+        return false;
+    }
     QTimer retry;
     retry.setInterval(kLockRetryMs);
     connect(&retry, &QTimer::timeout, m_loop.get(), [this] {
-        if (m_folderLock->tryLock()) {
+        if (m_folderLock->tryLock() || !m_folderLock->unusableReason().isEmpty()) {
             m_loop->quit();
         }
     });
@@ -174,7 +178,20 @@ bool QtAppModuleUpdateDataAsExecutableInstaller::waitForProgramFolder()
         m_loop->exec();
     }
     m_waitingForFolder = false;
+    noteUnusableLock();
     return m_folderLock->isLocked() && !m_abortRequested;
+}
+
+bool QtAppModuleUpdateDataAsExecutableInstaller::noteUnusableLock()
+{
+    const QString reason = m_folderLock->unusableReason();
+    if (reason.isEmpty()) {
+        return false;
+    }
+    const QString text = QStringLiteral("The install lock of %1 cannot be used: %2").arg(m_programFolder, reason);
+    qWarning("%s", qUtf8Printable(text));
+    setErrorText(text.toStdString());
+    return true;
 }
 
 void QtAppModuleUpdateDataAsExecutableInstaller::releaseProcess()

@@ -58,6 +58,8 @@ private:
     void finishWait(bool result);
     /** Waits in the local loop until this object holds the program folder's lock; false when aborted. */
     bool waitForProgramFolder();
+    /** Sets the error when the program folder's lock can never be taken; whether it can't. */
+    bool noteUnusableLock();
     void releaseProcess();
 
     const QString m_program;

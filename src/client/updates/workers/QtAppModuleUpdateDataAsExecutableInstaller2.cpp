@@ -14,6 +14,7 @@
 #include "kescl/admintasks/AdminTask.h"
 #include "kescl/admintasks/AdminTaskResult.h"
 #include "kescl/admintasks/AdminTasksProcessorClient.h"
+#include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "kescl/launch/OtherInstaller.h"
 #include "kescl/signature/FileSignature.h"
 #include "platform/AbstractProgramFolderLock.h"
@@ -73,8 +74,11 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
             m_retired.push_back(std::move(m_direct));
         }
     }
-    // Anything recorded later in the program folder may be this install's outcome.
-    const quint64 serialBefore = AbstractProgramFolderLock::lastInstall(m_programFolder).serial;
+    // The service installs its own program folder and records its installs there, which need not
+    // be this program's folder: anything recorded later there may be this install's outcome.
+    const QString serviceFolder = adminTasksProgramFolder(m_adminServerName);
+    m_outcomeFolder = serviceFolder.isEmpty() ? m_programFolder : serviceFolder;
+    const quint64 serialBefore = AbstractProgramFolderLock::lastInstall(m_outcomeFolder).serial;
     // Blocking calls only: the update worker runs no event loop of its own.
     AdminTasksProcessorClient client(m_adminServerName);
     client.connectToServer();
@@ -92,8 +96,8 @@ bool QtAppModuleUpdateDataAsExecutableInstaller2::install()
         // The service starts it once the folder is free; until then nothing waits on it but this
         // worker. A folder whose lock only the service may take (a system-wide installation)
         // tells nothing, and nothing waits on it either.
-        if (mayOtherInstallerRun(m_programFolder)) {
-            qInfo("The update may wait for another installer in %s", qUtf8Printable(m_programFolder));
+        if (mayOtherInstallerRun(m_outcomeFolder)) {
+            qInfo("The update may wait for another installer in %s", qUtf8Printable(m_outcomeFolder));
             m_sentBehindOther = true;
         }
         // Once the task is out, the service has it: starting the installer a second time here
@@ -191,7 +195,7 @@ std::string QtAppModuleUpdateDataAsExecutableInstaller2::learnOutcome(quint64 se
     const QString program = QDir::fromNativeSeparators(QString::fromStdString(m_installerFile));
     QDeadlineTimer grace(kOutcomeGraceMs);
     while (!m_abortRequested) {
-        const AbstractProgramFolderLock::LastInstall install = AbstractProgramFolderLock::lastInstall(m_programFolder);
+        const AbstractProgramFolderLock::LastInstall install = AbstractProgramFolderLock::lastInstall(m_outcomeFolder);
         const bool ours = install.serial > serialBefore && install.program == program;
         if (ours && install.state == State::Exited) {
             exitCode = install.value;
@@ -203,8 +207,8 @@ std::string QtAppModuleUpdateDataAsExecutableInstaller2::learnOutcome(quint64 se
         if (ours && !AbstractProgramFolderLock::isKeeperAlive(install)) {
             // Its keeper was killed: what the installer did is not known. Read once more, in case
             // it ended between the two looks.
-            if (AbstractProgramFolderLock::lastInstall(m_programFolder).state == State::Running) {
-                qWarning("The installer's keeper in %s is gone without a result", qUtf8Printable(m_programFolder));
+            if (AbstractProgramFolderLock::lastInstall(m_outcomeFolder).state == State::Running) {
+                qWarning("The installer's keeper in %s is gone without a result", qUtf8Printable(m_outcomeFolder));
                 return kUnexpectedError;
             }
             continue;

@@ -73,6 +73,8 @@ private:
     const bool m_wait;
     const bool m_serviceRequired;
     QString m_programFolder;
+    // Where the service records the install of this run: its own program folder when it names one.
+    QString m_outcomeFolder;
     std::atomic<bool> m_abortRequested {false};
     std::atomic<bool> m_sentBehindOther {false};
     // Guards the fields below. A direct installer that is replaced stays until this object goes:

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "kescl/admintasks/AdminTaskClientUid.h"
+#include "platform/folderlock/linux/InstallStatusRecord.h"
+#include "platform/folderlock/linux/ProgramFolderLockFile.h"
 #include "platform/sysio/linux/SystemCalls.h"
 
 namespace
@@ -87,11 +89,11 @@ std::vector<std::string> components(const std::string& path)
     return parts;
 }
 
-/** Whether someone other than the folder's owner may add, remove or rename its entries. */
+/** Whether someone other than the folder's owner may remove or rename its entries. */
 bool othersMayChange(const struct stat& info)
 {
     // In a sticky folder others may only add names, never move one they do not own.
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+    return ProgramFolderLockFile::othersMayWrite(info) && (info.st_mode & S_ISVTX) == 0;
 }
 
 /**
@@ -124,7 +126,7 @@ int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
     }
     const struct stat& target = chain.back();
     owner = target.st_uid;
-    if ((target.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (ProgramFolderLockFile::othersMayWrite(target)) {
         error = "the folder " + path + " can be changed by other users";
         return -1;
     }
@@ -292,116 +294,68 @@ int openAskersProgramFolder(const std::string& path, uid_t& owner, std::string& 
     return folder.release();
 }
 
-// The program folder's lock as every starter of an installer takes it (ProgramFolderLockFlock in
-// the platform library, which this program does not link): an flock on a file of the folder that
-// only the folder's owner can open, and a status file its keeper writes.
-constexpr char kLockFileName[] = ".install-lock";
-constexpr char kStatusFileName[] = ".install-status";
-constexpr char kLockVariable[] = "TAV_PROGRAM_FOLDER_LOCK";
 constexpr int kLockWaitSeconds = 300;
 constexpr useconds_t kLockPollMicroseconds = 100000;
-constexpr std::size_t kMaxStatusSize = 64 * 1024;
 constexpr int kMaxForebears = 64;
 
-/** The lock file of the folder, made when missing; -1 when it is not private to the folder's owner. */
-int openLockFile(int folder)
+/** Where this program runs under a lock its starter holds: the folder the variable names, or none. */
+enum class LockedBy
 {
-    struct stat folderInfo = {};
-    if (::fstat(folder, &folderInfo) != 0 || (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        errno = EPERM;
-        return -1;
-    }
-    const int fd = retryOnInterrupt([&] {
-        return ::openat(
-            folder, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    });
-    struct stat info = {};
-    if (fd >= 0
-        && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
-            || (info.st_uid != folderInfo.st_uid && info.st_uid != ::geteuid()) || (info.st_mode & 077) != 0)) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    return fd;
-}
-
-/** A process's parent as /proc tells it; 0 when unknown. */
-pid_t parentOf(pid_t pid)
-{
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    Descriptor stat(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    char buffer[1024];
-    const ssize_t got = stat.get() < 0 ? -1 : ::read(stat.get(), buffer, sizeof buffer - 1);
-    if (got <= 0) {
-        return 0;
-    }
-    buffer[got] = '\0';
-    // The name in parentheses may hold anything; the state and the parent follow its end.
-    const char* end = std::strrchr(buffer, ')');
-    char state = 0;
-    long parent = 0;
-    return end && std::sscanf(end + 1, " %c %ld", &state, &parent) == 2 ? static_cast<pid_t>(parent) : 0;
-}
+    Nobody,
+    ThisFolder,
+    OtherFolder,
+};
 
 /**
  * Whether this program was started under the lock of the folder: its starter named the folder in
- * the environment, and the keeper the folder's status names as running is one of its forebears.
+ * the environment, and the keeper the folder's status names as running is one of its forebears,
+ * the very process that started when the record says. A lock named for another folder is held for
+ * an install of that folder alone.
  */
-bool runsUnderLockOf(int folder)
+LockedBy lockedBy(int folder)
 {
-    const char* named = std::getenv(kLockVariable);
-    struct stat info = {};
-    if (!named || ::fstat(folder, &info) != 0
-        || named
-            != std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":"
-                + std::to_string(static_cast<unsigned long long>(info.st_ino))) {
-        return false;
+    const char* named = std::getenv(ProgramFolderLockFile::kEnvironmentName);
+    if (!named) {
+        return LockedBy::Nobody;
     }
-    Descriptor status(-1);
-    const int fd = retryOnInterrupt(
-        [&] { return ::openat(folder, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
-    status.reset(fd);
-    struct stat statusInfo = {};
-    if (status.get() < 0 || ::fstat(status.get(), &statusInfo) != 0 || !S_ISREG(statusInfo.st_mode)
-        || static_cast<std::size_t>(statusInfo.st_size) > kMaxStatusSize) {
-        return false;
+    if (named != ProgramFolderLockFile::identity(folder)) {
+        return LockedBy::OtherFolder;
     }
-    std::vector<char> text(static_cast<std::size_t>(statusInfo.st_size) + 1, '\0');
-    if (::read(status.get(), text.data(), text.size() - 1) <= 0) {
-        return false;
-    }
-    unsigned long long serial = 0;
-    char state[16] = {};
-    long keeper = 0;
-    if (std::sscanf(text.data(), "%llu %15s %ld", &serial, state, &keeper) != 3 || std::strcmp(state, "running") != 0
-        || keeper <= 1) {
-        return false;
+    const InstallStatusRecord record = InstallStatusRecord::read(folder);
+    if (record.state != InstallStatusRecord::State::Running || record.keeperPid <= 1) {
+        return LockedBy::Nobody;
     }
     pid_t forebear = ::getppid();
     for (int i = 0; i < kMaxForebears && forebear > 1; ++i) {
-        if (forebear == keeper) {
-            return true;
+        unsigned long long start = 0;
+        pid_t parent = 0;
+        if (!InstallStatusRecord::processStat(forebear, start, parent)) {
+            return LockedBy::Nobody;
         }
-        forebear = parentOf(forebear);
+        if (forebear == record.keeperPid) {
+            return record.keeperStart == 0 || start == record.keeperStart ? LockedBy::ThisFolder : LockedBy::Nobody;
+        }
+        forebear = parent;
     }
-    return false;
+    return LockedBy::Nobody;
 }
 
 /** Takes the folder's lock into lock, waiting a bounded time for an install that runs. */
 bool lockFolder(int folder, Descriptor& lock, std::string& error)
 {
-    lock.reset(openLockFile(folder));
-    if (lock.get() < 0) {
-        error = std::string("its install lock cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
+    int fd = -1;
     for (int waited = 0;; ++waited) {
-        if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+        std::string reason;
+        const ProgramFolderLockFile::Take take = ProgramFolderLockFile::tryTakeFolder(folder, fd, reason);
+        if (lock.get() != fd) {
+            lock.reset(fd);
+        }
+        if (take == ProgramFolderLockFile::Take::Taken) {
             return true;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = std::string("its install lock cannot be taken: ") + std::strerror(errno);
+        // Waiting would change nothing: the lock can never be taken here.
+        if (take == ProgramFolderLockFile::Take::Unusable) {
+            error = "its install lock cannot be used: " + reason;
             return false;
         }
         if (waited >= kLockWaitSeconds * 10) {
@@ -471,9 +425,16 @@ std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::s
         }
     }
     // Started under the lock of this very folder, by a starter that holds it for us: taking it
-    // again would wait for ourselves.
+    // again would wait for ourselves. Started under another folder's lock, whoever holds that one
+    // holds it for an install of that folder: one of this folder would keep it, and everyone
+    // waiting for it, for as long as this folder's own lock is kept from us.
     Descriptor lock(-1);
-    if (!runsUnderLockOf(folder.get()) && !lockFolder(folder.get(), lock, error)) {
+    const LockedBy locked = lockedBy(folder.get());
+    if (locked == LockedBy::OtherFolder) {
+        error = "cannot install into the folder " + path + ": this install runs under the lock of another folder";
+        return nullptr;
+    }
+    if (locked == LockedBy::Nobody && !lockFolder(folder.get(), lock, error)) {
         error = "cannot lock the folder " + path + ": " + error;
         return nullptr;
     }

@@ -56,6 +56,7 @@ private slots:
     void testAbortLeavesInstallerRunning();
     void testAbortBeforeStartStartsNothing();
     void testWaitsForOtherInstallerOfFolder();
+    void testUnusableLockFailsAtOnce();
 
 private:
     /** The program folder the installers install into, of this test alone. */
@@ -149,7 +150,8 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
     // It goes on to its own end once it is told to.
     touch(release);
     QTRY_VERIFY_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == QStringLiteral("Z"), kWaitMs);
-    QVERIFY(lock->tryLock());
+    // Its keeper lets go once it has recorded the end, a moment after the installer's own end.
+    QTRY_VERIFY_WITH_TIMEOUT(lock->tryLock(), kWaitMs);
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortBeforeStartStartsNothing()
@@ -181,6 +183,27 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testWaitsForOtherInstallerO
     QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
     QVERIFY(installed.get());
     QVERIFY(probePid(report) != 0);
+}
+
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testUnusableLockFailsAtOnce()
+{
+    // The program folder's lock file is another user's: no installer can ever take it.
+    const QString folder = m_dir.filePath(QStringLiteral("unusable"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString lock = folder + QStringLiteral("/.install-lock");
+    touch(lock);
+    QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534"), lock}), 0);
+    const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
+    QtAppModuleUpdateDataAsExecutableInstaller installer(
+        QStringLiteral(TAV_TASK_PROBE), QStringList {report, "exit", "0"}, true);
+    installer.setProgramFolder(folder);
+    // Returns without waiting for anyone: the wait would have no end.
+    QVERIFY(!installer.install());
+    QVERIFY(!installer.isWaitingForOtherInstaller());
+    const QString error = QString::fromStdString(installer.errorText());
+    QVERIFY2(
+        error.contains(QStringLiteral("cannot be used: its lock file belongs to another user")), qPrintable(error));
+    QCOMPARE(probePid(report), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQtAppModuleUpdateDataAsExecutableInstaller)

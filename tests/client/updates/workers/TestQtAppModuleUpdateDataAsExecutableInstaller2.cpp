@@ -176,16 +176,21 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testAbortWhileServiceRuns(
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLearned_data()
 {
     QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<bool>("sharedFolder");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("errorText");
 
-    QTest::addRow("installer goes on and succeeds") << "0" << true << "";
-    QTest::addRow("installer goes on and fails") << "3" << false << "Unknown setup error: 3";
+    QTest::addRow("installer goes on and succeeds") << "0" << true << true << "";
+    QTest::addRow("installer goes on and fails") << "3" << true << false << "Unknown setup error: 3";
+    // A per-user program beside a service of its own folder: the service's record tells.
+    QTest::addRow("per-user program, installer succeeds") << "0" << false << true << "";
+    QTest::addRow("per-user program, installer fails") << "3" << false << false << "Unknown setup error: 3";
 }
 
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLearned()
 {
     QFETCH(QString, exitCode);
+    QFETCH(bool, sharedFolder);
     QFETCH(bool, ok);
     QFETCH(QString, errorText);
 
@@ -197,8 +202,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLe
     const QString go = report + QStringLiteral(".go");
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
         (report + QStringLiteral(" wait-file ") + go + QLatin1Char(' ') + exitCode).toStdString(), true, false);
-    // The program and the service share their folder.
-    installer.setProgramFolder(QFileInfo(QStringLiteral(TAV_TASKWARDEN)).path());
+    installer.setProgramFolder(sharedFolder ? QFileInfo(QStringLiteral(TAV_TASKWARDEN)).path() : m_probe->dir());
     std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
     QTRY_COMPARE_WITH_TIMEOUT(probeRuns(report), 1, kWaitMs);
 
