@@ -61,6 +61,9 @@ EngineDevToolsServer::EngineDevToolsServer(Engine& engine, QObject* parent)
 
 EngineDevToolsServer::~EngineDevToolsServer()
 {
+    // Open connections are children of m_server, which outlives m_buffers, and the end of each
+    // one updates m_buffers: they end here, while it is still there.
+    qDeleteAll(m_server.findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly));
     for (const QPointer<QWebInspector>& inspector : qAsConst(m_inspectors)) {
         delete inspector.data();
     }

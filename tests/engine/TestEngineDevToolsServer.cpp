@@ -17,6 +17,7 @@
 #include "engine/CefEngineApi.h"
 #include "engine/NullCefClient.h"
 #include "support/TestHttpServer.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ void TestEngineDevToolsServer::initTestCase()
     info.height = 200;
     QVERIFY(CefBrowserHost::CreateBrowser(
         info, new NullCefClient(), m_server.url(QStringLiteral("/secret")).toString().toStdWString(), {}, nullptr));
-    QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
 }
 
 void TestEngineDevToolsServer::cleanupTestCase()
@@ -204,7 +205,7 @@ void TestEngineDevToolsServer::testConnectionsBeyondTheCapAreRefused()
 void TestEngineDevToolsServer::testIdleConnectionsAreDropped()
 {
     // The connections of the test before are gone by now, or go within the idle time.
-    QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
     const auto waiting = halfSent(3);
     QTRY_COMPARE_WITH_TIMEOUT(stillOpen(waiting), 0, kIdleTimeoutMs + kWaitMs);
     QVERIFY(get("Host: 127.0.0.1").contains("/secret"));
@@ -212,7 +213,7 @@ void TestEngineDevToolsServer::testIdleConnectionsAreDropped()
 
 void TestEngineDevToolsServer::testFloodLeavesNothingBehind()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
     const qint64 before = residentKb();
     // Another process opens connection after connection, each with half a request, holds them a
     // while and goes: only the endpoint's own memory counts here.
@@ -237,7 +238,7 @@ void TestEngineDevToolsServer::testFloodLeavesNothingBehind()
     const QByteArray opened = flood.readAllStandardOutput().trimmed();
     QVERIFY2(opened.toInt() > 500, opened.constData());
     // Once the flood has gone, the endpoint serves again and holds no more than it did.
-    QTRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kIdleTimeoutMs + kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kIdleTimeoutMs + kWaitMs);
     const qint64 after = residentKb();
     if (kResidentMemoryTells) {
         QVERIFY2(after - before < 32 * 1024, qPrintable(QStringLiteral("%1 kB -> %2 kB").arg(before).arg(after)));

@@ -33,6 +33,7 @@
 #include "support/TestOtherUser.h"
 #include "support/TestServerThread.h"
 #include "support/TestSigningCa.h"
+#include "support/TestWait.h"
 #include "taskwarden/linux/LocalSocketListener.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
@@ -921,9 +922,13 @@ void TestTaskwarden::testDetachedProgramsCountUntilTheyEnd()
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
 
     QVERIFY(touch(release));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, false),
-        QStringLiteral("errors -:1"), 60000);
+    // Each try runs a task: one answer decides, with no second run for the verdict.
+    const auto freed = TestWait::forSnapshot(
+        [&]() {
+            return runManyAs(kNobody, 1, m_probe->signedProbe(), {QStringLiteral("exit"), QStringLiteral("0")}, false);
+        },
+        [](const QString& errors) { return errors == QLatin1String("errors -:1"); }, 60000);
+    QCOMPARE(freed.value, QStringLiteral("errors -:1"));
 }
 
 void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
@@ -1051,8 +1056,12 @@ void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
 
     // Given back when the programs end.
     QVERIFY(touch(release));
-    QTRY_COMPARE_WITH_TIMEOUT(runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true),
-        QStringLiteral("errors -:1"), 60000);
+    const auto freed = TestWait::forSnapshot(
+        [&]() {
+            return runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true);
+        },
+        [](const QString& errors) { return errors == QLatin1String("errors -:1"); }, 60000);
+    QCOMPARE(freed.value, QStringLiteral("errors -:1"));
     QFile::remove(large);
 }
 

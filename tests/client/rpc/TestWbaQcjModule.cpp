@@ -21,6 +21,7 @@
 #include "kescl/sql/SqlSettingsTable.h"
 #include "support/RecordingWbaBinding.h"
 #include "support/TestClientProfile.h"
+#include "support/TestWait.h"
 #include "support/WbaTestHost.h"
 #include "support/wba/AbstractWbaPlayer.h"
 
@@ -174,12 +175,19 @@ void TestWbaQcjModule::testPageTalksToTheProgram()
 
     // The call log holds the calls with their replies and the push. A reply's entry comes through
     // the main thread's queue, so it may be written after the push.
-    QFile log(m_dir->filePath(QStringLiteral("js.log")));
-    QString text;
     // The reply's entry is written on the engine's IO thread and may land after the push's.
-    QTRY_VERIFY((log.open(QIODevice::ReadOnly), text = QString::fromUtf8(log.readAll()), log.close(),
-        text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)
-            && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"))));
+    const auto logged = TestWait::forSnapshot(
+        [this]() {
+            QFile log(m_dir->filePath(QStringLiteral("js.log")));
+            return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        },
+        [&push](const QString& text) {
+            return text.contains(QStringLiteral("JSON message from the program to the page:\n") + push)
+                && text.contains(QStringLiteral("<== [RESPONSE] [\n    true\n]\n\n\n"));
+        },
+        5000);
+    QVERIFY2(logged.satisfied, qPrintable(logged.value));
+    const QString& text = logged.value;
     QVERIFY(text.contains(QStringLiteral("] https://api/settings/setValue\n     POST data: [\"theme\",\"dark\"]\n")));
     QVERIFY(!text.contains(QStringLiteral("local_ui")));
 }

@@ -20,6 +20,7 @@
 #include "support/TestHttpServer.h"
 #include "support/TestOtherUser.h"
 #include "support/TestTlsCertificates.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -49,6 +50,12 @@ QStringList productWindows()
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QStringLiteral("^Tavora$")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+/** One product window in a single look at them. */
+bool hasOneWindow(const QStringList& windows)
+{
+    return windows.size() == 1;
 }
 
 void click(const QString& window, const QPoint& point)
@@ -190,10 +197,9 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     QVERIFY(tavdesk.waitForFinished(kWaitMs));
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tavdesk.exitCode(), 1);
-    // One snapshot of the windows: a second search may already see another set.
-    QStringList windows;
-    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
-    const QString dialog = windows.first();
+    const auto windows = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(windows.satisfied, qPrintable(windows.value.join(u' ')));
+    const QString dialog = windows.value.first();
     const QStringList dumps = QDir(dumpFolder()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
     // The folder another user made in the shared temporary folder got nothing.
@@ -227,7 +233,8 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     const QPoint textEdit = centreOf("plainTextEdit");
     const QPoint sendButton = centreOf("sendButton");
     twin.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(productWindows().size(), 1, kWaitMs);
+    const auto twinGone = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(twinGone.satisfied && twinGone.value.first() == dialog, qPrintable(twinGone.value.join(u' ')));
 
     click(dialog, textEdit);
     run(QStringLiteral("xdotool"),
@@ -272,7 +279,10 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
     QTRY_VERIFY_WITH_TIMEOUT(reportFiles().isEmpty(), kWaitMs);
 
     // The restarted program shuts down as usual.
-    QTRY_VERIFY_WITH_TIMEOUT((m_restartedPid = tavdeskWindowPid()) > 0, kWaitMs);
+    const auto restarted = TestWait::forSnapshot(
+        tavdeskWindowPid, [](qint64 pid) { return pid > 0; }, kWaitMs);
+    QVERIFY(restarted.satisfied);
+    m_restartedPid = restarted.value;
     QVERIFY(TavdeskProcessFixture::broadcastShutdown());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid)), kWaitMs);
 }

@@ -17,6 +17,7 @@
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestHttpServer.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -75,6 +76,13 @@ QColor windowColour(const QString& id, const QPoint& point)
     return image.isNull() ? QColor() : image.pixelColor(point);
 }
 
+/** Waits until the window shows colour at point, judging one screenshot per look. */
+TestWait::Snapshot<QColor> waitForColour(const QString& id, const QPoint& point, const QColor& colour, int timeoutMs)
+{
+    return TestWait::forSnapshot(
+        [&]() { return windowColour(id, point); }, [&](const QColor& seen) { return seen == colour; }, timeoutMs);
+}
+
 /** Every file and folder below root, as paths relative to it. */
 QStringList entriesBelow(const QString& root)
 {
@@ -125,7 +133,7 @@ private:
     QSettings& settings();
     const TestEnvironment& profile() const;
     void startWindowManager();
-    void waitForMainWindow();
+    QString waitForMainWindow();
 
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<QProcess> m_windowManager;
@@ -190,13 +198,14 @@ void TestTavdeskDesktop::startWindowManager()
     m_windowManager->setProcessEnvironment(env);
     m_windowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(m_windowManager->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TAV_TRY_VERIFY_WITH_TIMEOUT(
         runTool(QStringLiteral("wmctrl"), {QStringLiteral("-m")}).contains(QLatin1String("Openbox")), kWaitMs);
 }
 
-void TestTavdeskDesktop::waitForMainWindow()
+QString TestTavdeskDesktop::waitForMainWindow()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(isViewable(mainWindowId()), kWaitMs);
+    const auto shown = TestWait::forSnapshot(mainWindowId, &isViewable, kWaitMs);
+    return shown.satisfied ? shown.value : QString();
 }
 
 void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes_data()
@@ -269,19 +278,19 @@ void TestTavdeskDesktop::testCloseMinimisesWithoutTray()
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
-    waitForMainWindow();
-    const QString id = mainWindowId();
+    const QString id = waitForMainWindow();
+    QVERIFY(!id.isEmpty());
     QCOMPARE(wmState(id), QStringLiteral("Normal"));
 
     // The window manager's close button: the window goes to the task bar, the program runs on.
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
-    QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(wmState(id) == QLatin1String("Iconic"), kWaitMs);
     QVERIFY(!isViewable(id));
     QCOMPARE(m_tavdesk->process().state(), QProcess::Running);
 
     // And from the task bar it comes back.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
-    QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
     QCOMPARE(wmState(id), QStringLiteral("Normal"));
     QVERIFY(m_tavdesk->shutDown());
 }
@@ -295,20 +304,23 @@ void TestTavdeskDesktop::testCloseHidesWithTrayUntilTrayGoes()
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
-    waitForMainWindow();
-    const QString id = mainWindowId();
+    const QString id = waitForMainWindow();
+    QVERIFY(!id.isEmpty());
 
     // The tray icon brings it back: closing only hides the window, it is not on the task bar.
     runTool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id});
-    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(wmState(id) != QLatin1String("Iconic") && wmState(id) != QLatin1String("Normal"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(!isViewable(id), kWaitMs);
+    const auto withdrawn = TestWait::forSnapshot([&]() { return wmState(id); },
+        [](const QString& state) { return state != QLatin1String("Iconic") && state != QLatin1String("Normal"); },
+        kWaitMs);
+    QVERIFY2(withdrawn.satisfied, qPrintable(withdrawn.value));
     QCOMPARE(m_tavdesk->process().state(), QProcess::Running);
 
     // The tray goes: the hidden window would be lost, so the task bar gets it.
     m_trayHost->kill();
-    QTRY_COMPARE_WITH_TIMEOUT(wmState(id), QStringLiteral("Iconic"), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(wmState(id) == QLatin1String("Iconic"), kWaitMs);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
-    QTRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(isViewable(id), kWaitMs);
     QVERIFY(m_tavdesk->shutDown());
 }
 
@@ -321,12 +333,15 @@ void TestTavdeskDesktop::testStalledServerShowsOfflinePageThenPage()
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
-    waitForMainWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
+    const QString id = waitForMainWindow();
+    QVERIFY(!id.isEmpty());
+    const auto offline = waitForColour(id, QPoint(20, 100), kOfflinePageColour, kWaitMs);
+    QVERIFY2(offline.satisfied, qPrintable(offline.value.name()));
 
     // It answers again: the offline page's retry brings the page.
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, 4 * kWaitMs);
+    const auto page = waitForColour(id, QPoint(20, 300), kPageColour, 4 * kWaitMs);
+    QVERIFY2(page.satisfied, qPrintable(page.value.name()));
     QVERIFY(m_tavdesk->shutDown());
     // Each failed load is told once.
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
@@ -338,8 +353,10 @@ void TestTavdeskDesktop::testBlockedPortShowsOfflinePage()
     // Port 9 (discard) is one a browser never talks to.
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:9/desktop_init/"));
     QVERIFY(m_tavdesk->start());
-    waitForMainWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 100)), kOfflinePageColour, kWaitMs);
+    const QString id = waitForMainWindow();
+    QVERIFY(!id.isEmpty());
+    const auto offline = waitForColour(id, QPoint(20, 100), kOfflinePageColour, kWaitMs);
+    QVERIFY2(offline.satisfied, qPrintable(offline.value.name()));
     QVERIFY(m_tavdesk->shutDown());
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("QNetworkReplyImplPrivate::error")),
         qPrintable(m_tavdesk->errorOutput()));
@@ -450,8 +467,10 @@ void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
-    waitForMainWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
+    const QString id = waitForMainWindow();
+    QVERIFY(!id.isEmpty());
+    const auto page = waitForColour(id, QPoint(20, 300), kPageColour, kWaitMs);
+    QVERIFY2(page.satisfied, qPrintable(page.value.name()));
     QVERIFY(m_tavdesk->shutDown());
 }
 

@@ -18,6 +18,7 @@
 #include "support/TestHttpServer.h"
 #include "support/TestSigningCa.h"
 #include "support/TestTlsCertificates.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -48,6 +49,12 @@ QStringList productWindows()
         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QStringLiteral("^Tavora$")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+/** One product window in a single look at them. */
+bool hasOneWindow(const QStringList& windows)
+{
+    return windows.size() == 1;
 }
 
 QList<QByteArray> requestTargets(const TestHttpServer& server)
@@ -223,10 +230,9 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QVERIFY(m_tavdesk->start());
 
     QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
-    // Each look is one snapshot: a second search may already see another set of windows.
-    QStringList windows;
-    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
-    const QString dialog = windows.first();
+    const auto shown = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(shown.satisfied, qPrintable(shown.value.join(u' ')));
+    const QString dialog = shown.value.first();
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-dialog.png");
     QFile::remove(shot);
@@ -239,7 +245,10 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     for (const QString& file : kEngineFiles) {
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(programFolder() + QLatin1Char('/') + file), qPrintable(file), kWaitMs);
     }
-    QTRY_VERIFY_WITH_TIMEOUT((windows = productWindows()).size() == 1 && windows.first() != dialog, kWaitMs);
+    const auto replaced = TestWait::forSnapshot(
+        productWindows, [&](const QStringList& windows) { return hasOneWindow(windows) && windows.first() != dialog; },
+        kWaitMs);
+    QVERIFY2(replaced.satisfied, qPrintable(dialog + QStringLiteral(" then ") + replaced.value.join(u' ')));
     QTRY_VERIFY2_WITH_TIMEOUT(
         requestTargets(*m_webUi).contains("/loaded"), requestTargets(*m_webUi).join(' ').constData(), kWaitMs);
     // The downloaded installer went with the end of the installation.
@@ -348,8 +357,8 @@ void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
     QVERIFY(m_tavdesk->start());
 
     // Nothing is started, queued or run beside the other one; the dialog says that it waits.
-    QStringList windows;
-    QTRY_COMPARE_WITH_TIMEOUT((windows = productWindows()).size(), 1, kWaitMs);
+    const auto windows = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(windows.satisfied, qPrintable(windows.value.join(u' ')));
     QTRY_VERIFY_WITH_TIMEOUT(m_downloads->requestTargets().contains(kInstallerPath.toLatin1()), kWaitMs);
     QTest::qWait(3000);
     QCOMPARE(installersRunning(), QList<qint64>());
@@ -362,7 +371,7 @@ void TestTavdeskEngineInstall::testWaitsForOtherInstallation()
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-engine-installer-waiting.png");
     QFile::remove(shot);
-    run(QStringLiteral("import"), {QStringLiteral("-window"), windows.first(), shot});
+    run(QStringLiteral("import"), {QStringLiteral("-window"), windows.value.first(), shot});
     QVERIFY(m_webUi->requests().isEmpty());
     if (endedWhileWaiting) {
         // Promptly and cleanly: no failure is reported, and nothing is started on the way out.
@@ -397,8 +406,10 @@ void TestTavdeskEngineInstall::testServiceKilledDuringInstall()
     auto busy = AbstractProgramFolderLock::create(programFolder());
     QVERIFY(busy && busy->tryLock());
     QCOMPARE(::kill(service, SIGCONT), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(installersRunning().size(), 1, kWaitMs);
-    const QList<qint64> serviceCopy = installersRunning();
+    const auto started = TestWait::forSnapshot(
+        [this]() { return installersRunning(); }, [](const QList<qint64>& pids) { return pids.size() == 1; }, kWaitMs);
+    QCOMPARE(started.value.size(), 1);
+    const QList<qint64> serviceCopy = started.value;
     taskwarden->kill();
 
     // The service's copy lives on, as under the service manager; the program's own copy waits for it.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "support/TavdeskProcessFixture.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -126,7 +127,7 @@ void TestTavdeskNotifications::startServer()
     const QStringList hasOwner = {QStringLiteral("--session"), QStringLiteral("--print-reply"),
         QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:org.freedesktop.Notifications")};
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TAV_TRY_VERIFY_WITH_TIMEOUT(
         runTool(QStringLiteral("dbus-send"), hasOwner).contains(QLatin1String("boolean true")), kWaitMs);
 }
 
@@ -164,8 +165,10 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
     QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->callLog().count(showCall), 1, kWaitMs);
 
     // The server shows it on screen; the picture is kept with the test results.
-    QRect toast;
-    QTRY_VERIFY_WITH_TIMEOUT(!(toast = viewableWindowOfClass(QStringLiteral("Dunst"))).isEmpty(), kWaitMs);
+    const auto shown = TestWait::forSnapshot([]() { return viewableWindowOfClass(QStringLiteral("Dunst")); },
+        [](const QRect& toast) { return !toast.isEmpty(); }, kWaitMs);
+    QVERIFY(shown.satisfied);
+    const QRect toast = shown.value;
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-notification.png");
     QFile::remove(shot);
@@ -182,10 +185,10 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
     QTRY_VERIFY_WITH_TIMEOUT(m_tavdesk->callLog().contains(eventPush(0)), kWaitMs);
 
     // A second toast that the server closes reaches it as "closed".
-    QTRY_VERIFY_WITH_TIMEOUT(viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
     pressNotify(false);
     QTRY_COMPARE_WITH_TIMEOUT(m_tavdesk->callLog().count(showCall), 2, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(!viewableWindowOfClass(QStringLiteral("Dunst")).isEmpty(), kWaitMs);
     runTool(QStringLiteral("dunstctl"), {QStringLiteral("close")}, m_tavdesk->profile().processEnvironment());
     QTRY_VERIFY_WITH_TIMEOUT(m_tavdesk->callLog().contains(eventPush(1)), kWaitMs);
 

@@ -8,6 +8,7 @@
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -202,10 +203,13 @@ void TestTavdeskPageOrigins::testPageNavigatedToCannotCall()
             + "';</script></body></html>");
     m_other->setPage(QStringLiteral("/away.html"), pageProbing(other, "away"));
     QVERIFY(m_tavdesk->start());
-    QTRY_VERIFY_WITH_TIMEOUT(reports(*m_other).contains(QStringLiteral("awaycall"))
-            && reports(*m_other).contains(QStringLiteral("awayread")),
+    const auto reported = TestWait::forSnapshot([this]() { return reports(*m_other); },
+        [](const QHash<QString, QString>& values) {
+            return values.contains(QStringLiteral("awaycall")) && values.contains(QStringLiteral("awayread"));
+        },
         kWaitMs);
-    const QHash<QString, QString> theirs = reports(*m_other);
+    QVERIFY(reported.satisfied);
+    const QHash<QString, QString>& theirs = reported.value;
     QVERIFY2(!theirs.value(QStringLiteral("awaycall")).startsWith(QLatin1String("200:")),
         qPrintable(theirs.value(QStringLiteral("awaycall"))));
     QVERIFY2(!theirs.value(QStringLiteral("awayread")).startsWith(QLatin1String("200:")),

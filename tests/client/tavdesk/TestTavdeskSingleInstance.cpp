@@ -17,6 +17,7 @@
 #include "support/TestFailingEngineProgram.h"
 #include "support/TestOtherUser.h"
 #include "support/TestUnwritableTemp.h"
+#include "support/TestWait.h"
 #include "support/TestXServer.h"
 
 namespace
@@ -207,7 +208,7 @@ void TestTavdeskSingleInstance::testTerminationWhileTheBoxShowsEndsTheStart()
             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
         return search.waitForFinished() && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(boxShows(), 30000);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(boxShows(), 30000);
     QVERIFY(second->isRunning());
     second->process().terminate();
     QCOMPARE(second->waitForExit(), 0);

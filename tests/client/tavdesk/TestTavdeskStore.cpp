@@ -24,6 +24,7 @@
 #include "support/TestSmallFileSystem.h"
 #include "support/TestSqlStores.h"
 #include "support/TestTlsCertificates.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -197,8 +198,9 @@ TestTavdeskStore::Visit TestTavdeskStore::runVisit(bool orderly)
         return {};
     }
     // A visit not seen in time leaves an empty one, which the test's checks then report.
-    const bool visited = QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs);
-    const Visit visit = visited ? visitOfThisRun() : Visit();
+    const auto visited = TestWait::forSnapshot(
+        [this]() { return visitOfThisRun(); }, [](const Visit& seen) { return !seen.stored.isEmpty(); }, kWaitMs);
+    const Visit visit = visited.satisfied ? visited.value : Visit();
     if (!orderly) {
         m_tavdesk->kill();
     } else if (!m_tavdesk->shutDown()) {

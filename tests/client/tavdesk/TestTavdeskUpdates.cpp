@@ -26,6 +26,7 @@
 #include "support/TestServiceSettings.h"
 #include "support/TestSigningCa.h"
 #include "support/TestTlsCertificates.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -371,8 +372,10 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
     const qint64 firstPid = m_tavdesk->process().processId();
     QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
-    m_strays = restartedTavdesks(firstPid);
+    const auto restarted = TestWait::forSnapshot([&]() { return restartedTavdesks(firstPid); },
+        [](const QList<qint64>& pids) { return !pids.isEmpty(); }, kWaitMs);
+    QVERIFY(restarted.satisfied);
+    m_strays = restarted.value;
     const QByteArray commandLine = readFile(QStringLiteral("/proc/%1/cmdline").arg(m_strays.first()));
     QVERIFY2(commandLine.split('\0').contains("--hidden"), commandLine.constData());
     ::kill(static_cast<pid_t>(m_strays.first()), SIGTERM);
@@ -511,8 +514,10 @@ void TestTavdeskUpdates::testInstallOfKilledServiceCountsAsItEnded()
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
     QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(updateFlags(), 0u);
-    QTRY_VERIFY_WITH_TIMEOUT(!restartedTavdesks(firstPid).isEmpty(), kWaitMs);
-    m_strays = restartedTavdesks(firstPid);
+    const auto restarted = TestWait::forSnapshot([&]() { return restartedTavdesks(firstPid); },
+        [](const QList<qint64>& pids) { return !pids.isEmpty(); }, kWaitMs);
+    QVERIFY(restarted.satisfied);
+    m_strays = restarted.value;
     QCOMPARE(readFile(marker).count("installed"), 1);
 }
 

@@ -16,6 +16,7 @@
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestHttpServer.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -76,6 +77,13 @@ XWindow mainWindow()
 bool isMainWindowShown()
 {
     return mainWindow().viewable;
+}
+
+/** Waits until the main window is viewable; the window as the look that saw it viewable found it. */
+TestWait::Snapshot<XWindow> waitForMainWindow(int timeoutMs)
+{
+    return TestWait::forSnapshot(
+        mainWindow, [](const XWindow& window) { return window.viewable; }, timeoutMs);
 }
 
 bool isSplashShown()
@@ -207,7 +215,7 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
     QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests().isEmpty(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(isSplashShown(), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(isSplashShown(), kWaitMs);
     QVERIFY(!isMainWindowShown());
     QVERIFY(m_tavdesk->shutDown());
 
@@ -219,9 +227,10 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
         "<h1>Places to eat</h1></body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/?lang=en")).toString());
     QVERIFY(m_tavdesk->start());
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    const auto shown = waitForMainWindow(kWaitMs);
+    QVERIFY(shown.satisfied);
     QVERIFY(!isSplashShown());
-    const XWindow window = mainWindow();
+    const XWindow window = shown.value;
     QCOMPARE(window.geometry.size(), QSize(840, 768));
 
     const QByteArray expected = "/desktop_init/?lang=en&uuid=" + QUrl::toPercentEncoding(uuid());
@@ -230,7 +239,9 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     // The page is what the window shows; the picture is kept with the test results.
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACTS_DIR));
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-main-window.png");
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(window, QPoint(20, 300), shot), QColor(0x22, 0xaa, 0x77), kWaitMs);
+    const auto page = TestWait::forSnapshot([&]() { return windowColour(window, QPoint(20, 300), shot); },
+        [](const QColor& colour) { return colour == QColor(0x22, 0xaa, 0x77); }, kWaitMs);
+    QVERIFY2(page.satisfied, qPrintable(page.value.name()));
     QVERIFY(m_tavdesk->shutDown());
 }
 
@@ -286,8 +297,11 @@ void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()
         QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(TestHttpServer::unusedPort()));
     QVERIFY(m_tavdesk->start());
     // The offline page counts as the page: the window shows, with the offline page in it.
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindow(), QPoint(20, 100)), QColor(0xff, 0xfa, 0xf0), kWaitMs);
+    const auto shown = waitForMainWindow(kWaitMs);
+    QVERIFY(shown.satisfied);
+    const auto offline = TestWait::forSnapshot([&]() { return windowColour(shown.value, QPoint(20, 100)); },
+        [](const QColor& colour) { return colour == QColor(0xff, 0xfa, 0xf0); }, kWaitMs);
+    QVERIFY2(offline.satisfied, qPrintable(offline.value.name()));
     QVERIFY(m_tavdesk->shutDown());
 }
 
@@ -296,7 +310,7 @@ void TestTavdeskWebUi::testOfflinePageKnowsFailedUrl()
     const quint16 port = TestHttpServer::unusedPort();
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("http://127.0.0.1:%1/desktop_init/").arg(port));
     QVERIFY(m_tavdesk->start());
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QVERIFY(waitForMainWindow(kWaitMs).satisfied);
     // The offline page goes back to the address it was given once the service is there again.
     LatePageServer late;
     QVERIFY(late.listen(QHostAddress::LocalHost, port));
@@ -335,8 +349,10 @@ void TestTavdeskWebUi::testPopupsReachDesktopOnlyForWebAndMail()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(requested("/loaded") && isMainWindowShown(), kWaitMs);
-    const QRect page = mainWindow().geometry;
+    QTRY_VERIFY_WITH_TIMEOUT(requested("/loaded"), kWaitMs);
+    const auto main = waitForMainWindow(kWaitMs);
+    QVERIFY(main.satisfied);
+    const QRect page = main.value.geometry;
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(page.center().x()), QString::number(page.center().y()),
             QStringLiteral("click"), QStringLiteral("1")});
@@ -372,21 +388,25 @@ void TestTavdeskWebUi::testGeometrySurvivesSecondRun()
     m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body>UI</body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-    QCOMPARE(mainWindow().geometry.size(), QSize(840, 768));
+    const auto first = waitForMainWindow(kWaitMs);
+    QVERIFY(first.satisfied);
+    QCOMPARE(first.value.geometry.size(), QSize(840, 768));
     // The user moves and resizes the window.
     const QRect placed(150, 60, 700, 900);
-    const QString id = mainWindow().id;
+    const QString id = first.value.id;
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("windowmove"), id, QString::number(placed.x()), QString::number(placed.y())});
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), id, QString::number(placed.width()), QString::number(placed.height())});
-    QTRY_COMPARE_WITH_TIMEOUT(mainWindow().geometry, placed, kWaitMs);
+    const auto moved = TestWait::forSnapshot(
+        mainWindow, [&](const XWindow& window) { return window.geometry == placed; }, kWaitMs);
+    QCOMPARE(moved.value.geometry, placed);
     QVERIFY(m_tavdesk->shutDown());
 
     QVERIFY(m_tavdesk->start());
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
-    QCOMPARE(mainWindow().geometry, placed);
+    const auto second = waitForMainWindow(kWaitMs);
+    QVERIFY(second.satisfied);
+    QCOMPARE(second.value.geometry, placed);
     QVERIFY(m_tavdesk->shutDown());
 }
 
@@ -398,13 +418,13 @@ void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start({QStringLiteral("--hidden")}));
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requests().size() >= 2, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow().id.isEmpty(), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(!mainWindow().id.isEmpty(), kWaitMs);
     // Started hidden, the window stays hidden after the page is ready.
     QTest::qWait(300);
     QVERIFY(!isMainWindowShown());
     QVERIFY(!isSplashShown());
     QVERIFY(TavdeskProcessFixture::broadcastShowMainWindow());
-    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QVERIFY(waitForMainWindow(kWaitMs).satisfied);
     QVERIFY(m_tavdesk->shutDown());
 }
 
@@ -459,7 +479,7 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
             {QStringLiteral("mousemove"), QString::number(100 + (++step % 2)), QStringLiteral("100")});
         return callLog(log).contains(push);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pushedWhileUserActs(), kWaitMs);
+    TAV_TRY_VERIFY_WITH_TIMEOUT(pushedWhileUserActs(), kWaitMs);
     QCOMPARE(callLog(log).count(push), 1);
     QVERIFY(m_tavdesk->shutDown());
 

@@ -27,6 +27,7 @@
 #include "support/FakeCcAppJsNotifications.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/TestEnvironment.h"
+#include "support/TestWait.h"
 #include "wba/JsValue.h"
 
 namespace
@@ -303,7 +304,9 @@ void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop()
     const bool stays = launcher == FakeDesktopLauncher::OpensAndStays;
     if (stays) {
         // The call came back while the desktop's launcher still runs: no thread waits for it.
-        QTRY_COMPARE(m_launcher.lines().mid(m_launcher.lines().size() - 1), QStringList {url});
+        const auto launched = TestWait::forSnapshot([this]() { return m_launcher.lines(); },
+            [&url](const QStringList& lines) { return !lines.isEmpty() && lines.last() == url; }, 5000);
+        QVERIFY2(launched.satisfied, qPrintable(launched.value.join(u' ')));
     }
     bool ok = false;
     QCOMPARE(awaitAnswer(result, &ok), QVariant(QVariantList {opened}));

@@ -1,5 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <algorithm>
+
+#include <QHostInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -23,6 +26,14 @@ RevocationListFetcher::Limits smallLimits(bool succeeds)
     limits.maxBytes = kCap;
     limits.maxRedirects = 3;
     return limits;
+}
+/** Whether this machine's resolver gives name the loopback address the tests' servers listen on. */
+bool resolvesToLoopback(const QString& name)
+{
+    const QList<QHostAddress> addresses = QHostInfo::fromName(name).addresses();
+    return std::any_of(addresses.begin(), addresses.end(), [](const QHostAddress& address) {
+        return address.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::ConvertV4MappedToIPv4);
+    });
 }
 } // namespace
 
@@ -152,7 +163,10 @@ void TestRevocationListFetcher::testRedirects_data()
     QTest::addRow("to ftp") << QList<QByteArray> {"ftp://127.0.0.1/list.crl"} << false;
     QTest::addRow("no location") << QList<QByteArray> {""} << false;
     QTest::addRow("absolute, same host and port") << QList<QByteArray> {"http://127.0.0.1:$SAME/list.crl"} << true;
-    QTest::addRow("same port, by a name of the host") << QList<QByteArray> {"http://localhost:$SAME/list.crl"} << true;
+    // Fetched where the name is the checked address on this machine; one without /etc/hosts may
+    // give it no address or ::1 alone, and then the redirect goes nowhere the check allowed.
+    QTest::addRow("same port, by a name of the host")
+        << QList<QByteArray> {"http://localhost:$SAME/list.crl"} << resolvesToLoopback(QStringLiteral("localhost"));
     QTest::addRow("to another service here") << QList<QByteArray> {"http://127.0.0.1:$LOCAL/list.crl"} << false;
     QTest::addRow("to another service, by name") << QList<QByteArray> {"http://localhost:$LOCAL/list.crl"} << false;
     QTest::addRow("to another service, after a hop")

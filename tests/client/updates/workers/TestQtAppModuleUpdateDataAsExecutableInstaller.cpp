@@ -13,6 +13,7 @@
 #include "TaskProbeFixture.h"
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
 #include "platform/AbstractProgramFolderLock.h"
+#include "support/TestWait.h"
 
 namespace
 {
@@ -132,8 +133,10 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
     installer->setProgramFolder(programFolder());
     // As in the program: the install blocks an update worker, the abort comes from the main thread.
     std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer->install(); });
-    QTRY_VERIFY_WITH_TIMEOUT(probePid(report) != 0, kWaitMs);
-    const qint64 pid = probePid(report);
+    const auto started
+        = TestWait::forSnapshot([&report]() { return probePid(report); }, [](qint64 pid) { return pid != 0; }, kWaitMs);
+    QVERIFY(started.satisfied);
+    const qint64 pid = started.value;
 
     QVERIFY(installer->progress()->abort());
     QCOMPARE(installed.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
@@ -149,7 +152,9 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testAbortLeavesInstallerRun
     QVERIFY(!lock->tryLock());
     // It goes on to its own end once it is told to.
     touch(release);
-    QTRY_VERIFY_WITH_TIMEOUT(processState(pid).isEmpty() || processState(pid) == QStringLiteral("Z"), kWaitMs);
+    const auto ended = TestWait::forSnapshot([pid]() { return processState(pid); },
+        [](const QString& state) { return state.isEmpty() || state == QLatin1String("Z"); }, kWaitMs);
+    QVERIFY2(ended.satisfied, qPrintable(ended.value));
     // Its keeper lets go once it has recorded the end, a moment after the installer's own end.
     QTRY_VERIFY_WITH_TIMEOUT(lock->tryLock(), kWaitMs);
 }
