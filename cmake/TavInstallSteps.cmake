@@ -54,9 +54,15 @@ endfunction()
 
 # tav_note_made_folders(<program folder> <folder>...): records in the program folder which of the
 # folders (below the prefix, with their parents) do not exist yet, so that an uninstall removes
-# exactly the folders an install made. A record of an earlier install is kept.
+# exactly the folders an install made. A record of an earlier install is kept. A staged install
+# (DESTDIR, for a package) records none: the package's own manager owns the folders then.
 function(tav_note_made_folders programFolder)
     set(root "$ENV{DESTDIR}")
+    if(NOT root STREQUAL "")
+        file(MAKE_DIRECTORY "${root}${programFolder}")
+        file(TOUCH "${root}${programFolder}/${TAV_MADE_FOLDERS_RECORD}")
+        return()
+    endif()
     set(record "${root}${programFolder}/${TAV_MADE_FOLDERS_RECORD}")
     set(made)
     if(EXISTS "${record}")
