@@ -9,6 +9,7 @@
 #include <QMovie>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 #include "client/MainWindowResources.h"
 #include "client/SystemTrayAvailability.h"
@@ -173,7 +174,52 @@ void CcAppMainWindow::onTrayAvailabilityChanged(bool available)
 void CcAppMainWindow::showEvent(QShowEvent* event)
 {
     m_hiddenByClose = false;
+    // The frame the window manager puts around the window is known only once it is exposed; the
+    // window itself is kept inside the screen's available area at once.
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_fitPending = true;
+    }
+    fitIntoScreen();
     AbstractCcAppMainWindow::showEvent(event);
+}
+
+bool CcAppMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fitPending && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        m_fitPending = false;
+        fitIntoScreen();
+    }
+    return AbstractCcAppMainWindow::eventFilter(watched, event);
+}
+
+void CcAppMainWindow::fitIntoScreen()
+{
+    QScreen* here = screen();
+    if (!here || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        return;
+    }
+    const QRect available = here->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (available.isEmpty() || available.contains(frame)) {
+        return;
+    }
+    // What the frame takes besides the window; nothing while the window manager has not framed it yet.
+    const QSize decoration = frame.size() - size();
+    const QSize room = available.size() - decoration;
+    const QSize fitted = size().boundedTo(room);
+    if (fitted != size()) {
+        // The minimum gives way as it does for a small screen, and is never raised again.
+        setMinimumSize(minimumSize().boundedTo(fitted));
+        resize(fitted);
+    }
+    const QSize outer = fitted + decoration;
+    const int x = qBound(available.left(), frame.left(), available.right() + 1 - outer.width());
+    const int y = qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height());
+    if (QPoint(x, y) != frame.topLeft()) {
+        move(x, y);
+    }
 }
 
 void CcAppMainWindow::moveEvent(QMoveEvent* event)

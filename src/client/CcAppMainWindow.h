@@ -52,11 +52,14 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchWindowMessages();
     void onWindowMessage(const QString& message);
     void saveGeometrySetting();
+    /** Keeps the window with its frame inside the available area of its screen, shrinking it where needed. */
+    void fitIntoScreen();
 
     QSharedPointer<CcAppWbaCore> m_core;
     QPointer<CcAppWbaWebView> m_webView;
@@ -64,4 +67,6 @@ private:
     SystemTrayAvailability* m_tray = nullptr;
     bool m_sessionEnding = false;
     bool m_hiddenByClose = false;
+    /** Shown and not yet fitted: the window manager's frame is known once the window is exposed. */
+    bool m_fitPending = false;
 };

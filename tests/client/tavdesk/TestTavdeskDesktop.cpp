@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestHttpServer.h"
+#include "support/TestXServer.h"
 
 namespace
 {
@@ -135,6 +137,7 @@ private slots:
     void testMenuEntryStartsWithoutCommandOnPath();
     void testUserInstallHasNoSystemUnit();
     void testUninstallLeavesNothing();
+    void testWindowFitsAvailableArea();
 
 private:
     QSettings& settings();
@@ -563,6 +566,65 @@ void TestTavdeskDesktop::testUninstallLeavesNothing()
     QVERIFY(!QFileInfo::exists(autostart));
     QVERIFY(QFileInfo::exists(profile().configHome() + QStringLiteral("/Brenmark/Tavora.conf")));
     QVERIFY2(said.contains(QLatin1String("~/.config/Brenmark")), qPrintable(said));
+}
+
+void TestTavdeskDesktop::testWindowFitsAvailableArea()
+{
+    // A laptop's 1280x800 screen under a desktop with a top bar, on an X server of this test's own.
+    TestXServer server(QStringLiteral("1280x800x24"));
+    QVERIFY(server.isValid());
+    const QByteArray display = qgetenv("DISPLAY");
+    const auto restoreDisplay = qScopeGuard([&display] { qputenv("DISPLAY", display); });
+    qputenv("DISPLAY", server.display().toLatin1());
+    startWindowManager();
+    QProcess bar;
+    bar.start(QStringLiteral("xmessage"),
+        {QStringLiteral("-geometry"), QStringLiteral("1280x32+0+0"), QStringLiteral("-title"),
+            QStringLiteral("top bar"), QStringLiteral("top bar")});
+    QVERIFY(bar.waitForStarted());
+    const auto endBar = qScopeGuard([&bar] {
+        bar.kill();
+        bar.waitForFinished();
+    });
+    const auto barId = [] {
+        return runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^top bar$")})
+            .trimmed();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!barId().isEmpty(), kWaitMs);
+    // The bar keeps the top 32 rows for itself, as desktops' panels do.
+    runTool(QStringLiteral("xprop"),
+        {QStringLiteral("-id"), barId(), QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT"), QStringLiteral("32c"),
+            QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT"), QStringLiteral("0, 0, 32, 0")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .startsWith(QLatin1String("_NET_WORKAREA(CARDINAL) = 0, 32, 1280, 768")),
+        kWaitMs);
+
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+    waitForMainWindow();
+    const QString id = mainWindowId();
+
+    // The window with its title bar and borders, as the window manager framed it.
+    const auto frame = [&id] {
+        static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+        static const QRegularExpression place(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left "
+                                                             "Y:\\s+(-?\\d+).*Width:\\s+(\\d+).*Height:\\s+(\\d+)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch e = extents.match(
+            runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        const QRegularExpressionMatch p = place.match(runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
+        if (!e.hasMatch() || !p.hasMatch()) {
+            return QRect();
+        }
+        return QRect(p.captured(1).toInt(), p.captured(2).toInt(), p.captured(3).toInt(), p.captured(4).toInt())
+            .adjusted(-e.captured(1).toInt(), -e.captured(3).toInt(), e.captured(2).toInt(), e.captured(4).toInt());
+    };
+    const QRect available(0, 32, 1280, 768);
+    QTRY_VERIFY_WITH_TIMEOUT(available.contains(frame()), kWaitMs);
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 QTEST_MAIN(TestTavdeskDesktop)
