@@ -504,7 +504,9 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
     QCOMPARE(result.id, 9u);
     // The new process holds the lock.
     auto another = startTaskwarden();
-    QCOMPARE(another->waitForExit(), 0);
+    QCOMPARE(another->waitForExit(), 1);
+    QVERIFY2(another->errorOutput().contains(QLatin1String("another taskwarden is already running")),
+        qPrintable(another->errorOutput()));
     next.close();
     QVERIFY(stopProcess(m_restartedPid));
     m_restartedPid = 0;

@@ -493,15 +493,23 @@ void TestTavdeskDesktop::testMenuEntryStartsWithoutCommandOnPath()
     settings().sync();
     QProcessEnvironment env = m_tavdesk->environment();
     env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    // What gio starts writes where gio does: into a file, which outlives gio (a pipe would not).
+    const QString output = profile().root() + QStringLiteral("/launched.log");
+    const auto launched = [&output] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
     QProcess launch;
     launch.setProcessEnvironment(env);
+    launch.setStandardOutputFile(output);
+    launch.setStandardErrorFile(output, QIODevice::Append);
     launch.start(QStringLiteral("gio"),
         {QStringLiteral("launch"), m_prefix.path() + QStringLiteral("/share/applications/tavdesk.desktop")});
     QVERIFY(launch.waitForFinished(kWaitMs));
-    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QVERIFY2(launch.exitCode() == 0, qPrintable(launched()));
 
     // The program gio started, not one of the test's own.
-    QTRY_VERIFY_WITH_TIMEOUT(isViewable(mainWindowId()), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(isViewable(mainWindowId()), qPrintable(launched()), kWaitMs);
     const qint64 pid
         = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), mainWindowId()}).toLongLong();
     QVERIFY(pid > 0);
