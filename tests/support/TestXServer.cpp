@@ -4,6 +4,8 @@
 
 TestXServer::TestXServer(const QString& screen)
 {
+    // Nobody reads what the server logs: a full pipe would stop it.
+    m_server.setStandardErrorFile(QProcess::nullDevice());
     // The server picks a free display itself and names it on the descriptor given.
     m_server.start(QStringLiteral("Xvfb"),
         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), screen,

@@ -585,6 +585,13 @@ void TestTavdeskDesktop::testWindowFitsAvailableArea()
     const auto restoreDisplay = qScopeGuard([&display] { qputenv("DISPLAY", display); });
     qputenv("DISPLAY", server.display().toLatin1());
     startWindowManager();
+    // Everything on this server ends before the server does.
+    const auto endClients = qScopeGuard([this] {
+        m_tavdesk->kill();
+        m_windowManager->kill();
+        m_windowManager->waitForFinished();
+        m_windowManager.reset();
+    });
     QProcess bar;
     bar.start(QStringLiteral("xmessage"),
         {QStringLiteral("-geometry"), QStringLiteral("1280x32+0+0"), QStringLiteral("-title"),
