@@ -588,9 +588,11 @@ void TestTavdeskDesktop::testWindowFitsAvailableArea()
     // Everything on this server ends before the server does.
     const auto endClients = qScopeGuard([this] {
         m_tavdesk->kill();
-        m_windowManager->kill();
-        m_windowManager->waitForFinished();
-        m_windowManager.reset();
+        if (m_windowManager) {
+            m_windowManager->kill();
+            m_windowManager->waitForFinished();
+            m_windowManager.reset();
+        }
     });
     QProcess bar;
     bar.start(QStringLiteral("xmessage"),
