@@ -352,8 +352,12 @@ QNetworkReply* EngineNetworkAccessManager::serve(Operation op, const QNetworkReq
         auto* buffer = new QBuffer();
         buffer->setData(EngineRequestConversion::bytesOf(cefRequest->GetPostData()));
         buffer->open(QIODevice::ReadOnly);
-        QNetworkReply* reply = QNetworkAccessManager::createRequest(
-            networkOp, networkRequest, body.isEmpty() && !cefRequest->GetPostData() ? nullptr : buffer);
+        // Qt sends the query of a POST without an upload device as its body and leaves it out of
+        // the address: an empty body must still be a body, as the page's own engine gives it.
+        const bool carriesBody = !body.isEmpty() || cefRequest->GetPostData()
+            || networkOp == QNetworkAccessManager::PostOperation || networkOp == QNetworkAccessManager::PutOperation;
+        QNetworkReply* reply
+            = QNetworkAccessManager::createRequest(networkOp, networkRequest, carriesBody ? buffer : nullptr);
         buffer->setParent(reply);
         return reply;
     }

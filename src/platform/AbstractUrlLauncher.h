@@ -9,7 +9,8 @@ class QUrl;
 
 /**
  * Hands a link to the desktop's own handler for its scheme (the browser, the mail client) without
- * waiting for it, and tells later whether the desktop really had one and opened the link. Any thread.
+ * waiting for it, and tells later whether the desktop really had one and opened the link. Any
+ * thread. Destroying it drops the answers still due and never waits for the desktop.
  */
 class AbstractUrlLauncher
 {
@@ -25,7 +26,8 @@ public:
     /**
      * Starts opening url and returns at once: false when nothing could be started (outcome is then
      * never called), true when the desktop has the link. Its answer comes to outcome a short while
-     * later at most; the application it starts is never waited for.
+     * later at most, unless the launcher is destroyed first; the application it starts is never
+     * waited for.
      */
-    virtual bool open(const QUrl& url, Outcome outcome = {}) const = 0;
+    virtual bool open(const QUrl& url, Outcome outcome = {}) = 0;
 };

@@ -15,6 +15,7 @@
 #include "cefview/PageWindow.h"
 #include "cefview/RecordingHostClient.h"
 #include "support/TestHttpServer.h"
+#include "support/TestServerThread.h"
 #include "support/wba/FakeHostApp.h"
 #include "wba/Browser.h"
 #include "wba/Callback.h"
@@ -138,11 +139,15 @@ private slots:
     void testRequests_data();
     void testRequests();
     void testBlockedNavigationStaysOnPage();
+    void testQueryReachesNetwork_data();
+    void testQueryReachesNetwork();
 
 private:
     WBA::Entry* m_entry = nullptr;
     bool m_initialized = false;
     TestHttpServer m_server;
+    // Answers while the page's synchronous requests hold the test's thread.
+    TestServerThread<TestHttpServer> m_threadServer;
     HostRequestHandler m_handler;
     std::shared_ptr<RecordingHostClient> m_client;
     PageWindow m_page;
@@ -151,6 +156,7 @@ private:
 void TestRequestHandlerImpl::initTestCase()
 {
     QVERIFY(m_server.start());
+    QVERIFY(m_threadServer.call([](TestHttpServer* server) { return server->start(); }));
     m_server.setPage(QStringLiteral("/page"), "<html><body>page</body></html>");
     m_server.setResponse(QStringLiteral("/data"), {200, "text/plain", "from the network"});
     m_server.setResponse(QStringLiteral("/redirected"), {200, "text/plain", "redirected by the host"});
@@ -212,6 +218,43 @@ void TestRequestHandlerImpl::testBlockedNavigationStaysOnPage()
     for (const TestHttpServer::Request& request : m_server.requests()) {
         QVERIFY(!request.target.endsWith("/blocked"));
     }
+}
+
+void TestRequestHandlerImpl::testQueryReachesNetwork_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("sync");
+
+    QTest::addRow("POST without a body") << "POST" << QString() << false;
+    QTest::addRow("POST without a body, synchronous") << "POST" << QString() << true;
+    QTest::addRow("POST with an empty body") << "POST" << QStringLiteral("") << false;
+    QTest::addRow("POST with an empty body, synchronous") << "POST" << QStringLiteral("") << true;
+    QTest::addRow("POST with a body") << "POST" << QStringLiteral("n=1") << false;
+    QTest::addRow("POST with a body, synchronous") << "POST" << QStringLiteral("n=1") << true;
+    QTest::addRow("GET") << "GET" << QString() << false;
+    QTest::addRow("GET, synchronous") << "GET" << QString() << true;
+}
+
+void TestRequestHandlerImpl::testQueryReachesNetwork()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, body);
+    QFETCH(bool, sync);
+
+    const QUrl url = m_threadServer.call([](TestHttpServer* server) {
+        server->setResponse(QStringLiteral("/mark"), {200, "text/plain", "marked"});
+        return server->url(QStringLiteral("/mark?a=2&n50000"));
+    });
+    const int before = m_threadServer.call([](TestHttpServer* server) { return server->requests().size(); });
+    // The server is of another origin; what it received is what counts, not what the page may read.
+    QVERIFY(!m_page.send(method, url.toString(), body, QString(), sync).isEmpty());
+    const QList<TestHttpServer::Request> requests
+        = m_threadServer.call([](TestHttpServer* server) { return server->requests(); });
+    QCOMPARE(requests.size(), before + 1);
+    QCOMPARE(requests.last().method, method.toLatin1());
+    QCOMPARE(requests.last().target, QByteArray("/mark?a=2&n50000"));
+    QCOMPARE(requests.last().body, body.toUtf8());
 }
 
 QTEST_MAIN(TestRequestHandlerImpl)

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <QDateTime>
+#include <QMutexLocker>
+#include <QThread>
 #include <QUrl>
 
 #include "wba/Callback.h"
@@ -23,6 +25,17 @@ WBAResourceHandler::~WBAResourceHandler() = default;
 
 void WBAResourceHandler::Cancel()
 {
+    bool pending = false;
+    {
+        QMutexLocker lock(&m_answerMutex);
+        pending = !m_answered && !m_cancelled;
+        m_cancelled = true;
+        m_callback.reset();
+    }
+    // An answer still to come goes nowhere now; nobody needs to keep the handler for it.
+    if (pending) {
+        emit handled();
+    }
 }
 
 void WBAResourceHandler::GetResponseHeaders(
@@ -32,6 +45,7 @@ void WBAResourceHandler::GetResponseHeaders(
         response->SetStatus(status());
         response->SetMimeType(mimeType().toStdWString());
     }
+    QMutexLocker lock(&m_answerMutex);
     responseLength = m_reply.size();
     m_readOffset = 0;
 }
@@ -49,12 +63,19 @@ WBA::ResourceResult WBAResourceHandler::ProcessRequest(
         }
         emit debugLog(text);
     }
-    m_reply = handle();
-    if (m_logEnabled) {
-        emit debugLog(QStringLiteral("<== [RESPONSE] ") + QString::fromUtf8(m_reply) + QStringLiteral("\n\n"));
+    {
+        QMutexLocker lock(&m_answerMutex);
+        m_callback = std::move(callback);
+        m_continueOnOwnThread = QThread::currentThread() == thread();
     }
-    if (callback) {
-        callback->Continue();
+    const QByteArray reply = handle();
+    bool deferred = false;
+    {
+        QMutexLocker lock(&m_answerMutex);
+        deferred = m_deferred;
+    }
+    if (!deferred) {
+        deliver(reply);
     }
     return WBA::ResourceResult::Handled;
 }
@@ -62,6 +83,7 @@ WBA::ResourceResult WBAResourceHandler::ProcessRequest(
 bool WBAResourceHandler::ReadResponse(
     void* buffer, std::int32_t bytesToRead, std::int32_t& bytesRead, std::shared_ptr<WBA::Callback> /*callback*/)
 {
+    QMutexLocker lock(&m_answerMutex);
     const int count = std::max(0, std::min(static_cast<int>(bytesToRead), m_reply.size() - m_readOffset));
     if (count > 0 && buffer) {
         std::memcpy(buffer, m_reply.constData() + m_readOffset, static_cast<std::size_t>(count));
@@ -69,6 +91,51 @@ bool WBAResourceHandler::ReadResponse(
     bytesRead = count;
     m_readOffset += count;
     return count != 0;
+}
+
+void WBAResourceHandler::deferAnswer()
+{
+    QMutexLocker lock(&m_answerMutex);
+    m_deferred = true;
+}
+
+void WBAResourceHandler::answer(const QByteArray& reply)
+{
+    deliver(reply);
+}
+
+void WBAResourceHandler::deliver(const QByteArray& reply)
+{
+    std::shared_ptr<WBA::Callback> callback;
+    bool continueHere = false;
+    {
+        QMutexLocker lock(&m_answerMutex);
+        if (m_answered || m_cancelled) {
+            return;
+        }
+        m_answered = true;
+        m_reply = reply;
+        m_readOffset = 0;
+        callback = std::move(m_callback);
+        m_callback.reset();
+        continueHere = m_deferred && m_continueOnOwnThread && QThread::currentThread() != thread();
+    }
+    if (m_logEnabled) {
+        emit debugLog(QStringLiteral("<== [RESPONSE] ") + QString::fromUtf8(reply) + QStringLiteral("\n\n"));
+    }
+    emit handled();
+    if (!callback) {
+        return;
+    }
+    if (continueHere) {
+        // An engine that asked on this object's thread (ieview, all on the main thread) takes its
+        // answer there; an engine thread of its own (cefview's IO thread) takes it from any thread,
+        // even while the main thread waits for it in a page's synchronous request.
+        QMetaObject::invokeMethod(
+            this, [callback]() { callback->Continue(); }, Qt::QueuedConnection);
+    } else {
+        callback->Continue();
+    }
 }
 
 QByteArray WBAResourceHandler::requestBody() const

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "client/rpc/RPCPendingResult.h"
 #include "client/settings/AppInfo.h"
 #include "client/wbahost/CcAppMessageBox.h"
 #include "platform/AbstractUrlLauncher.h"
@@ -25,10 +26,15 @@ void showNoMailClientBox()
 
 CcAppWbaRpcUtils::CcAppWbaRpcUtils(QObject* parent)
     : RPCObjectT<CcAppWbaRpcUtils>(parent)
+    , m_launcher(AbstractUrlLauncher::create())
 {
 }
 
-CcAppWbaRpcUtils::~CcAppWbaRpcUtils() = default;
+CcAppWbaRpcUtils::~CcAppWbaRpcUtils()
+{
+    // First of all: answers still due would come on the launcher's thread and reach this object.
+    m_launcher.reset();
+}
 
 bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
 {
@@ -42,24 +48,31 @@ bool CcAppWbaRpcUtils::openUrlInBrowser(Value arguments, Value& result)
         return false;
     }
     // Qt's own opening counts a started launcher as opened, even one that finds no handler. The
-    // call comes on a thread that serves the page, so the desktop's answer is not waited for: a
-    // missing mail client is told to the user once it is known.
-    const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
-    AbstractUrlLauncher::Outcome outcome;
-    if (scheme == kMailto) {
-        outcome = [](bool handled) {
-            // The box belongs on the main thread and is not waited for.
-            auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-            if (!handled && application) {
-                QMetaObject::invokeMethod(application, &showNoMailClientBox, Qt::QueuedConnection);
-            }
-        };
+    // call comes on a thread that serves the page, so the desktop's answer is not waited for: the
+    // page's reply goes out when the launcher's answer comes.
+    const bool mailto = scheme == kMailto;
+    const auto pending = std::make_shared<RPCPendingResult>();
+    const bool started = m_launcher && m_launcher->open(url, [this, pending, mailto](bool opened) {
+        if (!opened && mailto) {
+            tellNoMailClient();
+        }
+        Value answer = opened;
+        setResult(answer);
+        pending->finish(true, answer);
+    });
+    if (!started) {
+        if (mailto) {
+            tellNoMailClient();
+        }
+        result = false;
+        setResult(result);
+        return true;
     }
-    const bool started = launcher && launcher->open(url, outcome);
-    if (!started && outcome) {
-        outcome(false);
-    }
-    result = started;
-    setResult(result);
+    result = RPCPendingResult::wrap(pending);
     return true;
+}
+
+void CcAppWbaRpcUtils::tellNoMailClient()
+{
+    QMetaObject::invokeMethod(this, &showNoMailClientBox, Qt::QueuedConnection);
 }

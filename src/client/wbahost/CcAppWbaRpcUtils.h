@@ -2,9 +2,16 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+
 #include "client/rpc/RPCObjectT.h"
 
-/** The page's "utils" object: opens links in the default browser or mail client. Called on engine threads. */
+class AbstractUrlLauncher;
+
+/**
+ * The page's "utils" object: opens links in the default browser or mail client. Called on engine
+ * threads; lives on the main thread and owns the launcher whose answers come on its own thread.
+ */
 class CcAppWbaRpcUtils : public RPCObjectT<CcAppWbaRpcUtils>
 {
     Q_OBJECT
@@ -15,8 +22,15 @@ public:
     Q_DISABLE_COPY_MOVE(CcAppWbaRpcUtils)
 
     /**
-     * [url] with an "http", "https" or "mailto" URL; the result says whether the system took it,
-     * without waiting for the desktop's handler. A mail address nobody can open is told in a box.
+     * [url] with an "http", "https" or "mailto" URL; the result, pending until the desktop's
+     * launcher has answered, says whether the desktop opened it. No thread waits for the desktop.
+     * A mail address nobody can open is told in a box.
      */
     Q_INVOKABLE bool openUrlInBrowser(Value arguments, Value& result);
+
+private:
+    /** Shows the box about the missing mail client on this object's thread, without waiting for it. */
+    void tellNoMailClient();
+
+    std::unique_ptr<AbstractUrlLauncher> m_launcher;
 };

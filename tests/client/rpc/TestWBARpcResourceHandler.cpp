@@ -1,14 +1,18 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "client/rpc/RPCObjectT.h"
+#include "client/rpc/RPCPendingResult.h"
 #include "client/rpc/WBAResourceHandler.h"
 #include "client/rpc/WBAResourceHandlerMgr.h"
 #include "client/rpc/WbaQcjModule.h"
@@ -43,6 +47,25 @@ public:
         result = arguments;
         return true;
     }
+
+    /** Answers when the test finishes the pending result it keeps. */
+    Q_INVOKABLE bool later(Value /*arguments*/, Value& result)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = std::make_shared<RPCPendingResult>();
+        result = RPCPendingResult::wrap(m_pending);
+        return true;
+    }
+
+    std::shared_ptr<RPCPendingResult> pending()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pending;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::shared_ptr<RPCPendingResult> m_pending;
 };
 
 /** The page's "api" calls as the engine plays them: status, type, length and body of each answer. */
@@ -61,6 +84,9 @@ private slots:
     void testCallLog();
     void testNoLogWhenOff();
     void testHandlersReleasedAfterAnswer();
+    void testPendingAnswerFromAnotherThread_data();
+    void testPendingAnswerFromAnotherThread();
+    void testPendingAnswerAfterTheEngineGaveUp();
 
 private:
     void startHost(bool logEnabled);
@@ -244,6 +270,68 @@ void TestWBARpcResourceHandler::testHandlersReleasedAfterAnswer()
         QCOMPARE(m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/app/version"), "[]").status, 200);
     }
     QTRY_COMPARE(m_host->module()->resourceHandlerMgr()->activeHandlerCount(), 0);
+}
+
+void TestWBARpcResourceHandler::testPendingAnswerFromAnotherThread_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reply");
+
+    QTest::addRow("answered") << true << 200 << indentedOne(QStringLiteral("\"done\""));
+    QTest::addRow("failed") << false << 400 << QString();
+}
+
+void TestWBARpcResourceHandler::testPendingAnswerFromAnotherThread()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, status);
+    QFETCH(QString, reply);
+
+    const auto root = QSharedPointer<TestWireObject>::create();
+    m_host = std::make_unique<WbaTestHost>();
+    QVERIFY(m_host->start(root, true));
+    connect(m_host->module()->resourceHandlerMgr().data(), &WBAResourceHandlerMgr::debugLog, this,
+        [this](const QString& text) { m_log << text; });
+    // The answer is given on a thread of its own once the call has come back without it.
+    std::thread answering;
+    QTimer giver;
+    connect(&giver, &QTimer::timeout, this, [&]() {
+        const std::shared_ptr<RPCPendingResult> pending = root->pending();
+        if (!pending || answering.joinable()) {
+            return;
+        }
+        answering = std::thread([pending, ok]() { pending->finish(ok, QVariantList {QStringLiteral("done")}); });
+    });
+    giver.start(10);
+    const WbaServedRequest served = m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/later"), "[]");
+    giver.stop();
+    if (answering.joinable()) {
+        answering.join();
+    }
+    QCOMPARE(served.outcome, WbaServedRequest::Outcome::Served);
+    QCOMPARE(served.status, status);
+    QCOMPARE(QString::fromStdString(served.body), reply);
+    // The reply is logged when it goes out.
+    QTRY_COMPARE(m_log.size(), 2);
+    QCOMPARE(m_log.at(1), QStringLiteral("<== [RESPONSE] ") + reply + QStringLiteral("\n\n"));
+    QTRY_COMPARE(m_host->module()->resourceHandlerMgr()->activeHandlerCount(), 0);
+}
+
+void TestWBARpcResourceHandler::testPendingAnswerAfterTheEngineGaveUp()
+{
+    const auto root = QSharedPointer<TestWireObject>::create();
+    m_host = std::make_unique<WbaTestHost>();
+    QVERIFY(m_host->start(root, false));
+    // Nobody answers in time: the engine gives up the request.
+    const WbaServedRequest served = m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/later"), "[]");
+    QCOMPARE(served.outcome, WbaServedRequest::Outcome::TimedOut);
+    QTRY_COMPARE(m_host->module()->resourceHandlerMgr()->activeHandlerCount(), 0);
+    // The late answer goes nowhere.
+    const std::shared_ptr<RPCPendingResult> pending = root->pending();
+    QVERIFY(pending);
+    std::thread([pending]() { pending->finish(true, QVariantList {QStringLiteral("late")}); }).join();
+    QCOMPARE(m_host->request(QStringLiteral("POST"), QStringLiteral("https://api/open-link"), "[1]").status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestWBARpcResourceHandler)

@@ -157,7 +157,9 @@ private slots:
     void testGeometrySurvivesSecondRun();
     void testShowMessageBringsHiddenWindowBack();
     void testShippedPageTalksToProgram();
-    void testLinkAnswerComesBeforeTheDesktop();
+    void testMailAnswerFollowsTheDesktop_data();
+    void testMailAnswerFollowsTheDesktop();
+    void testQuitWhileLinkPending();
 
 private:
     QSettings& settings();
@@ -421,29 +423,42 @@ void TestTavdeskWebUi::testShippedPageTalksToProgram()
         lastVisit + QLatin1Char('\n'));
 }
 
-void TestTavdeskWebUi::testLinkAnswerComesBeforeTheDesktop()
+void TestTavdeskWebUi::testMailAnswerFollowsTheDesktop_data()
 {
-    // The desktop's opener takes its time, then finds no mail client: it ends only once the test
-    // has seen the page's answer.
-    const QString release = m_tavdesk->profile().root() + QStringLiteral("/release");
+    QTest::addColumn<bool>("sync");
+
+    QTest::addRow("the page waits for the answer") << true;
+    QTest::addRow("the page goes on meanwhile") << false;
+}
+
+void TestTavdeskWebUi::testMailAnswerFollowsTheDesktop()
+{
+    QFETCH(bool, sync);
+
+    // The desktop's opener takes its time, then finds no mail client; it notes its end first.
     QFile opener(m_tavdesk->profile().root() + QStringLiteral("/bin/xdg-open"));
     QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8() + "'\nwhile [ ! -e '"
-        + release.toUtf8() + "' ] && [ -d '" + m_tavdesk->profile().root().toUtf8()
-        + "' ]; do sleep 0.05; done\nexit 3\n");
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8()
+        + "'\nsleep 0.2\necho ended >> '" + m_tavdesk->openerRecordFile().toUtf8() + "'\nexit 3\n");
     opener.close();
-    // The page waits for the answer, as a page that opens a link from a click handler may.
     m_server->setPage(QStringLiteral("/desktop_init/"),
         "<html><body><script>\n"
-        "window.onload = function () {\n"
-        "  var call = new XMLHttpRequest();\n"
-        "  call.open('POST', 'http://api/utils/openUrlInBrowser', false);\n"
-        "  call.send(JSON.stringify(['mailto:help@tavora.example']));\n"
+        "function tell(answer) {\n"
         "  var beacon = new XMLHttpRequest();\n"
-        "  beacon.open('GET', '/answered?' + encodeURIComponent(call.responseText.replace(/\\s/g, '')));\n"
+        "  beacon.open('GET', '/answered?' + encodeURIComponent(answer.replace(/\\s/g, '')));\n"
         "  beacon.send();\n"
-        "};\n"
-        "</script></body></html>");
+        "}\n"
+        "window.onload = function () {\n"
+        "  var sync = "
+            + QByteArray(sync ? "true" : "false")
+            + ";\n"
+              "  var call = new XMLHttpRequest();\n"
+              "  call.open('POST', 'http://api/utils/openUrlInBrowser', !sync);\n"
+              "  if (!sync) { call.onload = function () { tell(call.responseText); }; }\n"
+              "  call.send(JSON.stringify(['mailto:help@tavora.example']));\n"
+              "  if (sync) { tell(call.responseText); }\n"
+              "};\n"
+              "</script></body></html>");
     m_server->setPage(QStringLiteral("/answered"), "ok");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
     QVERIFY(m_tavdesk->start());
@@ -458,19 +473,44 @@ void TestTavdeskWebUi::testLinkAnswerComesBeforeTheDesktop()
         return QByteArray();
     };
     QTRY_VERIFY2_WITH_TIMEOUT(!answered().isEmpty(), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
-    // The desktop has the address; the page heard so while the opener still ran.
-    QCOMPARE(answered(), QByteArray("/answered?%5Btrue%5D"));
+    // Nobody could open the address, and the page heard so once the opener had said it.
+    QCOMPARE(answered(), QByteArray("/answered?%5Bfalse%5D"));
     QFile record(m_tavdesk->openerRecordFile());
     QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(record.readAll(), QByteArray("mailto:help@tavora.example\n"));
-
-    // That nobody could open it is told to the user once the opener says so.
-    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QCOMPARE(record.readAll(), QByteArray("mailto:help@tavora.example\nended\n"));
+    // The user is told too.
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_tavdesk->errorOutput().contains(
             QLatin1String("TAVDESK_MESSAGE_BOX\tTavora\t1\tThere were no associated email clients found on your PC.")),
         qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     QVERIFY(m_tavdesk->shutDown());
+}
+
+void TestTavdeskWebUi::testQuitWhileLinkPending()
+{
+    // The desktop's opener works on the address until the test has gone.
+    QFile opener(m_tavdesk->profile().root() + QStringLiteral("/bin/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8() + "'\nwhile [ -d '"
+        + m_tavdesk->profile().root().toUtf8() + "' ]; do sleep 0.05; done\nexit 3\n");
+    opener.close();
+    m_server->setPage(QStringLiteral("/desktop_init/"),
+        "<html><body><script>\n"
+        "window.onload = function () {\n"
+        "  var call = new XMLHttpRequest();\n"
+        "  call.open('POST', 'http://api/utils/openUrlInBrowser');\n"
+        "  call.send(JSON.stringify(['mailto:help@tavora.example']));\n"
+        "};\n"
+        "</script></body></html>");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QFile::exists(m_tavdesk->openerRecordFile()), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+
+    // The program quits at once while the answer is still due: in order, waiting for nothing.
+    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("ERROR: AddressSanitizer")),
+        qPrintable(m_tavdesk->errorOutput()));
 }
 
 QTEST_MAIN(TestTavdeskWebUi)

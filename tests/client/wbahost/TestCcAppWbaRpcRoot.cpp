@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,12 +18,14 @@
 #include <QUrl>
 
 #include "client/rpc/RPCMessageSender.h"
+#include "client/rpc/RPCPendingResult.h"
 #include "client/settings/AppInfo.h"
 #include "client/wbahost/CcAppWbaRpcRoot.h"
 #include "client/wbahost/CcAppWbaRpcSettings.h"
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
 #include "support/FakeCcAppJsNotifications.h"
+#include "support/FakeDesktopLauncher.h"
 #include "support/TestEnvironment.h"
 #include "wba/JsValue.h"
 
@@ -42,96 +45,45 @@ public:
 
     QStringList texts;
 };
-} // namespace
 
-/**
- * Stands in for the desktop's launcher "xdg-open", first on the search path: keeps the links it
- * is given and answers as a desktop with a handler, without one, or with one that fails does.
- */
-class FakeDesktopLauncher
+/** The answer of a call whose method gives it later, once it is there; invalid when it never came. */
+QVariant awaitAnswer(const QVariant& result, bool* ok = nullptr)
 {
-public:
-    enum Behaviour
+    const std::shared_ptr<RPCPendingResult> pending = RPCPendingResult::of(result);
+    if (!pending) {
+        if (ok) {
+            *ok = true;
+        }
+        return result;
+    }
+    struct Answer
     {
-        Opens,
-        NoHandler,
-        HandlerFails,
-        // Runs the browser in its own foreground until the test lets it go.
-        OpensAndStays,
-        // Finds no handler, but only once the test lets it go: the answer to the page came before.
-        NoHandlerWhenLetGo,
+        std::mutex mutex;
+        bool there = false;
+        bool ok = false;
+        QVariant value;
     };
+    const auto answer = std::make_shared<Answer>();
+    pending->whenFinished([answer](bool answerOk, const Value& value) {
+        const std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->there = true;
+        answer->ok = answerOk;
+        answer->value = value;
+    });
+    const bool there = QTest::qWaitFor(
+        [&answer]() {
+            const std::lock_guard<std::mutex> lock(answer->mutex);
+            return answer->there;
+        },
+        20000);
+    const std::lock_guard<std::mutex> lock(answer->mutex);
+    if (ok) {
+        *ok = there && answer->ok;
+    }
+    return there ? answer->value : QVariant();
+}
 
-    bool install()
-    {
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(QStringLiteral("bin"))) {
-            return false;
-        }
-        qputenv("PATH", (m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
-        return setBehaviour(Opens);
-    }
-
-    bool setBehaviour(Behaviour behaviour)
-    {
-        QFile::remove(QString::fromLocal8Bit(release()));
-        QByteArray script = "#!/bin/sh\n";
-        switch (behaviour) {
-        case Opens:
-            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n";
-            break;
-        case NoHandler:
-            script += "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
-            break;
-        case HandlerFails:
-            script += "exit 4\n";
-            break;
-        case OpensAndStays:
-            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n" + waitForRelease() + "echo ended >> '" + record()
-                + "'\n";
-            break;
-        case NoHandlerWhenLetGo:
-            script += "printf '%s\\n' \"$1\" >> '" + record() + "'\n" + waitForRelease() + "exit 3\n";
-            break;
-        }
-        QFile launcher(m_dir.filePath(QStringLiteral("bin/xdg-open")));
-        return launcher.open(QIODevice::WriteOnly | QIODevice::Truncate) && launcher.write(script) == script.size()
-            && launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    /** What it was asked to open, one line each, and "ended" when a staying browser went. */
-    QStringList lines() const
-    {
-        QFile file(QString::fromLocal8Bit(record()));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    /** Lets a staying browser end. */
-    void letGo()
-    {
-        QFile(QString::fromLocal8Bit(release())).open(QIODevice::WriteOnly);
-    }
-
-private:
-    QByteArray record() const
-    {
-        return m_dir.filePath(QStringLiteral("opened")).toLocal8Bit();
-    }
-    QByteArray release() const
-    {
-        return m_dir.filePath(QStringLiteral("release")).toLocal8Bit();
-    }
-    /** It also ends when the test's folder went, so a test that failed before letGo() leaves nothing behind. */
-    QByteArray waitForRelease() const
-    {
-        return "while [ ! -e '" + release() + "' ] && [ -d '" + m_dir.path().toLocal8Bit()
-            + "' ]; do sleep 0.05; done\n";
-    }
-
-    QTemporaryDir m_dir;
-};
+} // namespace
 
 /** The objects and methods the web UI calls, each reached by its path from the root. */
 class TestCcAppWbaRpcRoot : public QObject
@@ -147,8 +99,8 @@ private slots:
     void testOpenUrl_data();
     void testOpenUrl();
     void testMailtoWithoutMailClientShowsBox();
-    void testAnswerDoesNotWaitForTheDesktop_data();
-    void testAnswerDoesNotWaitForTheDesktop();
+    void testAnswerFollowsTheDesktop_data();
+    void testAnswerFollowsTheDesktop();
     void testShowNotification_data();
     void testShowNotification();
     void testSettingsRoundTrip_data();
@@ -266,9 +218,8 @@ void TestCcAppWbaRpcRoot::testOpenUrl()
     const QVariant result = call(QStringLiteral("utils/openUrlInBrowser"), arguments, &called);
     QCOMPARE(called, ok);
     if (ok) {
-        QCOMPARE(result, QVariant(QVariantList {true}));
-        // The answer does not wait for the desktop.
-        QTRY_COMPARE(QUrl(m_launcher.lines().value(before)), QUrl(opened));
+        QCOMPARE(awaitAnswer(result), QVariant(QVariantList {true}));
+        QCOMPARE(QUrl(m_launcher.lines().value(before)), QUrl(opened));
     } else {
         QCOMPARE(m_launcher.lines().size(), before);
     }
@@ -288,8 +239,10 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     });
     engine.join();
     QVERIFY(called);
-    // The desktop had the address; that nobody could open it is told to the user.
-    QCOMPARE(result, QVariant(QVariantList {true}));
+    // Nobody could open the address: the page is told so, and the user too.
+    bool ok = false;
+    QCOMPARE(awaitAnswer(result, &ok), QVariant(QVariantList {false}));
+    QVERIFY(ok);
 
     QString title;
     QString text;
@@ -309,32 +262,35 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     QVERIFY(onMainThread);
 }
 
-void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop_data()
+void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop_data()
 {
     QTest::addColumn<int>("launcher");
     QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
     QTest::addColumn<bool>("box");
 
     const QString page = QStringLiteral("https://www.tavora.example/menu");
     const QString mail = QStringLiteral("mailto:support@tavora.example");
-    QTest::addRow("web page opened") << int(FakeDesktopLauncher::Opens) << page << false;
-    QTest::addRow("mail address opened") << int(FakeDesktopLauncher::Opens) << mail << false;
-    QTest::addRow("no mail client") << int(FakeDesktopLauncher::NoHandler) << mail << true;
-    QTest::addRow("no browser") << int(FakeDesktopLauncher::NoHandler) << page << false;
-    QTest::addRow("mail client fails") << int(FakeDesktopLauncher::HandlerFails) << mail << true;
-    QTest::addRow("browser fails") << int(FakeDesktopLauncher::HandlerFails) << page << false;
-    QTest::addRow("browser stays open") << int(FakeDesktopLauncher::OpensAndStays) << page << false;
-    QTest::addRow("no mail client, told late") << int(FakeDesktopLauncher::NoHandlerWhenLetGo) << mail << true;
+    QTest::addRow("web page opened") << int(FakeDesktopLauncher::Opens) << page << true << false;
+    QTest::addRow("mail address opened") << int(FakeDesktopLauncher::Opens) << mail << true << false;
+    QTest::addRow("no mail client") << int(FakeDesktopLauncher::NoHandler) << mail << false << true;
+    QTest::addRow("no browser") << int(FakeDesktopLauncher::NoHandler) << page << false << false;
+    QTest::addRow("mail client fails") << int(FakeDesktopLauncher::HandlerFails) << mail << false << true;
+    QTest::addRow("browser fails") << int(FakeDesktopLauncher::HandlerFails) << page << false << false;
+    QTest::addRow("launcher killed") << int(FakeDesktopLauncher::Killed) << mail << false << true;
+    QTest::addRow("browser stays open") << int(FakeDesktopLauncher::OpensAndStays) << page << true << false;
+    QTest::addRow("mail client stays open") << int(FakeDesktopLauncher::OpensAndStays) << mail << true << false;
 }
 
-void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop()
+void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop()
 {
     QFETCH(int, launcher);
     QFETCH(QString, url);
+    QFETCH(bool, opened);
     QFETCH(bool, box);
 
     QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::Behaviour(launcher)));
-    const int before = m_launcher.lines().size();
+    const int before = m_launcher.pids().size();
     QVariant result;
     bool called = false;
     std::thread engine([&] {
@@ -344,16 +300,20 @@ void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop()
     });
     engine.join();
     QVERIFY(called);
-    QCOMPARE(result, QVariant(QVariantList {true}));
-    const bool held
-        = launcher == FakeDesktopLauncher::OpensAndStays || launcher == FakeDesktopLauncher::NoHandlerWhenLetGo;
-    if (held) {
-        // The answer came while the desktop's launcher still ran; it is let go only now.
-        QTRY_COMPARE(m_launcher.lines().mid(before), QStringList {url});
-        m_launcher.letGo();
+    const bool stays = launcher == FakeDesktopLauncher::OpensAndStays;
+    if (stays) {
+        // The call came back while the desktop's launcher still runs: no thread waits for it.
+        QTRY_COMPARE(m_launcher.lines().mid(m_launcher.lines().size() - 1), QStringList {url});
     }
-    if (launcher == FakeDesktopLauncher::OpensAndStays) {
-        QTRY_COMPARE(m_launcher.lines().mid(before), (QStringList {url, QStringLiteral("ended")}));
+    bool ok = false;
+    QCOMPARE(awaitAnswer(result, &ok), QVariant(QVariantList {opened}));
+    QVERIFY(ok);
+    QCOMPARE(m_launcher.pids().size(), before + 1);
+    if (stays) {
+        // The answer came while the launcher ran the handler; it is let go only now.
+        QCOMPARE(m_launcher.lines().last(), url);
+        m_launcher.letGo();
+        QTRY_COMPARE(m_launcher.lines().last(), QStringLiteral("ended"));
     }
 
     QStringList boxes;
@@ -368,8 +328,8 @@ void TestCcAppWbaRpcRoot::testAnswerDoesNotWaitForTheDesktop()
     if (box) {
         QTRY_COMPARE(boxes, QStringList {QStringLiteral("There were no associated email clients found on your PC.")});
     } else {
-        // A launcher that ends at once has been seen by now; no box follows it.
-        QTest::qWait(500);
+        // A box would have been posted before the answer: what was posted has run by now.
+        QCoreApplication::processEvents();
         QCOMPARE(boxes, QStringList());
     }
 }

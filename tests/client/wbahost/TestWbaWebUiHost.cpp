@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "client/settings/AppInfo.h"
+#include "support/FakeDesktopLauncher.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -84,8 +85,16 @@ HostRun TestWbaWebUiHost::runHost(const QString& adapter)
     QDir().mkpath(QStringLiteral(TAV_TEST_ARTIFACT_DIR));
     const QString screenshot = QStringLiteral(TAV_TEST_ARTIFACT_DIR "/webui-%1.png").arg(adapter);
     QFile::remove(screenshot);
+    // The desktop has no mail client; a box the program shows is told on its error output.
+    FakeDesktopLauncher desktop;
+    if (!desktop.install() || !desktop.setBehaviour(FakeDesktopLauncher::NoHandler)) {
+        return run;
+    }
+    QProcessEnvironment environment = profile.processEnvironment();
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("1"));
     QProcess host;
-    host.setProcessEnvironment(profile.processEnvironment());
+    host.setProcessEnvironment(environment);
     host.start(QStringLiteral(TAV_WEBUI_HOST),
         {QStringLiteral(TAV_BIN_DIR "/lib%1.so").arg(adapter), logFileName, screenshot, kInstallationId});
     if (!host.waitForFinished(120000)) {
@@ -140,6 +149,7 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
         QStringLiteral("shows lastVisit this is the first"),
         QStringLiteral("received ready yes"),
         QStringLiteral("received notifyResult closed"),
+        QStringLiteral("link could not be opened"),
     };
     for (const QString& line : expectedLines) {
         QVERIFY2(run.lines.contains(line), qUtf8Printable(line));
@@ -170,12 +180,18 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
         QStringLiteral("==> https://api/app/bundleUuid\n     POST data: []"),
         QStringLiteral("==> https://api/settings/value\n     POST data: [\"lastVisit\"]"),
         QStringLiteral("==> https://api/settings/setValue\n     POST data: [\"lastVisit\",\"<time>\"]"),
+        QStringLiteral("==> https://api/utils/openUrlInBrowser\n     POST data: [\"mailto:support@tavora.example\"]"),
     };
     for (const QString& request : requests) {
         QVERIFY2(run.calls.contains(request), qUtf8Printable(run.calls.join(QLatin1Char('\n'))));
     }
     QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] ")).size(), requests.size());
     QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    \"") + kInstallationId + QStringLiteral("\"\n]")));
+    // The address went to the desktop, which had no mail client: the page heard so, and so did the user.
+    QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    false\n]")));
+    QVERIFY2(run.errors.contains(QLatin1String(
+                 "TAVDESK_MESSAGE_BOX\tTavora\t1\tThere were no associated email clients found on your PC.")),
+        qUtf8Printable(run.errors));
     QCOMPARE(run.calls.filter(QStringLiteral("notifications.onReadyToShow")).size(), 1);
     QCOMPARE(run.calls.filter(QStringLiteral("notifications.onNotificationEvent")).size(), 1);
     // The visit the page stored is in the profile's database, as the page's own time text.

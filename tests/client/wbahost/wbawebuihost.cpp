@@ -107,6 +107,12 @@ int main(int argc, char** argv)
     }
     report(QStringLiteral("last push %1")
                .arg(host.evaluate(QStringLiteral("document.getElementById('pushes').lastChild.textContent"), kStepMs)));
+    // The user asks to write to support; the page shows what the desktop made of the address.
+    host.evaluate(QStringLiteral("document.getElementById('openMail').click(); 'clicked'"), kStepMs);
+    const QString linkResult = QStringLiteral("document.getElementById('linkResult').textContent");
+    const bool linkAnswered
+        = QTest::qWaitFor([&host, &linkResult]() { return !host.evaluate(linkResult, kStepMs).isEmpty(); }, kStepMs);
+    report(QStringLiteral("link %1").arg(linkAnswered ? host.evaluate(linkResult, kStepMs) : QStringLiteral("-")));
     if (!host.screenshot().save(arguments.at(3))) {
         return 8;
     }

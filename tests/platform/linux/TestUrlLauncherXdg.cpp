@@ -1,0 +1,193 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include "platform/AbstractUrlLauncher.h"
+#include "support/FakeDesktopLauncher.h"
+
+namespace
+{
+/** What the outcomes of one launcher said, and on which threads. */
+struct Outcomes
+{
+    std::mutex mutex;
+    QList<bool> said;
+    int onCallersThread = 0;
+
+    AbstractUrlLauncher::Outcome recorder(const std::shared_ptr<Outcomes>& self, QThread* caller)
+    {
+        return [self, caller](bool opened) {
+            const std::lock_guard<std::mutex> lock(self->mutex);
+            self->said << opened;
+            self->onCallersThread += QThread::currentThread() == caller ? 1 : 0;
+        };
+    }
+    QList<bool> list()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return said;
+    }
+};
+
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+} // namespace
+
+/** The desktop's "xdg-open" as the link launcher: its answers, its own thread, its end while launches are pending. */
+class TestUrlLauncherXdg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void testOutcome_data();
+    void testOutcome();
+    void testNoLauncherOnThePath();
+    void testDestroyedWhileLaunchPending();
+    void testNoThreadStartsNothing();
+
+private:
+    FakeDesktopLauncher m_desktop;
+};
+
+void TestUrlLauncherXdg::initTestCase()
+{
+    QVERIFY(m_desktop.install());
+}
+
+void TestUrlLauncherXdg::testOutcome_data()
+{
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<bool>("opened");
+
+    QTest::addRow("opened") << int(FakeDesktopLauncher::Opens) << true;
+    QTest::addRow("no handler") << int(FakeDesktopLauncher::NoHandler) << false;
+    QTest::addRow("handler fails") << int(FakeDesktopLauncher::HandlerFails) << false;
+    QTest::addRow("launcher killed") << int(FakeDesktopLauncher::Killed) << false;
+    QTest::addRow("browser kept in the foreground") << int(FakeDesktopLauncher::OpensAndStays) << true;
+}
+
+void TestUrlLauncherXdg::testOutcome()
+{
+    QFETCH(int, behaviour);
+    QFETCH(bool, opened);
+
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::Behaviour(behaviour)));
+    const int before = m_desktop.pids().size();
+    const auto outcomes = std::make_shared<Outcomes>();
+    const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+    const QUrl url(QStringLiteral("mailto:support@tavora.example"));
+    QVERIFY(launcher->open(url, outcomes->recorder(outcomes, QThread::currentThread())));
+    // The answer of a launcher that stays comes while it still runs.
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes->list(), QList<bool> {opened}, 20000);
+    QCOMPARE(outcomes->onCallersThread, 0);
+    QCOMPARE(m_desktop.pids().size(), before + 1);
+    if (behaviour == FakeDesktopLauncher::OpensAndStays) {
+        QCOMPARE(m_desktop.lines().last(), url.toString());
+        m_desktop.letGo();
+        QTRY_COMPARE(m_desktop.lines().last(), QStringLiteral("ended"));
+    }
+    // A second launch on the same launcher answers as well.
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::NoHandler));
+    QVERIFY(launcher->open(url, outcomes->recorder(outcomes, QThread::currentThread())));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes->list(), (QList<bool> {opened, false}), 20000);
+}
+
+void TestUrlLauncherXdg::testNoLauncherOnThePath()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const auto outcomes = std::make_shared<Outcomes>();
+    const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+    const bool started = launcher->open(
+        QUrl(QStringLiteral("https://www.tavora.example/")), outcomes->recorder(outcomes, QThread::currentThread()));
+    qputenv("PATH", path);
+    QVERIFY(!started);
+    QCOMPARE(outcomes->list(), QList<bool>());
+}
+
+void TestUrlLauncherXdg::testDestroyedWhileLaunchPending()
+{
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::NoHandlerWhenLetGo));
+    const int threadsBefore = threadCount();
+    const int before = m_desktop.pids().size();
+    auto outcomes = std::make_shared<Outcomes>();
+    // What the program's outcome touches goes with the program: an outcome after that uses freed memory.
+    auto* program = new std::atomic<int>(0);
+    std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+    const auto recorder = outcomes->recorder(outcomes, QThread::currentThread());
+    QVERIFY(launcher->open(QUrl(QStringLiteral("mailto:support@tavora.example")), [recorder, program](bool opened) {
+        ++*program;
+        recorder(opened);
+    }));
+    QTRY_COMPARE(m_desktop.pids().size(), before + 1);
+
+    // The program quits while the desktop still works on the link: its end waits for nothing.
+    launcher.reset();
+    delete program;
+    // On a slow machine the answer may have come before; none comes after.
+    const int told = outcomes->list().size();
+    QTRY_COMPARE(threadCount(), threadsBefore);
+    m_desktop.letGo();
+    // Nobody is left to collect the launcher but this process.
+    const auto pid = static_cast<pid_t>(m_desktop.pids().last());
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 3);
+    QCOMPARE(outcomes->list().size(), told);
+}
+
+void TestUrlLauncherXdg::testNoThreadStartsNothing()
+{
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::Opens));
+    const int before = m_desktop.pids().size();
+    const auto outcomes = std::make_shared<Outcomes>();
+    const std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+
+    // Threads get a stack no machine has: none can start, as when the process is out of threads.
+    pthread_attr_t saved;
+    QCOMPARE(pthread_getattr_default_np(&saved), 0);
+    pthread_attr_t impossible;
+    QCOMPARE(pthread_attr_init(&impossible), 0);
+    QCOMPARE(pthread_attr_setstacksize(&impossible, std::size_t(1) << 46), 0);
+    QCOMPARE(pthread_setattr_default_np(&impossible), 0);
+    bool started = true;
+    try {
+        started = launcher->open(QUrl(QStringLiteral("https://www.tavora.example/")),
+            outcomes->recorder(outcomes, QThread::currentThread()));
+    } catch (...) {
+        pthread_setattr_default_np(&saved);
+        QFAIL("opening a link threw");
+    }
+    QCOMPARE(pthread_setattr_default_np(&saved), 0);
+    pthread_attr_destroy(&impossible);
+    pthread_attr_destroy(&saved);
+
+    QVERIFY(!started);
+    // Nothing was started that nobody watches.
+    QCOMPARE(m_desktop.pids().size(), before);
+    QCOMPARE(outcomes->list(), QList<bool>());
+
+    // With threads again, the same launcher works.
+    QVERIFY(launcher->open(
+        QUrl(QStringLiteral("https://www.tavora.example/")), outcomes->recorder(outcomes, QThread::currentThread())));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes->list(), QList<bool> {true}, 20000);
+}
+
+QTEST_GUILESS_MAIN(TestUrlLauncherXdg)
+#include "TestUrlLauncherXdg.moc"
