@@ -585,6 +585,9 @@ void TestTavdeskDesktop::testWindowFitsAvailableArea()
     const auto restoreDisplay = qScopeGuard([&display] { qputenv("DISPLAY", display); });
     qputenv("DISPLAY", server.display().toLatin1());
     startWindowManager();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     // Everything on this server ends before the server does.
     const auto endClients = qScopeGuard([this] {
         m_tavdesk->kill();
@@ -609,14 +612,17 @@ void TestTavdeskDesktop::testWindowFitsAvailableArea()
             .trimmed();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!barId().isEmpty(), kWaitMs);
-    // The bar keeps the top 32 rows for itself, as desktops' panels do.
-    runTool(QStringLiteral("xprop"),
-        {QStringLiteral("-id"), barId(), QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT"), QStringLiteral("32c"),
-            QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT"), QStringLiteral("0, 0, 32, 0")});
-    QTRY_VERIFY_WITH_TIMEOUT(
-        runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
-            .startsWith(QLatin1String("_NET_WORKAREA(CARDINAL) = 0, 32, 1280, 768")),
-        kWaitMs);
+    // The bar keeps the top 32 rows for itself, as desktops' panels do; told again until the
+    // window manager has taken it in, since it may not manage the bar yet.
+    const auto barTaken = [&barId] {
+        runTool(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), barId(), QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT"),
+                QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT"),
+                QStringLiteral("0, 0, 32, 0")});
+        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .startsWith(QLatin1String("_NET_WORKAREA(CARDINAL) = 0, 32, 1280, 768"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(barTaken(), kWaitMs);
 
     m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
