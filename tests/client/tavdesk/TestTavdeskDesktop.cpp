@@ -612,9 +612,10 @@ void TestTavdeskDesktop::testWindowFitsAvailableArea()
             .trimmed();
     };
     QTRY_VERIFY_WITH_TIMEOUT(!barId().isEmpty(), kWaitMs);
-    // The bar keeps the top 32 rows for itself, as desktops' panels do; told again until the
-    // window manager has taken it in, since it may not manage the bar yet.
+    // The bar keeps the top 32 rows for itself, as desktops' panels do; mapped and told again until
+    // the window manager has taken it in: one that was still starting may have let its map go.
     const auto barTaken = [&barId] {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), barId()});
         runTool(QStringLiteral("xprop"),
             {QStringLiteral("-id"), barId(), QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT"),
                 QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT"),
