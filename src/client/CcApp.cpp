@@ -11,6 +11,7 @@
 #include "client/CcAppDelayedShutdownManager.h"
 #include "client/CcAppModuleRestartManager.h"
 #include "client/QtAppDelayedShutdownManager.h"
+#include "client/StartTimeLog.h"
 #include "client/interfaces/AbstractCcAppCore.h"
 #include "client/interfaces/AbstractCcAppMainWindow.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
@@ -72,14 +73,18 @@ void CcApp::start()
         return;
     }
     checkSingleInstance();
+    StartTimeLog::step("single instance");
     if (m_startAborted) {
         return;
     }
     if (!m_startHidden && m_mainWindowManager) {
         m_mainWindowManager->mayShowUi();
+        StartTimeLog::step("splash");
     }
     createCore();
+    StartTimeLog::step("core services");
     createModuleUpdater();
+    StartTimeLog::step("module updater");
     if (m_startAborted) {
         return;
     }
@@ -91,7 +96,9 @@ void CcApp::start()
         }
     }
     createTrayIcon();
+    StartTimeLog::step("tray icon");
     createNotificationsModule();
+    StartTimeLog::step("notifications");
     checkBrowserEngine();
 }
 
@@ -240,9 +247,12 @@ QString CcApp::aboutSuffix() const
 
 void CcApp::onWbaChecked(bool ok)
 {
+    StartTimeLog::step("browser engine check");
     if (ok) {
         m_wbaCore = m_services.createWbaCore(m_core, m_runInfo, m_entryLibrary, m_notifications);
-        if (m_wbaCore && m_wbaCore->init(m_argc, m_argv)) {
+        const bool initialized = m_wbaCore && m_wbaCore->init(m_argc, m_argv);
+        StartTimeLog::step("browser core");
+        if (initialized) {
             if (!m_wbaCore->isEngineSubProcess()) {
                 createMainUi();
                 return;
@@ -281,6 +291,7 @@ void CcApp::onTerminationRequested()
 
 void CcApp::onMainWindowReady()
 {
+    StartTimeLog::step("main window ready");
     m_runInfo->commit();
     if (m_mainWindowManager) {
         m_mainWindowManager->setMainWindow(m_mainWindow);
@@ -437,7 +448,9 @@ void CcApp::createMainUi()
         connect(window, &AbstractCcAppMainWindow::ready, runStats,
             [runStats]() { runStats->report(QStringLiteral("uiReady")); });
     }
+    StartTimeLog::step("main window");
     window->createWebView();
+    StartTimeLog::step("web view");
 
     AbstractWidgetActiveStateTracker* tracker = m_services.createActiveStateTracker(window);
     if (tracker) {
@@ -450,6 +463,7 @@ void CcApp::createMainUi()
                 &AbstractCcAppNotificationsModule::onAppActiveStateChanged);
         }
     }
+    StartTimeLog::step("active state tracker");
 }
 
 void CcApp::execOutsideLoop(QMessageBox& box)

@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "fetchcore/FileWriteback.h"
+
 namespace
 {
 const QString kFallbackName = QStringLiteral("download");
+// How much written data may wait before the disk is asked to start on it: large enough that the
+// request costs nothing per chunk, small enough that the sync at the end finds little left to do.
+constexpr qint64 kWritebackStep = 8 * 1024 * 1024;
 } // namespace
 
 DownloadFileWriter::DownloadFileWriter() = default;
@@ -33,6 +38,8 @@ bool DownloadFileWriter::open(const QString& folder, const QString& name)
 {
     cancel();
     m_error = AbstractError();
+    m_written = 0;
+    m_writebackFrom = 0;
     // The data goes to a temporary file of mode 0600 in the folder, renamed over the name at the end.
     m_file = std::make_unique<QSaveFile>(QDir(folder).filePath(name));
     m_file->setDirectWriteFallback(false);
@@ -59,6 +66,13 @@ bool DownloadFileWriter::write(const QByteArray& data)
         setError(ABSTRACT_ERROR_LOCATION);
         cancel();
         return false;
+    }
+    m_written += data.size();
+    // The commit syncs the file before it takes its name; left alone, the disk would only start on
+    // the whole download then, and the end of every large download would wait for all of it.
+    if (m_written - m_writebackFrom >= kWritebackStep) {
+        FileWriteback::start(m_file->handle(), m_writebackFrom, m_written - m_writebackFrom);
+        m_writebackFrom = m_written;
     }
     return true;
 }

@@ -13,8 +13,8 @@ class QSaveFile;
 
 /**
  * Writes a download into a file as the data arrives: into a temporary file beside it, private to
- * the user, that takes the file's name only once everything has been written. Anything that stops
- * short (a failure, a stop, the writer's end) leaves no file behind. One thread.
+ * the user, that takes the file's name only once everything has been written and synced to disk.
+ * Anything that stops short (a failure, a stop, the writer's end) leaves no file behind. One thread.
  */
 class DownloadFileWriter
 {
@@ -43,4 +43,7 @@ private:
 
     std::unique_ptr<QSaveFile> m_file;
     AbstractError m_error;
+    qint64 m_written = 0;
+    /** Where the part not yet handed to the disk's writeback begins. */
+    qint64 m_writebackFrom = 0;
 };

@@ -178,8 +178,10 @@ void HttpDownload::start()
     m_received = 0;
     m_expected = -1;
     m_speed = 0;
+    m_clock.start();
+    m_lastActivityMs = 0;
+    m_speedWindowStartMs = 0;
     m_speedWindowBytes = 0;
-    m_speedWindow.start();
     m_running = true;
     const quint64 run = ++m_run;
 
@@ -253,8 +255,8 @@ AbstractError HttpDownload::begin()
     }
 
     const qint64 timeout = positiveProperty(m_info.properties, QStringLiteral("transferTimeoutMs"));
-    m_timeout.start(timeout > 0 ? static_cast<int>(qMin<qint64>(timeout, std::numeric_limits<int>::max()))
-                                : kDefaultTransferTimeoutMs);
+    m_timeoutMs = timeout > 0 ? qMin<qint64>(timeout, std::numeric_limits<int>::max()) : kDefaultTransferTimeoutMs;
+    m_timeout.start(static_cast<int>(m_timeoutMs));
 
     QtConnectionsMap connections;
     connections.insert(QtHostAndPort::fromUrl(m_requestUrl), QtConnectionsMapEntry {1});
@@ -264,7 +266,7 @@ AbstractError HttpDownload::begin()
 
 void HttpDownload::onMetaDataChanged()
 {
-    m_timeout.start();
+    noteActivity();
     // An error page or a redirect is not the download: its data is never kept.
     if (httpStatus() >= 300) {
         return;
@@ -278,7 +280,7 @@ void HttpDownload::onMetaDataChanged()
 
 void HttpDownload::onReadyRead()
 {
-    m_timeout.start();
+    noteActivity();
     const int status = httpStatus();
     if (status >= 300 || !m_reply) {
         return;
@@ -291,13 +293,12 @@ void HttpDownload::onReadyRead()
 
 void HttpDownload::onDownloadProgress(qint64 /*received*/, qint64 total)
 {
-    m_timeout.start();
-    if (httpStatus() >= 300) {
+    noteActivity();
+    // Comes with every chunk, almost always with the total already taken from the headers.
+    if (total < 0 || total == m_expected || httpStatus() >= 300) {
         return;
     }
-    if (total >= 0) {
-        acceptExpected(total);
-    }
+    acceptExpected(total);
 }
 
 void HttpDownload::onReplyFinished()
@@ -316,6 +317,7 @@ void HttpDownload::onReplyFinished()
         finish(genericError(kErrorNetwork, ABSTRACT_ERROR_LOCATION, m_reply->errorString()));
         return;
     }
+    noteActivity();
     const AbstractError error = receive(m_reply->readAll());
     if (error.isError()) {
         finish(error);
@@ -334,8 +336,20 @@ void HttpDownload::onTimedOut()
     if (!m_running) {
         return;
     }
+    // Arrivals only note the time: restarting the timer for each chunk would cost more than the
+    // chunk's own handling. The wait is measured from the last arrival here instead.
+    const qint64 quietMs = m_clock.elapsed() - m_lastActivityMs;
+    if (quietMs < m_timeoutMs) {
+        m_timeout.start(static_cast<int>(m_timeoutMs - quietMs));
+        return;
+    }
     finish(genericError(kErrorTimedOut, ABSTRACT_ERROR_LOCATION,
-        QStringLiteral("Nothing arrived from %1 for %2 ms").arg(m_requestUrl.toString()).arg(m_timeout.interval())));
+        QStringLiteral("Nothing arrived from %1 for %2 ms").arg(m_requestUrl.toString()).arg(m_timeoutMs)));
+}
+
+void HttpDownload::noteActivity()
+{
+    m_lastActivityMs = m_clock.elapsed();
 }
 
 bool HttpDownload::acceptExpected(qint64 total)
@@ -373,11 +387,12 @@ AbstractError HttpDownload::receive(const QByteArray& data)
     m_received += data.size();
     m_info.receivedBytes = m_received;
     m_speedWindowBytes += data.size();
-    const qint64 elapsed = m_speedWindow.elapsed();
+    // Every caller noted the arrival just before: its time serves the speed too.
+    const qint64 elapsed = m_lastActivityMs - m_speedWindowStartMs;
     if (elapsed >= kSpeedWindowMs) {
         m_speed = m_speedWindowBytes * 1000 / elapsed;
         m_speedWindowBytes = 0;
-        m_speedWindow.restart();
+        m_speedWindowStartMs = m_lastActivityMs;
     }
     emit progressChanged(m_received, m_expected);
     return AbstractError();

@@ -77,7 +77,10 @@ private:
     void onReadyRead();
     void onDownloadProgress(qint64 received, qint64 total);
     void onReplyFinished();
+    /** The wait for data is over: ends the run, unless data came meanwhile and the wait goes on. */
     void onTimedOut();
+    /** Data or headers arrived: the wait for data starts again. */
+    void noteActivity();
     /** Ends the run with that outcome: the last thing it does is emit running(false). */
     void finish(AbstractError error);
     /** Lets go of the reply, the file and the manager without announcing anything. */
@@ -110,8 +113,12 @@ private:
     qint64 m_expected = -1;
     qint64 m_maxSize = 0;
     QTimer m_timeout;
+    qint64 m_timeoutMs = 0;
+    /** The run's clock: the last arrival of anything, and the speed window, in its milliseconds. */
+    QElapsedTimer m_clock;
+    qint64 m_lastActivityMs = 0;
 
-    QElapsedTimer m_speedWindow;
+    qint64 m_speedWindowStartMs = 0;
     qint64 m_speedWindowBytes = 0;
     qint64 m_speed = 0;
 };

@@ -54,6 +54,11 @@ bool AdminTaskProcessor::hasStartedProgram() const
     return false;
 }
 
+qint64 AdminTaskProcessor::programPid() const
+{
+    return 0;
+}
+
 QByteArray AdminTaskProcessor::refusal() const
 {
     return m_refusal;

@@ -35,6 +35,8 @@ public:
     const SealedCopyAccount& account() const;
     /** Whether a program of the task has been started; until then the task may be dropped unrun. */
     virtual bool hasStartedProgram() const;
+    /** The process id of the program the task waits for; 0 while it waits for none. */
+    virtual qint64 programPid() const;
     /** Why the task was refused before its program could start, for the log; empty when it was not. */
     QByteArray refusal() const;
 

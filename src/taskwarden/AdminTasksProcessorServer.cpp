@@ -14,6 +14,7 @@
 #include "taskwarden/UpdateAppTaskProcessor.h"
 #include "taskwarden/linux/DetachedProgram.h"
 #include "taskwarden/linux/OwnProgramFile.h"
+#include "taskwarden/linux/ProcessUser.h"
 
 namespace
 {
@@ -138,7 +139,7 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
                 uid, id, task.id, kMaxTasksPerUser);
         }
         refused.error = AdminTaskResult::kErrorUnknown;
-    } else if (m_processors.size() + m_detached.size() >= kMaxTasksOverall) {
+    } else if (sharedPlacesInUse() >= kMaxTasksOverall) {
         if (m_server.mayLog(uid)) {
             qWarning("taskwarden: uid %u, connection %u: task %u refused, %d tasks or programs of all users run "
                      "already",
@@ -158,7 +159,7 @@ void AdminTasksProcessorServer::onMessageReceived(TasksProcessorLocalServer::con
     }
     m_processors.insert(processor, RunningTask {id, uid});
     processor->setClientUid(uid);
-    processor->setAccount(SealedCopyAccount {m_sealedCopies, uid});
+    processor->setAccount(SealedCopyAccount {m_sealedCopies, uid, true});
     connect(processor, &AdminTaskProcessor::finished, this, &AdminTasksProcessorServer::onTaskProcessFinished);
     connect(processor, &AdminTaskProcessor::detachedProgramStarted, this,
         &AdminTasksProcessorServer::onDetachedProgramStarted);
@@ -248,6 +249,25 @@ void AdminTasksProcessorServer::onConnectionClosed(TasksProcessorLocalServer::co
         delete processor;
     }
     emit taskFinished();
+}
+
+int AdminTasksProcessorServer::sharedPlacesInUse() const
+{
+    int count = 0;
+    for (auto it = m_processors.constBegin(); it != m_processors.constEnd(); ++it) {
+        count += runsAsItsSender(it.key()->programPid(), it->uid) ? 0 : 1;
+    }
+    for (auto it = m_detached.constBegin(); it != m_detached.constEnd(); ++it) {
+        count += runsAsItsSender(it.key()->pid(), it.value()) ? 0 : 1;
+    }
+    return count;
+}
+
+bool AdminTasksProcessorServer::runsAsItsSender(qint64 pid, quint32 uid)
+{
+    // Its sender can stop it or keep it waiting as long as it likes: a place of that user's
+    // alone. Looked at anew each time, since a program may change its user as it runs.
+    return uid != 0 && ProcessUser::runsWhollyAs(pid, uid);
 }
 
 int AdminTasksProcessorServer::tasksOf(quint32 uid) const

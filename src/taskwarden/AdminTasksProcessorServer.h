@@ -20,7 +20,8 @@ class SealedCopyBudget;
  * does not read as a task is answered with the error "unknown" in its place. One user runs at most
  * kMaxTasksPerUser tasks at a time, each from its arrival on, the copy and check of its program
  * included, and a program started without waiting until it ends; all users together at most
- * kMaxTasksOverall, and their programs' sealed copies share one SealedCopyBudget. A task beyond a
+ * kMaxTasksOverall, where a program that runs as its own sender's user, not as the service, counts
+ * against that user alone; their programs' sealed copies share one SealedCopyBudget. A task beyond a
  * limit is answered with the error "unknown" and not run. A task whose connection closes before its
  * program started is dropped: its client has gone, and may already have run the program itself.
  * What one user makes it log is bounded by the local server's UserLogLimit.
@@ -32,7 +33,7 @@ class AdminTasksProcessorServer : public QObject
 
 public:
     static constexpr int kMaxTasksPerUser = 8;
-    /** Root programs running or about to run at once, for all users together. */
+    /** Programs of the service's own user running or about to run at once, for all users together. */
     static constexpr int kMaxTasksOverall = 32;
 
     explicit AdminTasksProcessorServer(const QString& serverName, QObject* parent = nullptr);
@@ -69,6 +70,10 @@ private:
     };
 
     int tasksOf(quint32 uid) const;
+    /** Tasks and programs that hold one of the places all users share. */
+    int sharedPlacesInUse() const;
+    /** Whether the program pid runs as its sender uid, not as the service. */
+    static bool runsAsItsSender(qint64 pid, quint32 uid);
 
     TasksProcessorLocalServer m_server;
     std::shared_ptr<SealedCopyBudget> m_sealedCopies;

@@ -41,6 +41,11 @@ bool CreateProcessTaskProcessor::hasStartedProgram() const
     return m_started;
 }
 
+qint64 CreateProcessTaskProcessor::programPid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 void CreateProcessTaskProcessor::process(const AdminTask& task)
 {
     setTask(task);

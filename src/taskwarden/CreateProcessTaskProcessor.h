@@ -31,6 +31,7 @@ public:
     /** A lock, held by the caller until this processor finishes, that a waited-for program holds on while it runs. */
     void setProgramFolderLock(AbstractProgramFolderLock* lock);
     bool hasStartedProgram() const override;
+    qint64 programPid() const override;
 
 public slots:
     void process(const AdminTask& task) override;

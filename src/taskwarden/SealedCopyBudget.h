@@ -59,9 +59,13 @@ private:
     QHash<quint32, qint64> m_perUser;
 };
 
-/** Whose budget a task's copies are taken from; no budget means nothing is counted. */
+/**
+ * Whose budget a task's copies are taken from; no budget means nothing is counted. A task a user
+ * sent has its program read with that user's rights (readAsUser), before anything is set aside.
+ */
 struct SealedCopyAccount
 {
     std::shared_ptr<SealedCopyBudget> budget;
     quint32 uid = 0;
+    bool readAsUser = false;
 };

@@ -111,6 +111,8 @@ void TasksProcessorLocalServer::onNewConnection(qintptr descriptor)
     auto* socket = new QLocalSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        // Not taken over, so still ours: kept, it would be one descriptor fewer for good.
+        LocalSocketListener::closeDescriptor(descriptor);
         return;
     }
     const PeerCredentials peer = PeerCredentials::of(descriptor);

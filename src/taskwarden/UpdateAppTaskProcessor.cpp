@@ -31,6 +31,11 @@ bool UpdateAppTaskProcessor::hasStartedProgram() const
     return m_started || (m_running && m_running->hasStartedProgram());
 }
 
+qint64 UpdateAppTaskProcessor::programPid() const
+{
+    return m_running ? m_running->programPid() : 0;
+}
+
 void UpdateAppTaskProcessor::process(const AdminTask& task)
 {
     m_task = task;

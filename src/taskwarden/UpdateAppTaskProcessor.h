@@ -30,6 +30,7 @@ public:
     /** The folder the update programs install into: the service's own, unless a test moves it. */
     void setProgramFolder(const QString& folder);
     bool hasStartedProgram() const override;
+    qint64 programPid() const override;
 
 public slots:
     void process(const AdminTask& task) override;

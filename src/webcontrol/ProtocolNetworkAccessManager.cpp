@@ -10,6 +10,9 @@
 
 namespace
 {
+// As long as Qt's own synchronous HTTP waits for a server at worst.
+constexpr int kSynchronousWaitLimitMs = 30000;
+
 bool isPreflight(QNetworkAccessManager::Operation operation, const QNetworkRequest& request)
 {
     return operation == QNetworkAccessManager::CustomOperation
@@ -35,11 +38,17 @@ DWORD bindVerbOf(QNetworkAccessManager::Operation operation)
 
 ProtocolNetworkAccessManager::ProtocolNetworkAccessManager(QObject* parent)
     : QNetworkAccessManager(parent)
+    , m_synchronousWaitLimitMs(kSynchronousWaitLimitMs)
 {
     setProxyFactory(new SessionProxyFactory);
 }
 
 ProtocolNetworkAccessManager::~ProtocolNetworkAccessManager() = default;
+
+void ProtocolNetworkAccessManager::setSynchronousWaitLimit(int limitMs)
+{
+    m_synchronousWaitLimitMs = limitMs;
+}
 
 QNetworkReply* ProtocolNetworkAccessManager::createRequest(
     Operation operation, const QNetworkRequest& original, QIODevice* outgoingData)
@@ -76,6 +85,9 @@ QNetworkReply* ProtocolNetworkAccessManager::createRequest(
         }
     }
     if (synchronous) {
+        // The page's script stands still until the answer is there, as with a network request;
+        // a protocol may give it later, through this thread.
+        reply->waitForResult(m_synchronousWaitLimitMs);
         reply->deliverNow();
     }
     return reply;

@@ -21,6 +21,15 @@ public:
     explicit ProtocolNetworkAccessManager(QObject* parent = nullptr);
     ~ProtocolNetworkAccessManager() override;
 
+    /**
+     * How long a page's synchronous request waits for a protocol that answers later before it is
+     * given up; 30 s unless set.
+     */
+    void setSynchronousWaitLimit(int limitMs);
+
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    int m_synchronousWaitLimitMs;
 };

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include "engine/origin/PageOrigin.h"
@@ -16,6 +19,8 @@ namespace
 {
 constexpr ULONG kReadChunk = 64 * 1024;
 constexpr int kDefaultStatus = 200;
+// How often a synchronous request looks for calls handed to its thread while it waits.
+constexpr unsigned long kHandOverPollMs = 2;
 
 QNetworkReply::NetworkError errorFor(HRESULT result)
 {
@@ -83,15 +88,38 @@ void ProtocolReply::deliverNow()
     deliver();
 }
 
+void ProtocolReply::waitForResult(int limitMs)
+{
+    const QDeadlineTimer deadline(limitMs);
+    const QPointer<ProtocolReply> self(this);
+    while (self && !m_done) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!self || m_done) {
+            return;
+        }
+        if (deadline.hasExpired()) {
+            // The answer never came: the page gets a failed request instead of waiting for ever.
+            abort();
+            return;
+        }
+        QThread::msleep(kHandOverPollMs);
+    }
+}
+
 void ProtocolReply::abort()
 {
     if (m_done) {
         return;
     }
+    finishWith(E_ABORT);
+    // Given up: what the protocol still reports on its way out, a last read included, goes nowhere
+    // and cannot turn the request into a success.
+    if (m_sink) {
+        m_sink->detach();
+    }
     if (m_protocol) {
         m_protocol->Abort(E_ABORT, 0);
     }
-    finishWith(E_ABORT);
     terminateProtocol();
     deliver();
 }
@@ -108,12 +136,16 @@ bool ProtocolReply::isSequential() const
 
 void ProtocolReply::continueLater(const PROTOCOLDATA& data)
 {
-    QTimer::singleShot(0, this, [this, data]() {
-        PROTOCOLDATA handedBack = data;
-        if (m_protocol) {
-            m_protocol->Continue(&handedBack);
-        }
-    });
+    // A queued call rather than a timer: a synchronous request runs these while it waits.
+    QMetaObject::invokeMethod(
+        this,
+        [this, data]() {
+            PROTOCOLDATA handedBack = data;
+            if (m_protocol) {
+                m_protocol->Continue(&handedBack);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ProtocolReply::setMimeType(const QString& mimeType)

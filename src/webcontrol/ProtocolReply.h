@@ -33,6 +33,13 @@ public:
     void answerPreflight();
     /** Tells the page what has arrived now instead of from the event loop (synchronous requests). */
     void deliverNow();
+    /**
+     * For a synchronous request: waits until the protocol has reported its result, at most limitMs,
+     * and gives the request up after that. Meanwhile only calls queued to this thread run, as the
+     * protocol's Switch and a host that answers from another thread hand their answers over that
+     * way; no timer, input, socket or deferred deletion reaches the page that waits.
+     */
+    void waitForResult(int limitMs);
 
     void abort() override;
     qint64 bytesAvailable() const override;

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "client/network/DownloadsPluginLoader.h"
@@ -75,6 +78,49 @@ struct Observer
     QSignalSpy deltas;
 };
 
+/** Answers any request with a body of size bytes that comes one byte at a time, one every intervalMs. */
+class TrickleServer : public QTcpServer
+{
+public:
+    TrickleServer(int size, int intervalMs)
+        : m_size(size)
+        , m_intervalMs(intervalMs)
+    {
+    }
+
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/trickle.bin").arg(serverPort()));
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
+            if (!socket->peek(8192).contains("\r\n\r\n")) {
+                return;
+            }
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                + QByteArray::number(m_size) + "\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent = 0]() mutable {
+                socket->write(TestDownloadServer::generatedBody(sent, 1));
+                if (++sent == m_size) {
+                    timer->stop();
+                }
+            });
+            timer->start(m_intervalMs);
+        });
+    }
+
+private:
+    const int m_size;
+    const int m_intervalMs;
+};
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -104,6 +150,7 @@ private slots:
     void testStopSlowBody_data();
     void testStopSlowBody();
     void testTimeOut();
+    void testSteadyTrickleOutlastsTimeOut();
     void testSizeLimit_data();
     void testSizeLimit();
     void testDiskFull();
@@ -446,6 +493,26 @@ void TestHttpDownload::testTimeOut()
     QCOMPARE(download->lastError().category, QByteArray("GenericError"));
     QVERIFY(download->info().files.isEmpty());
     QVERIFY(QDir(m_destination->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestHttpDownload::testSteadyTrickleOutlastsTimeOut()
+{
+    // Each byte restarts the wait for data: the whole body takes twice the time-out, and yet no
+    // pause in it comes near the time-out.
+    constexpr int kTimeOutMs = 2000;
+    constexpr int kIntervalMs = 50;
+    constexpr int kSize = 2 * kTimeOutMs / kIntervalMs;
+    TrickleServer server(kSize, kIntervalMs);
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    auto download = newDownload();
+    Observer observer(download.get());
+    AbstractDownloadPersistentInfo info = infoFor(server.url(), true);
+    info.properties.insert(QStringLiteral("transferTimeoutMs"), kTimeOutMs);
+    download->setInfo(info);
+    download->doCommand(AbstractDownloadCommand::Start);
+    QVERIFY(observer.waitForEnd());
+    QCOMPARE(download->lastError(), AbstractError());
+    QCOMPARE(readFile(download->info().filePath(0, false)), TestDownloadServer::generatedBody(0, kSize));
 }
 
 void TestHttpDownload::testSizeLimit_data()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 QByteArray TestFiles::read(const QString& path)
 {
@@ -30,4 +32,40 @@ QStringList TestFiles::installedFiles(const QString& folder)
     }
     files.sort();
     return files;
+}
+
+qint64 TestFiles::allocatedBytes(const QString& path)
+{
+    QProcess du;
+    du.start(QStringLiteral("du"), {QStringLiteral("--block-size=1"), path});
+    if (!du.waitForFinished(30000) || du.exitCode() != 0) {
+        return -1;
+    }
+    bool ok = false;
+    const qint64 bytes = QString::fromUtf8(du.readAllStandardOutput()).section(QLatin1Char('\t'), 0, 0).toLongLong(&ok);
+    return ok ? bytes : -1;
+}
+
+bool TestFiles::makeFifo(const QString& path)
+{
+    return QProcess::execute(QStringLiteral("mkfifo"), {QStringLiteral("-m"), QStringLiteral("600"), path}) == 0;
+}
+
+bool TestFiles::isSpecialFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir() && !info.isSymLink();
+}
+
+bool TestFiles::isOwnerOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    QFileDevice::Permissions expected = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (info.isDir()) {
+        expected |= QFileDevice::ExeOwner;
+    }
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return info.exists() && (info.permissions() & all) == expected;
 }

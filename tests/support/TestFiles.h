@@ -19,4 +19,12 @@ public:
      * there. The folder's install lock and status, which every install leaves, are left out.
      */
     static QStringList installedFiles(const QString& folder);
+    /** The bytes of disk the file takes, as du counts them; -1 when unknown. A hole takes none. */
+    static qint64 allocatedBytes(const QString& path);
+    /** Makes a FIFO at path, as mkfifo does. */
+    static bool makeFifo(const QString& path);
+    /** Whether path is something that is neither a plain file, a folder nor a link (a FIFO, a socket). */
+    static bool isSpecialFile(const QString& path);
+    /** Whether the folder's or file's permissions are exactly the owner's (read, write and for a folder enter). */
+    static bool isOwnerOnly(const QString& path);
 };

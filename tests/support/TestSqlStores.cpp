@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "support/TestChildProcess.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -53,12 +55,18 @@ QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder)
 
 int TestSqlStores::overwriteLeafPage(const QString& path, const QString& table)
 {
-    const QStringList leaves = sqlite(path,
+    // Looked up in a copy of the file alone: SQLite's program would write a log beside the file into it.
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+    if (!scratch.isValid() || !QFile::copy(path, copy)) {
+        return -1;
+    }
+    const QStringList leaves = sqlite(copy,
         QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
                        "ORDER BY pageno")
             .arg(table))
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const int pageSize = sqlite(path, QStringLiteral("PRAGMA page_size")).toInt();
+    const int pageSize = sqlite(copy, QStringLiteral("PRAGMA page_size")).toInt();
     if (leaves.size() < 3 || pageSize <= 0) {
         return -1;
     }
@@ -82,4 +90,58 @@ QStringList TestSqlStores::settingsInFileAlone(const QString& path)
     }
     return sqlite(copy, QStringLiteral("SELECT Name || '=' || Value FROM Settings ORDER BY Name"))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+namespace
+{
+const char* const kSecondProgram = R"py(
+import os, signal, sqlite3, sys
+path, mode = sys.argv[1], sys.argv[2]
+stop = []
+signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
+con = sqlite3.connect(path, timeout=60, isolation_level=None)
+if mode == 'open':
+    con.execute('SELECT count(*) FROM sqlite_master').fetchall()
+    print('open', flush=True)
+    while not stop:
+        signal.pause()
+    con.close()
+    sys.exit(0)
+if mode == 'hold':
+    con.execute('PRAGMA locking_mode=EXCLUSIVE')
+    con.execute('BEGIN EXCLUSIVE')
+    con.execute('SELECT count(*) FROM sqlite_master').fetchall()
+    print('locked', flush=True)
+    while not stop:
+        signal.pause()
+    con.execute('COMMIT')
+    con.close()
+    sys.exit(0)
+con.execute('PRAGMA journal_mode=WAL')
+if mode == 'drop':
+    con.execute('PRAGMA wal_autocheckpoint=0')
+    con.execute('ALTER TABLE Updates RENAME TO UpdatesOld')
+    con.execute("REPLACE INTO Settings (Name, Value) VALUES ('w-log', 'in the log')")
+    print('dropped', flush=True)
+    os._exit(0)
+con.execute('CREATE TABLE IF NOT EXISTS Settings (Name TEXT, Value TEXT, PRIMARY KEY (Name))')
+con.execute('BEGIN')
+con.executemany('REPLACE INTO Settings (Name, Value) VALUES (?, ?)', (('p%d' % i, 'p' * 1000) for i in range(20000)))
+con.execute('COMMIT')
+con.execute('PRAGMA wal_autocheckpoint=4')
+n = 0
+print('writing', flush=True)
+while not stop:
+    con.execute('INSERT INTO Settings (Name, Value) VALUES (?, ?)', ('w%d' % n, 'x' * 300))
+    n += 1
+print('committed %d' % n, flush=True)
+con.close()
+)py";
+} // namespace
+
+std::unique_ptr<TestChildProcess> TestSqlStores::startSecondProgram(const QString& path, const QString& mode)
+{
+    return std::make_unique<TestChildProcess>(QStringLiteral("python3"),
+        QStringList {QStringLiteral("-c"), QString::fromUtf8(kSecondProgram), path, mode},
+        QProcessEnvironment::systemEnvironment());
 }

@@ -1,9 +1,11 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -23,6 +25,7 @@ private slots:
     void testMessagesCarryTheirConnection();
     void testConnectionsPerUserBounded();
     void testSocketOpenToEveryone();
+    void testDescriptorItCannotTakeIsClosed();
 
 private:
     QString socketPath() const;
@@ -141,6 +144,29 @@ void TestTasksProcessorLocalServer::testSocketOpenToEveryone()
     QVERIFY(socket.exists());
     const auto everyone = QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(socket.permissions() & everyone, everyone);
+}
+
+void TestTasksProcessorLocalServer::testDescriptorItCannotTakeIsClosed()
+{
+    TasksProcessorLocalServer server(socketPath());
+    server.start();
+    QVERIFY(server.isListening());
+    QSignalSpy opened(&server, &TasksProcessorLocalServer::newConnection);
+    // A descriptor that refers to the socket without being one that can be used: it cannot
+    // become a connection, and it is the server's all the same.
+    const int descriptor = ::open(QFile::encodeName(socketPath()).constData(), O_PATH | O_CLOEXEC);
+    QVERIFY(descriptor >= 0);
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    QCOMPARE(QFile::symLinkTarget(QFile::decodeName(link)), socketPath());
+    server.onNewConnection(descriptor);
+    QCOMPARE(opened.count(), 0);
+
+    // Closed: its number names nothing, or something else.
+    const QString target = QFile::symLinkTarget(QFile::decodeName(link));
+    if (target == socketPath()) {
+        ::close(descriptor);
+    }
+    QVERIFY(target != socketPath());
 }
 
 QTEST_GUILESS_MAIN(TestTasksProcessorLocalServer)

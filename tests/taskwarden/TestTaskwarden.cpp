@@ -14,8 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -23,12 +26,14 @@
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTasksSocketPath.h"
+#include "kescl/serialization/kesJson2Serialization.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
 #include "support/TestServerThread.h"
 #include "support/TestSigningCa.h"
+#include "taskwarden/linux/LocalSocketListener.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
 Q_DECLARE_METATYPE(AdminTaskType)
@@ -133,15 +138,16 @@ private slots:
     void testHelperLeftByInstallerHoldsNothing();
     void testDetachedProgramsCountUntilTheyEnd();
     void testRootProgramsBoundedAcrossUsers();
+    void testProgramsRunningAsTheirUserLeaveTheSharedPlaces_data();
+    void testProgramsRunningAsTheirUserLeaveTheSharedPlaces();
     void testSealedCopiesBoundedAcrossUsers();
+    void testBudgetTellsNothingOfFilesTheUserCannotRead();
     void testTasksOfAGoneClientAreDropped();
     void testRunningOutOfDescriptorsLeavesTheListener();
     void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
-    /** The service, under the descriptor limits of prlimit's --nofile (SOFT:HARD) when given. */
-    std::unique_ptr<TestChildProcess> startTaskwarden(
-        const QProcessEnvironment& extra = {}, const QString& descriptorLimits = {});
+    std::unique_ptr<TestChildProcess> startTaskwarden(const QProcessEnvironment& extra = {});
     QString socketPath() const;
     AdminTask probeTask(const QString& report, const QStringList& items, bool wait, quint32 id = 0) const;
     /** The test client started as another user (nobody unless given) against this run's service. */
@@ -149,6 +155,8 @@ private:
     /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
     QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
 
+    /** The probe padded to size bytes and signed again, for every user to run; empty when that failed. */
+    QString makeLargeSignedProbe(qint64 size) const;
     /** Has the service run from a copy of its own, which an update may replace. */
     QString useCopyOfTaskwarden();
     /** An update task whose program puts a new copy of the service in the place of program. */
@@ -184,19 +192,24 @@ void TestTaskwarden::cleanupTestCase()
     delete m_probe;
 }
 
-std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(
-    const QProcessEnvironment& extra, const QString& descriptorLimits)
+std::unique_ptr<TestChildProcess> TestTaskwarden::startTaskwarden(const QProcessEnvironment& extra)
 {
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
     environment.remove(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"));
     environment.insert(extra);
-    if (!descriptorLimits.isEmpty()) {
-        // prlimit sets the limits on itself and then becomes the service.
-        return std::make_unique<TestChildProcess>(QStringLiteral("prlimit"),
-            QStringList {QStringLiteral("--nofile=") + descriptorLimits, m_taskwarden}, environment);
-    }
     return std::make_unique<TestChildProcess>(m_taskwarden, QStringList(), environment);
+}
+
+QString TestTaskwarden::makeLargeSignedProbe(qint64 size) const
+{
+    const QString padded = m_runDir + QStringLiteral("-padded");
+    const QString large = m_runDir + QStringLiteral("-large-signed");
+    const bool made = QFile::copy(m_probe->signedProbe(), padded) && QFile(padded).resize(size)
+        && m_probe->sign(padded, large)
+        && QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::remove(padded);
+    return made ? large : QString();
 }
 
 QString TestTaskwarden::useCopyOfTaskwarden()
@@ -342,26 +355,40 @@ void TestTaskwarden::testUnreadableTaskAnswered_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<AdminTaskType>("type");
+    // Where the probe would note that it ran, when the text names it.
+    QTest::addColumn<QString>("report");
 
     const QString task = QStringLiteral("{\"type\":\"%1\",\"id\":\"%2\",\"clientPid\":\"0\",\"createProcess\":"
                                         "{\"exe\":\"/bin/true\",\"args\":\"\",\"wait\":\"1\",\"asClientUser\":\"0\"}}");
-    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess;
-    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess;
-    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess;
+    QTest::addRow("not JSON") << "not a task" << AdminTaskType::CreateProcess << QString();
+    QTest::addRow("not UTF-8") << QString::fromUtf8("\xC3\x28\x00\xFF garbage") << AdminTaskType::CreateProcess
+                               << QString();
+    QTest::addRow("id not a text") << "{\"type\":\"create_process\",\"id\":true}" << AdminTaskType::CreateProcess
+                                   << QString();
     QTest::addRow("unknown type") << task.arg(QStringLiteral("format_disk"), QStringLiteral("1"))
-                                  << AdminTaskType::CreateProcess;
+                                  << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id x0") << task.arg(QStringLiteral("create_process"), QStringLiteral("x0"))
-                           << AdminTaskType::CreateProcess;
+                           << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id -1") << task.arg(QStringLiteral("create_process"), QStringLiteral("-1"))
-                           << AdminTaskType::CreateProcess;
+                           << AdminTaskType::CreateProcess << QString();
     QTest::addRow("id of 20 digits") << task.arg(QStringLiteral("update_app"), QStringLiteral("12345678901234567890"))
-                                     << AdminTaskType::UpdateApp;
+                                     << AdminTaskType::UpdateApp << QString();
+    // An id is plain decimal digits: a number read out of anything else would be another task's.
+    for (const char* id : {"7x", " 7", "+7", "7.9", "1e99", "0x10", "4294967296", ""}) {
+        const QString report = m_probe->newReport();
+        AdminTask loose = probeTask(report, {QStringLiteral("exit"), QStringLiteral("3")}, true);
+        QJsonObject probe = QJsonDocument::fromJson(QByteArray::fromStdString(serializeToJsonText(loose, 0))).object();
+        probe.insert(QStringLiteral("id"), QString::fromLatin1(id));
+        QTest::addRow("id \"%s\"", id) << QString::fromUtf8(QJsonDocument(probe).toJson(QJsonDocument::Compact))
+                                       << AdminTaskType::CreateProcess << report;
+    }
 }
 
 void TestTaskwarden::testUnreadableTaskAnswered()
 {
     QFETCH(QString, text);
     QFETCH(AdminTaskType, type);
+    QFETCH(QString, report);
 
     auto taskwarden = startTaskwarden();
     TaskwardenTestClient client(socketPath());
@@ -370,15 +397,20 @@ void TestTaskwarden::testUnreadableTaskAnswered()
     AdminTask next = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 2);
     QVERIFY(client.sendTask(next));
 
-    // An error in the unreadable task's place, then the next task's own result.
+    // An error in the unreadable task's place, with no id read out of it, then the next task's
+    // own result; nothing the unreadable text named has run.
     AdminTaskResult result;
     QVERIFY(client.waitForResult(result));
     QCOMPARE(QString::fromStdString(result.error), QString::fromLatin1(AdminTaskResult::kErrorUnknown));
     QCOMPARE(result.id, 0u);
     QCOMPARE(result.type, type);
+    QCOMPARE(result.createProcess.exitCode, 0);
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 2u);
     QCOMPARE(result.error, std::string());
+    if (!report.isEmpty()) {
+        QCOMPARE(TaskProbeFixture::report(report), QStringList());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("a task that cannot be read")), 30000);
 }
 
@@ -968,6 +1000,76 @@ void TestTaskwarden::testRootProgramsBoundedAcrossUsers()
     QVERIFY(touch(release));
 }
 
+void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces_data()
+{
+    QTest::addColumn<bool>("wait");
+
+    QTest::addRow("started without waiting") << false;
+    QTest::addRow("waited for") << true;
+}
+
+void TestTaskwarden::testProgramsRunningAsTheirUserLeaveTheSharedPlaces()
+{
+    QFETCH(bool, wait);
+
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    QList<qint64> programs;
+    // Whatever the outcome, the programs go on and end.
+    const auto resume = qScopeGuard([&programs, &release] {
+        touch(release);
+        for (const qint64 pid : qAsConst(programs)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+        }
+    });
+    // Four users fill their own places with programs that take on their user's id, as an installer
+    // for a user's own folder does, and then wait; one user's are stopped besides.
+    std::vector<std::unique_ptr<TestChildProcess>> users;
+    for (quint32 uid = kNobody - 4; uid < kNobody; ++uid) {
+        const QString report = m_probe->newReport();
+        // Written by the programs once they run as their user.
+        QVERIFY(touch(report));
+        QVERIFY(QFile::setPermissions(report, QFileDevice::Permissions(0x6666)));
+        users.push_back(startOtherUserClient(
+            {QStringLiteral("--many"), QStringLiteral("8"), m_probe->signedProbe(),
+                TaskProbeFixture::probeArgs(
+                    report, {QStringLiteral("as-asker"), QStringLiteral("wait-file"), release, QStringLiteral("0")}),
+                QString::number(wait ? 1 : 0)},
+            uid));
+        const QString runningAs = QStringLiteral(" uid %1").arg(uid);
+        QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(report).filter(runningAs).size() == 8, 60000);
+        for (const QString& line : TaskProbeFixture::report(report).filter(runningAs)) {
+            programs << line.split(QLatin1Char(' ')).value(1).toLongLong();
+        }
+        if (!wait) {
+            QCOMPARE(users.back()->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
+        }
+    }
+    QCOMPARE(programs.size(), 32);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(::kill(static_cast<pid_t>(programs.at(i)), SIGSTOP), 0);
+    }
+
+    // A fifth user is served: what the others' own programs hold is theirs, not what all share.
+    const QStringList quick {QStringLiteral("exit"), QStringLiteral("0")};
+    QCOMPARE(runManyAs(kNobody, 1, m_probe->signedProbe(), quick, true), QStringLiteral("errors -:1"));
+    // And each of the four is still held to its own limit.
+    QCOMPARE(runManyAs(kNobody - 4, 1, m_probe->signedProbe(), quick, true), QStringLiteral("errors unknown:1"));
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().contains(QStringLiteral("refused, 8 tasks")), 30000);
+    if (wait) {
+        QVERIFY(touch(release));
+        for (const qint64 pid : qAsConst(programs)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+        }
+        for (auto& user : users) {
+            QCOMPARE(user->waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors -:8"));
+        }
+    }
+}
+
 void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
 {
     if (!TestOtherUser::isAvailable()) {
@@ -975,13 +1077,8 @@ void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
     }
     // A signed program a little over a third of all the memory copies may take, and more than half
     // of one user's share: one such copy per user, and three users' together are too many.
-    const QString padded = m_runDir + QStringLiteral("-padded");
-    const QString large = m_runDir + QStringLiteral("-large-signed");
-    QVERIFY(QFile::copy(m_probe->signedProbe(), padded));
-    QVERIFY(QFile(padded).resize(700LL * 1024 * 1024));
-    QVERIFY(m_probe->sign(padded, large));
-    QFile::remove(padded);
-    QVERIFY(QFile::setPermissions(large, QFile::permissions(large) | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString large = makeLargeSignedProbe(700LL * 1024 * 1024);
+    QVERIFY(!large.isEmpty());
 
     auto taskwarden = startTaskwarden();
     const QString release = m_runDir + QStringLiteral("-release");
@@ -997,6 +1094,43 @@ void TestTaskwarden::testSealedCopiesBoundedAcrossUsers()
     QTRY_COMPARE_WITH_TIMEOUT(runManyAs(kNobody - 2, 1, large, {QStringLiteral("exit"), QStringLiteral("0")}, true),
         QStringLiteral("errors -:1"), 60000);
     QFile::remove(large);
+}
+
+void TestTaskwarden::testBudgetTellsNothingOfFilesTheUserCannotRead()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    // A signed program of the user's own that takes all but 1 MiB of what one user's copies may
+    // take, running until released.
+    const QString large = makeLargeSignedProbe(1024LL * 1024 * 1024 - 1024 * 1024);
+    QVERIFY(!large.isEmpty());
+    const qint64 left = 1024LL * 1024 * 1024 - QFileInfo(large).size();
+    QVERIFY(left > 4096 && left < 5LL * 1024 * 1024);
+
+    // A folder only root may enter, with a file larger than what is left and one smaller.
+    const QString hidden = m_runDir + QStringLiteral("-root-only");
+    QVERIFY(QDir().mkpath(hidden));
+    QVERIFY(QFile::setPermissions(hidden, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(makeSparseFile(hidden + QStringLiteral("/large"), 5LL * 1024 * 1024));
+    QVERIFY(writeFile(hidden + QStringLiteral("/small"), QByteArray(1024, 'x')));
+
+    auto taskwarden = startTaskwarden();
+    const QString release = m_runDir + QStringLiteral("-release");
+    const auto cleanUp = qScopeGuard([&release, &large] {
+        touch(release);
+        QFile::remove(large);
+    });
+    QCOMPARE(runManyAs(kNobody, 1, large, {QStringLiteral("wait-file"), release, QStringLiteral("0")}, false),
+        QStringLiteral("errors -:1"));
+    QStringList answers;
+    for (const char* name : {"large", "missing", "small"}) {
+        answers << runManyAs(kNobody, 1, hidden + QLatin1Char('/') + QLatin1String(name),
+            {QStringLiteral("exit"), QStringLiteral("0")}, true);
+    }
+    // Each as though nothing were there to read.
+    const QString missing = QStringLiteral("errors signature_check_failure:1");
+    QCOMPARE(answers, (QStringList {missing, missing, missing}));
 }
 
 void TestTaskwarden::testTasksOfAGoneClientAreDropped()
@@ -1061,17 +1195,23 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as another user needs the superuser and setpriv");
     }
-    // Started with a soft limit that the users' connections below would exhaust.
-    auto taskwarden = startTaskwarden({}, QStringLiteral("64:256"));
+    auto taskwarden = startTaskwarden();
     TaskwardenTestClient probe(socketPath());
     QVERIFY(probe.connectToServer());
     probe.close();
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(taskwarden->process().processId()));
-    QVERIFY(limits.open(QIODevice::ReadOnly));
-    QVERIFY(
-        QString::fromLatin1(limits.readAll()).contains(QRegularExpression(QStringLiteral("Max open files +256 +256"))));
+    // Its limit lowered under it to a few descriptors more than it holds, so that the users'
+    // connections below run it out of descriptors long before any bound on connections is met.
+    const qint64 pid = taskwarden->process().processId();
+    const int held = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+    QVERIFY(held > 0);
+    const QString limit = QString::number(held + 32);
+    QElapsedTimer outOfDescriptors;
+    outOfDescriptors.start();
+    QCOMPARE(QProcess::execute(QStringLiteral("prlimit"),
+                 {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--nofile=%1:%1").arg(limit)}),
+        0);
 
-    // Five users with all the connections each may hold, more than all users together may.
+    // Five users with all the connections each may hold, more than the descriptors left.
     std::vector<std::unique_ptr<TestChildProcess>> users;
     for (quint32 uid = kNobody - 4; uid <= kNobody; ++uid) {
         users.push_back(startOtherUserClient({QStringLiteral("--hold"), QStringLiteral("16")}, uid));
@@ -1079,12 +1219,18 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     for (auto& user : users) {
         QVERIFY(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(
-        taskwarden->errorOutput().contains(QStringLiteral("refused: too many open connections of all users")), 30000);
+    const QString outOfFiles = QStringLiteral("cannot accept a connection (Too many open files), trying again");
+    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().count(outOfFiles) >= 3, 60000);
+    const int failures = taskwarden->errorOutput().count(outOfFiles);
+    const qint64 elapsedMs = outOfDescriptors.elapsed();
+    // It rests between attempts instead of spinning on a listener that stays readable: at most
+    // one attempt per pause (timers may fire up to 5 % early), and the first.
+    QVERIFY2(failures <= elapsedMs * 100 / (LocalSocketListener::kRetryMs * 95) + 1,
+        qPrintable(QStringLiteral("%1 attempts in %2 ms").arg(failures).arg(elapsedMs)));
     QVERIFY(taskwarden->isRunning());
     QVERIFY(QFileInfo::exists(socketPath()));
 
-    // Once they are gone, another user is served.
+    // Once they are gone, another user is served with the descriptors the service has.
     for (auto& user : users) {
         user->process().closeWriteChannel();
         QCOMPARE(user->waitForExit(), 0);

@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <cstring>
+#include <thread>
 
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -27,6 +28,10 @@ struct Script
     bool reportsResult = true;
     /** Start asks for Continue through the sink's Switch and reports from there. */
     bool viaSwitch = false;
+    /** Start returns at once; another thread hands the report to the requesting thread later. */
+    bool answersFromAnotherThread = false;
+    /** Start returns at once and nothing is ever reported. */
+    bool neverAnswers = false;
     int continued = 0;
     // Seen:
     QString url;
@@ -43,6 +48,12 @@ public:
     explicit ScriptedProtocol(Script& script)
         : m_script(script)
     {
+    }
+    ~ScriptedProtocol() override
+    {
+        if (m_answerer.joinable()) {
+            m_answerer.join();
+        }
     }
     IUnknown* interfaceFor(REFIID riid)
     {
@@ -73,6 +84,27 @@ public:
         if (m_script.viaSwitch) {
             PROTOCOLDATA data {0, 7, nullptr, 0};
             return sink->Switch(&data);
+        }
+        if (m_script.neverAnswers) {
+            return S_OK;
+        }
+        if (m_script.answersFromAnotherThread) {
+            // As a host that learns its answer on a thread of its own: it queues the report to
+            // the thread that asked, the only one the session is used on.
+            AddRef();
+            QObject* requester = QThread::currentThread();
+            m_answerer = std::thread([this, requester]() {
+                QMetaObject::invokeMethod(
+                    requester,
+                    [this]() {
+                        if (m_sink) {
+                            report();
+                        }
+                        Release();
+                    },
+                    Qt::QueuedConnection);
+            });
+            return S_OK;
         }
         report();
         return S_OK;
@@ -163,6 +195,7 @@ public:
 private:
     Script& m_script;
     IInternetProtocolSink* m_sink = nullptr;
+    std::thread m_answerer;
     int m_offset = 0;
     bool m_resultSent = false;
 };
@@ -224,6 +257,9 @@ private slots:
     void testCrossOriginReadOnlyForShownPage_data();
     void testCrossOriginReadOnlyForShownPage();
     void testSynchronousRequestFinishedAtOnce();
+    void testSynchronousRequestWaitsForLateAnswer_data();
+    void testSynchronousRequestWaitsForLateAnswer();
+    void testSynchronousRequestWithoutAnswerGivenUp();
     void testUserAgentOfSession();
     void testNamedProxyOfSession();
 
@@ -412,6 +448,45 @@ void TestProtocolNetworkAccessManager::testSynchronousRequestFinishedAtOnce()
     QNetworkReply* reply = m_manager->get(request);
     QVERIFY(reply->isFinished());
     QCOMPARE(reply->readAll(), m_script.body);
+}
+
+void TestProtocolNetworkAccessManager::testSynchronousRequestWaitsForLateAnswer_data()
+{
+    QTest::addColumn<bool>("viaSwitch");
+    QTest::addColumn<bool>("fromAnotherThread");
+    QTest::addRow("continued after Switch") << true << false;
+    QTest::addRow("answered from another thread") << false << true;
+}
+
+void TestProtocolNetworkAccessManager::testSynchronousRequestWaitsForLateAnswer()
+{
+    QFETCH(bool, viaSwitch);
+    QFETCH(bool, fromAnotherThread);
+    m_script.viaSwitch = viaSwitch;
+    m_script.answersFromAnotherThread = fromAnotherThread;
+    QNetworkRequest request(QUrl("tav-test://api/rpc/later"));
+    request.setAttribute(QNetworkRequest::SynchronousRequestAttribute, true);
+    QNetworkReply* reply = m_manager->post(request, QByteArray("[1]"));
+    QVERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(reply->readAll(), m_script.body);
+    QCOMPARE(m_script.aborted, 0);
+}
+
+void TestProtocolNetworkAccessManager::testSynchronousRequestWithoutAnswerGivenUp()
+{
+    m_script.neverAnswers = true;
+    m_manager->setSynchronousWaitLimit(200);
+    QNetworkRequest request(QUrl("tav-test://api/rpc/never"));
+    request.setAttribute(QNetworkRequest::SynchronousRequestAttribute, true);
+    QNetworkReply* reply = m_manager->get(request);
+    // The page goes on with a failed request, and the protocol hears that it was given up.
+    QVERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    QCOMPARE(reply->readAll(), QByteArray());
+    QCOMPARE(m_script.aborted, 1);
+    QCOMPARE(m_script.terminated, 1);
 }
 
 void TestProtocolNetworkAccessManager::testUserAgentOfSession()

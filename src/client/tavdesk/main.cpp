@@ -10,6 +10,7 @@
 #include "client/CcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/StartChecks.h"
+#include "client/StartTimeLog.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/RunInfo.h"
@@ -18,12 +19,16 @@
 
 int main(int argc, char** argv)
 {
+    StartTimeLog::step("main");
     qputenv("QT_BEARER_POLL_TIMEOUT", "600000");
     // Started without HOME (env -i, some service managers): the user's home, not "/".
     StartEnvironment::ensureHome();
     CcAppServices services;
     // Registering start at log-on shows nothing: install scripts and terminals without a display
     // must be able to do it.
+    // No window of the program draws with OpenGL (the web view paints in software): raster windows
+    // spare every start loading and setting up the GL driver before the first window appears.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     std::unique_ptr<QCoreApplication> app;
     if (CcApp::isCommandLineInstall(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -43,10 +48,13 @@ int main(int argc, char** argv)
     if (!secureSettingsFile()) {
         qWarning("Failed to restrict access to the settings file");
     }
+    StartTimeLog::step("application");
 
     auto crashHandler = services.installCrashHandler();
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    StartTimeLog::step("crash handler");
     auto com = services.initializeCom();
+    StartTimeLog::step("features library");
 
     auto runInfo = QSharedPointer<RunInfo>::create();
     auto shutdownManager = QSharedPointer<QtAppDelayedShutdownManager>::create();
@@ -54,7 +62,9 @@ int main(int argc, char** argv)
         createInstallUuid();
         runInfo->setFirstRun();
     }
+    StartTimeLog::step("run information");
     auto mainWindowManager = services.createMainWindowManager();
+    StartTimeLog::step("main window manager");
 
     // Log-out, a service stop or Ctrl+C end the program as the shut-down message does: state saved,
     // single-instance state released. A request after the first changes nothing.
@@ -67,6 +77,7 @@ int main(int argc, char** argv)
     }
     ccApp->setComInitializer(com.get());
     ccApp->start();
+    StartTimeLog::step("event loop");
     shutdownManager->exec();
 
     const int exitCode = ccApp->finishAfterLoop();

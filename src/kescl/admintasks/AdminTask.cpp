@@ -9,7 +9,7 @@ const kesEnumValueNames adminTaskTypeNames = {
 
 bool AdminTask::serialize(kesSerializationIoStream& stream, unsigned int flags)
 {
-    return serializeEnumValue(stream, "type", type, adminTaskTypeNames) && serializeUIntValue(stream, "id", id)
+    return serializeEnumValue(stream, "type", type, adminTaskTypeNames) && serializeDecimalUIntValue(stream, "id", id)
         && serializeUIntValue(stream, "clientPid", clientPid)
         && serializeChildRecord(stream, "createProcess", createProcess, flags)
         && serializeChildRecord(stream, "updateApp", updateApp, flags);

@@ -25,7 +25,10 @@ public:
     bool serialize(kesSerializationIoStream& stream, unsigned int flags) override;
 
     AdminTaskType type = AdminTaskType::CreateProcess;
-    /** Copied into the result. */
+    /**
+     * Copied into the result. Read as plain decimal digits only: a task whose id reads otherwise
+     * is no task, so that its answer never carries a number cut out of what its sender wrote.
+     */
     std::uint32_t id = 0;
     /** The sender's process id; informational only. */
     std::uint32_t clientPid = 0;

@@ -3,6 +3,7 @@
 #include "kescl/serialization/kesSerializationValues.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "kescl/serialization/kesSerializable.h"
@@ -64,6 +65,26 @@ bool serializeValue(kesSerializationIoStream& io, const std::string& key, T& val
 bool readUIntValue(kesSerializationInputStream& in, const std::string& key, std::uint32_t& value)
 {
     return extract(in, key, value);
+}
+
+bool readDecimalUIntValue(kesSerializationInputStream& in, const std::string& key, std::uint32_t& value)
+{
+    std::string text;
+    if (!in.readString(key, text) || text.empty()) {
+        return false;
+    }
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (number > std::numeric_limits<std::uint32_t>::max()) {
+            return false;
+        }
+    }
+    value = static_cast<std::uint32_t>(number);
+    return true;
 }
 
 bool writeUIntValue(kesSerializationOutputStream& out, const std::string& key, std::uint32_t value)
@@ -130,6 +151,11 @@ bool serializeStringValue(kesSerializationIoStream& io, const std::string& key, 
 bool serializeUIntValue(kesSerializationIoStream& io, const std::string& key, std::uint32_t& value)
 {
     return serializeValue(io, key, value, readUIntValue, writeUIntValue);
+}
+
+bool serializeDecimalUIntValue(kesSerializationIoStream& io, const std::string& key, std::uint32_t& value)
+{
+    return serializeValue(io, key, value, readDecimalUIntValue, writeUIntValue);
 }
 
 bool serializeIntValue(kesSerializationIoStream& io, const std::string& key, std::int32_t& value)

@@ -22,6 +22,12 @@ using kesEnumValueNames = std::vector<std::pair<int, std::string>>;
 
 bool readUIntValue(kesSerializationInputStream& in, const std::string& key, std::uint32_t& value);
 bool writeUIntValue(kesSerializationOutputStream& out, const std::string& key, std::uint32_t value);
+/**
+ * An unsigned 32-bit number written as decimal digits and nothing else: no blanks, sign, point,
+ * exponent, base prefix or text after it, and no value past 32 bits. For values that name
+ * something, where a number read out of a longer text would name something else.
+ */
+bool readDecimalUIntValue(kesSerializationInputStream& in, const std::string& key, std::uint32_t& value);
 bool readIntValue(kesSerializationInputStream& in, const std::string& key, std::int32_t& value);
 bool writeIntValue(kesSerializationOutputStream& out, const std::string& key, std::int32_t value);
 bool readBoolValue(kesSerializationInputStream& in, const std::string& key, bool& value);
@@ -50,6 +56,8 @@ bool writeEnumValue(
 
 bool serializeStringValue(kesSerializationIoStream& io, const std::string& key, std::string& value);
 bool serializeUIntValue(kesSerializationIoStream& io, const std::string& key, std::uint32_t& value);
+/** Reads with readDecimalUIntValue, writes as serializeUIntValue does. */
+bool serializeDecimalUIntValue(kesSerializationIoStream& io, const std::string& key, std::uint32_t& value);
 bool serializeIntValue(kesSerializationIoStream& io, const std::string& key, std::int32_t& value);
 bool serializeBoolValue(kesSerializationIoStream& io, const std::string& key, bool& value);
 bool serializeEnumValue(

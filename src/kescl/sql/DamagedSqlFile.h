@@ -20,18 +20,24 @@ public:
      * place once complete; the originals stay as they are. False, with errorString, when it failed.
      */
     bool keepAside(const QDateTime& when);
+    /** Copies the kept file and its log into folder, to be read there. */
+    bool copyKept(const QString& folder);
     /** The folder that holds the kept copy. */
     QString keptPath() const;
     /**
-     * Renames the store file newFile, which has no journals and lies on the same file system, to
-     * the kept one's name, with its permissions: the old journals are removed first, so that no
-     * log of the old store is ever played into the new one.
+     * Puts the store file newFile, which has no journals and lies alone, under the store's file
+     * name, in a folder of its own on the same file system, in the kept one's place, with its permissions: its folder
+     * first takes a name beside the store that a later run finishes a cut-short repair with; then the old journals go,
+     * so that no log of the old store is ever played into the new one, and newFile takes the store's name.
      */
     bool replaceWith(const QString& newFile);
-    /**
-     * Marks a step of a repair. A test names one in the variable TAV_TEST_STORE_REPAIR_KILL_AT,
-     * and the process kills itself there, as a power cut or a kill by the system would end it.
-     */
+    /** Finishes a replacement that a kill cut short, whose new store lies ready beside the store. */
+    bool finishReplacement();
+    /** Whether a replacement that was cut short lies ready beside filePath. */
+    static bool hasReadyReplacement(const QString& filePath);
+    /** Removes the kept copies of filePath but the three newest. */
+    static void removeOldCopies(const QString& filePath);
+    /** Marks a step of a repair; test builds can end the process there. */
     static void reachStep(const char* step);
     QString errorString() const;
 

@@ -2,8 +2,12 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
+#include <chrono>
+#include <system_error>
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -12,6 +16,8 @@
 #include "kescl/sql/DamagedSqlFile.h"
 #include "kescl/sql/SqlDatabaseManager.h"
 #include "kescl/sql/SqlStoreCheck.h"
+#include "kescl/sql/SqlStoreFiles.h"
+#include "kescl/sql/SqlStoreLock.h"
 #include "kescl/sql/SqlStoreSalvage.h"
 
 MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
@@ -24,6 +30,7 @@ MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
 
 MultiThreadedSqlDatabaseManager::~MultiThreadedSqlDatabaseManager()
 {
+    stopDeepCheck();
     std::lock_guard<std::mutex> locker(m_mutex);
     for (const auto& entry : m_managers) {
         disconnect(entry.second.finishedConnection);
@@ -39,13 +46,18 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
 
 void MultiThreadedSqlDatabaseManager::closeAll()
 {
-    std::lock_guard<std::mutex> locker(m_mutex);
-    m_shut = true;
-    // SQLite writes the log back into the file, and removes it, when the last connection closes:
-    // a connection of a thread that never finishes, the main thread's among them, would keep
-    // every value in the log alone.
-    for (const auto& entry : m_managers) {
-        entry.second.manager->close();
+    // First: a connection that only reads must not be the last one open, as it cannot write
+    // the log back.
+    stopDeepCheck();
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        m_shut = true;
+        // Only the calling thread's own: another thread may be inside a query on its connection
+        // this very moment. It closes its own at its next use, or when it finishes.
+        const auto own = m_managers.find(QThread::currentThread());
+        if (own != m_managers.end()) {
+            own->second.manager->close();
+        }
     }
 }
 
@@ -88,9 +100,12 @@ SqlDatabaseManager& MultiThreadedSqlDatabaseManager::threadDatabaseManager(bool 
     const auto found = m_managers.find(thread);
     if (found != m_managers.end()) {
         SqlDatabaseManager& manager = *found->second.manager;
-        // A thread that asked isOpen first, or whose connection did not open before, still gets
-        // an open connection for its queries.
-        if (openIfClosed && !manager.isOpen()) {
+        if (m_shut) {
+            // Closed on its own thread, after the program's end was asked for.
+            manager.close();
+        } else if (openIfClosed && !manager.isOpen()) {
+            // A thread that asked isOpen first, or whose connection did not open before, still
+            // gets an open connection for its queries.
             openConnection(manager);
         }
         return manager;
@@ -115,24 +130,27 @@ void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager
         // A late caller would leave a log beside the file again.
         return;
     }
-    if (m_fileChecked) {
-        openChecked(manager);
+    if (!m_fileChecked) {
+        checkFile();
+    }
+    if (m_unavailable) {
         return;
     }
-    checkFile();
     if (!openChecked(manager)) {
-        if (!manager.isFileDamaged()) {
-            // Locked, or not to be reached: that is no damage, and the next open looks again.
+        if (!manager.isFileDamaged() || m_keepUnwritten) {
+            // Locked, or not to be reached: that is no damage.
             qWarning("The database %s cannot be opened: %s", qUtf8Printable(m_filePath),
                 qUtf8Printable(manager.openError().text()));
             return;
         }
-        // Damage that the check could not see, for want of room for its copies.
-        replaceFile(QStringLiteral("it cannot be read (%1)").arg(manager.openError().text()), QString(), QString());
-        openChecked(manager);
+        // Damage that the check could not see.
+        replaceFile(QStringLiteral("it cannot be read (%1)").arg(manager.openError().text()));
+        if (m_unavailable || !openChecked(manager)) {
+            return;
+        }
     }
-    m_fileChecked = true;
     if (manager.isOpen() && manager.isReadOnly() && !m_keepUnwritten) {
+        m_keepUnwritten = true;
         qWarning("The database %s cannot be written (%s): it was opened read-only, and changes are not kept",
             qUtf8Printable(m_filePath), qUtf8Printable(manager.readOnlyReason().text()));
     }
@@ -140,65 +158,214 @@ void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager
 
 bool MultiThreadedSqlDatabaseManager::openChecked(SqlDatabaseManager& manager)
 {
+    if (m_withoutLog) {
+        return manager.openWithoutLog();
+    }
     return m_keepUnwritten ? manager.openReadOnly() : manager.open();
+}
+
+QString MultiThreadedSqlDatabaseManager::checkFailedMark() const
+{
+    return m_filePath + QStringLiteral(".check-failed");
 }
 
 void MultiThreadedSqlDatabaseManager::checkFile()
 {
     DamagedSqlFile::removeLeftovers(m_filePath);
-    QTemporaryDir scratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
-    if (!scratch.isValid()) {
-        // A folder that cannot be written, or a full disk: the store is opened as it stands, and
-        // read-only when it cannot be written.
-        return;
+    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
+        // A repair that a kill cut short: its new store holds every row that read, the old
+        // log's among them, and the old store is kept aside.
+        SqlStoreLock lock(m_filePath);
+        DamagedSqlFile file(m_filePath);
+        if (lock.acquire(m_waitedForLock ? 0 : m_busyTimeout) && file.finishReplacement()) {
+            qWarning("The database %s was replaced by the new one that a repair cut short had made",
+                qUtf8Printable(m_filePath));
+        }
     }
+    const bool markedDamaged = QFileInfo(checkFailedMark()).isFile();
     SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
-    const SqlStoreCheck::Verdict verdict = check.run(scratch.path());
-    if (verdict == SqlStoreCheck::Verdict::Unchecked && !check.reason().isEmpty()) {
+    check.setBusyTimeout(m_waitedForLock ? 0 : m_busyTimeout);
+    m_waitedForLock = true;
+    // Every page is read at start only where there is reason to: a log left by a run that ended
+    // abruptly, or damage that the last run found. Else that waits for a thread of its own.
+    const bool deep = markedDamaged || SqlStoreFiles::hasLog(m_filePath);
+    check.setDeep(deep);
+    const SqlStoreCheck::Verdict verdict = check.run();
+    m_unavailable = false;
+    switch (verdict) {
+    case SqlStoreCheck::Verdict::Locked:
+        // Looked at again, without waiting, at the next open.
+        m_unavailable = true;
+        if (!m_lockLogged) {
+            m_lockLogged = true;
+            qWarning(
+                "The database %s is not used for now: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
+        }
+        return;
+    case SqlStoreCheck::Verdict::NoPlainFile:
+        m_unavailable = true;
+        m_fileChecked = true;
         qWarning(
-            "The database %s is used without a check: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
-    }
-    if (verdict == SqlStoreCheck::Verdict::Sound || verdict == SqlStoreCheck::Verdict::Unchecked) {
+            "The database %s is not used in this run: %s", qUtf8Printable(m_filePath), qUtf8Printable(check.reason()));
+        return;
+    case SqlStoreCheck::Verdict::Unchecked:
+        m_fileChecked = true;
+        if (SqlStoreFiles::hasLog(m_filePath)) {
+            keepUnwritten(check.reason(), QStringLiteral("its write-ahead log is left unread"), true);
+        } else {
+            qWarning("The database %s is used without a check: %s", qUtf8Printable(m_filePath),
+                qUtf8Printable(check.reason()));
+        }
+        return;
+    case SqlStoreCheck::Verdict::Sound:
+        m_fileChecked = true;
+        if (markedDamaged) {
+            QFile::remove(checkFailedMark());
+        }
+        if (!deep) {
+            startDeepCheck();
+        }
+        return;
+    case SqlStoreCheck::Verdict::Damaged:
+    case SqlStoreCheck::Verdict::ForeignLog:
+    case SqlStoreCheck::Verdict::ForeignFile:
+        m_fileChecked = true;
+        replaceFile(check.reason());
+        if (!m_keepUnwritten) {
+            QFile::remove(checkFailedMark());
+        }
         return;
     }
-    replaceFile(check.reason(), check.salvageSource(), scratch.path());
 }
 
-void MultiThreadedSqlDatabaseManager::replaceFile(
-    const QString& reason, const QString& salvageSource, const QString& scratchFolder)
+void MultiThreadedSqlDatabaseManager::keepUnwritten(const QString& reason, const QString& what, bool withoutLog)
 {
     // Written to, the store would lose for good what the kept copy was to hold.
-    const auto keepUnwritten = [this, &reason](const QString& what) {
-        m_keepUnwritten = true;
-        qWarning("The database %s cannot be used: %s; %s. It is only read in this run, and changes are not kept",
-            qUtf8Printable(m_filePath), qUtf8Printable(reason), qUtf8Printable(what));
-    };
-    DamagedSqlFile file(m_filePath);
-    QTemporaryDir ownScratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
-    const QString folder = scratchFolder.isEmpty() ? ownScratch.path() : scratchFolder;
-    if ((scratchFolder.isEmpty() && !ownScratch.isValid()) || !file.keepAside(QDateTime::currentDateTimeUtc())) {
-        keepUnwritten(QStringLiteral("its files cannot be kept aside (%1)")
-                          .arg(file.errorString().isEmpty() ? ownScratch.errorString() : file.errorString()));
+    m_keepUnwritten = true;
+    m_withoutLog = m_withoutLog || withoutLog;
+    qWarning("The database %s cannot be used: %s; %s. It is only read in this run, and changes are not kept",
+        qUtf8Printable(m_filePath), qUtf8Printable(reason), qUtf8Printable(what));
+}
+
+void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
+{
+    // Nobody else reads or writes the store from here to the end of the repair; one that
+    // another connection has open is theirs as much as ours, and is never replaced under them.
+    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
+        // A new store that an earlier repair made, with rows that may be nowhere else, is put in
+        // place before anything else is made.
+        keepUnwritten(reason, QStringLiteral("a repair that was cut short is finished first"), true);
         return;
     }
+    SqlStoreLock lock(m_filePath);
+    if (!lock.acquire(m_busyTimeout)) {
+        keepUnwritten(reason,
+            QStringLiteral("it is left as it is, as another program has it open (%1)").arg(lock.errorString()),
+            SqlStoreFiles::hasLog(m_filePath));
+        return;
+    }
+    DamagedSqlFile file(m_filePath);
+    if (!file.keepAside(QDateTime::currentDateTimeUtc())) {
+        keepUnwritten(reason, QStringLiteral("its files cannot be kept aside (%1)").arg(file.errorString()), true);
+        return;
+    }
+    DamagedSqlFile::removeOldCopies(m_filePath);
     DamagedSqlFile::reachStep("kept");
-    const QString made = QDir(folder).filePath(QStringLiteral("new/") + QFileInfo(m_filePath).fileName());
+    // Judged once more, now that nobody can change it, on a private copy of what was kept.
+    QTemporaryDir scratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
+    const QString view = QDir(scratch.path()).filePath(QStringLiteral("view/") + QFileInfo(m_filePath).fileName());
+    if (!scratch.isValid() || !file.copyKept(QFileInfo(view).absolutePath())) {
+        keepUnwritten(reason,
+            QStringLiteral("its files were kept in %1, but no copy to repair from can be made").arg(file.keptPath()),
+            true);
+        return;
+    }
+    SqlStoreCheck again(view, m_ownTables, threadConnectionName() + QStringLiteral("_again"));
+    const SqlStoreCheck::Verdict verdict = again.run();
+    if (verdict == SqlStoreCheck::Verdict::Sound) {
+        // Sound after all, once still: the kept copy is not needed.
+        QDir(file.keptPath()).removeRecursively();
+        return;
+    }
+    if (!SqlStoreCheck::isUnusable(verdict)) {
+        keepUnwritten(reason,
+            QStringLiteral("its files were kept in %1, but they cannot be read to repair from (%2)")
+                .arg(file.keptPath(), again.reason()),
+            true);
+        return;
+    }
+    QString salvageSource = view;
+    if (verdict == SqlStoreCheck::Verdict::ForeignLog) {
+        // The file's own rows, without the other database's log.
+        QFile::remove(view + QStringLiteral("-wal"));
+        QFile::remove(view + QStringLiteral("-shm"));
+    } else if (verdict == SqlStoreCheck::Verdict::ForeignFile) {
+        salvageSource.clear();
+    }
+    const QString made = QDir(scratch.path()).filePath(QStringLiteral("new/") + QFileInfo(m_filePath).fileName());
     SqlStoreSalvage salvage(salvageSource, made, threadConnectionName() + QStringLiteral("_salvage"));
     if (!salvage.run()) {
-        keepUnwritten(QStringLiteral("its files were kept in %1, but a new one cannot be made (%2)")
-                          .arg(file.keptPath(), salvage.errorString()));
+        keepUnwritten(reason,
+            QStringLiteral("its files were kept in %1, but a new one cannot be made (%2)")
+                .arg(file.keptPath(), salvage.errorString()),
+            true);
         return;
     }
-    DamagedSqlFile::reachStep("made");
     if (!file.replaceWith(made)) {
-        keepUnwritten(QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2)")
-                          .arg(file.keptPath(), file.errorString()));
+        keepUnwritten(reason,
+            QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2)")
+                .arg(file.keptPath(), file.errorString()),
+            true);
         return;
     }
-    DamagedSqlFile::reachStep("replaced");
     qWarning("The database %s was replaced by a new one: %s. Its files were kept as they were in %s; %d rows that "
              "could still be read were carried into the new one",
-        qUtf8Printable(m_filePath), qUtf8Printable(reason), qUtf8Printable(file.keptPath()), salvage.rowCount());
+        qUtf8Printable(m_filePath), qUtf8Printable(again.reason()), qUtf8Printable(file.keptPath()),
+        salvage.rowCount());
+}
+
+void MultiThreadedSqlDatabaseManager::startDeepCheck()
+{
+    // Named after this manager too: another manager of the same file may check at the same time.
+    m_deepCheck = std::make_unique<SqlStoreCheck>(m_filePath, m_ownTables,
+        QStringLiteral("%1_deep_%2").arg(m_connectionBaseName).arg(reinterpret_cast<quintptr>(this)));
+    // Once the start is over: reading every page of a large store beside it would slow it.
+    m_deepCheck->setDelay(std::chrono::seconds(3));
+    SqlStoreCheck* const check = m_deepCheck.get();
+    const QString mark = checkFailedMark();
+    const QString filePath = m_filePath;
+    try {
+        m_deepCheckThread = std::thread([check, mark, filePath]() {
+            const SqlStoreCheck::Verdict verdict = check->run();
+            if (SqlStoreCheck::isUnusable(verdict)) {
+                // The store is in use now: it is repaired before any connection opens it next time.
+                QFile made(mark);
+                made.open(QIODevice::WriteOnly);
+                qWarning("The database %s is repaired at the next start: %s", qUtf8Printable(filePath),
+                    qUtf8Printable(check->reason()));
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the pages are read at a later start.
+        m_deepCheck.reset();
+    }
+}
+
+void MultiThreadedSqlDatabaseManager::stopDeepCheck()
+{
+    std::unique_ptr<SqlStoreCheck> check;
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        check = std::move(m_deepCheck);
+        thread = std::move(m_deepCheckThread);
+    }
+    if (check) {
+        check->interrupt();
+    }
+    if (thread.joinable()) {
+        thread.join();
+    }
 }
 
 QString MultiThreadedSqlDatabaseManager::threadConnectionName() const

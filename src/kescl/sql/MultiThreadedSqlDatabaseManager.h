@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include <QObject>
@@ -15,12 +16,14 @@
 
 class QThread;
 class SqlDatabaseManager;
+class SqlStoreCheck;
 
 /**
  * The store's connections, one per calling thread, each opened on that thread's first query and
- * dropped when the thread finishes. The first open of a run checks the file: a damaged one, one
- * with another database's log or one without the program's tables is kept aside and made anew
- * with the rows that still read. Any thread may call it; it must outlive the threads that do.
+ * closed on that thread when it finishes. The first open of a run checks the file from one
+ * consistent view of it: a damaged one, one with another database's log or one without the
+ * program's tables is kept aside and made anew with the rows that still read, but only while no
+ * other connection has it open. Any thread may call it; it must outlive the threads that do.
  */
 class MultiThreadedSqlDatabaseManager : public QObject, public AbstractSqlDatabaseManager
 {
@@ -51,9 +54,9 @@ public:
     void setOwnTables(const QStringList& tables);
 
     /**
-     * Closes every thread's connection, which writes the log back into the file, and opens none
-     * after: later queries fail. For the end of the program, once the threads that use the store
-     * have stopped using it.
+     * Closes the calling thread's connection and opens none after: later queries fail. Every
+     * other thread closes its own at its next use or when it finishes; the last one to close
+     * writes the log back into the file. For the end of the program.
      */
     void closeAll();
 
@@ -72,8 +75,17 @@ private:
     bool openChecked(SqlDatabaseManager& manager);
     /** Judges the file before the run's first connection, and replaces it when it cannot be used. */
     void checkFile();
-    /** Keeps the file aside and puts a new one with the rows of salvageSource in its place. */
-    void replaceFile(const QString& reason, const QString& salvageSource, const QString& scratchFolder);
+    /**
+     * Keeps the file aside and puts a new one in its place, with the rows that still read, all
+     * under SQLite's exclusive lock; a file another connection has open stays as it is.
+     */
+    void replaceFile(const QString& reason);
+    /** The store is used only for reading in this run, without its log when withoutLog. */
+    void keepUnwritten(const QString& reason, const QString& what, bool withoutLog);
+    /** Reads every page of the store on a thread of its own; damage found is repaired at the next start. */
+    void startDeepCheck();
+    void stopDeepCheck();
+    QString checkFailedMark() const;
 
     const QString m_filePath;
     const QString m_connectionBaseName;
@@ -86,5 +98,16 @@ private:
     bool m_shut = false;
     // A store that could not be kept aside is never written in this run.
     bool m_keepUnwritten = false;
+    // A log that could not be checked is never read, so never written into the file.
+    bool m_withoutLog = false;
+    // No connection is opened: the file is locked by another program, or is no plain file.
+    bool m_unavailable = false;
+    // The busy time is waited for once in a run; later checks do not wait.
+    bool m_waitedForLock = false;
+    bool m_lockLogged = false;
+    // SQLite's busy time, as the driver waits it.
+    const int m_busyTimeout = 5000;
     QStringList m_ownTables;
+    std::unique_ptr<SqlStoreCheck> m_deepCheck;
+    std::thread m_deepCheckThread;
 };

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "kescl/sql/SqlStoreFiles.h"
+
 namespace
 {
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -40,13 +42,6 @@ bool isUnwritable(const QSqlError& error)
     const int code = primaryCode(error);
     return code == kSqlitePerm || code == kSqliteReadOnly || code == kSqliteCantOpen || code == kSqliteIoError
         || code == kSqliteFull;
-}
-
-// A log with content beside the file; a folder in its place is none.
-bool hasLog(const QString& filePath)
-{
-    const QFileInfo log(filePath + QStringLiteral("-wal"));
-    return log.isFile() && log.size() > 0;
 }
 
 bool isDamage(const QSqlError& error)
@@ -118,6 +113,28 @@ bool SqlDatabaseManager::openReadOnly()
     return openWith(false);
 }
 
+bool SqlDatabaseManager::openWithoutLog()
+{
+    if (isOpen()) {
+        return true;
+    }
+    m_openError = QSqlError();
+    const QString name = registryName();
+    if (QSqlDatabase::contains(name)) {
+        m_openError = QSqlError(QStringLiteral("The connection name is taken"), name, QSqlError::ConnectionError);
+        return false;
+    }
+    m_ownerThread = QThread::currentThread();
+    if (SqlStoreFiles::isNoPlainFile(m_filePath) || !QFileInfo::exists(m_filePath)) {
+        m_openError
+            = QSqlError(QStringLiteral("There is no plain file to read"), m_filePath, QSqlError::ConnectionError);
+        return false;
+    }
+    m_readOnlyReason
+        = QSqlError(QStringLiteral("Its write-ahead log could not be checked"), m_filePath, QSqlError::ConnectionError);
+    return openAs(Access::Immutable, name);
+}
+
 bool SqlDatabaseManager::openWith(bool mayWrite)
 {
     if (isOpen()) {
@@ -131,6 +148,11 @@ bool SqlDatabaseManager::openWith(bool mayWrite)
         return false;
     }
     m_ownerThread = QThread::currentThread();
+    // Opening a FIFO or a device may wait for ever, and none of them holds a store.
+    if (SqlStoreFiles::isNoPlainFile(m_filePath)) {
+        m_openError = QSqlError(QStringLiteral("It is no plain file"), m_filePath, QSqlError::ConnectionError);
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
         m_openError = QSqlError(QStringLiteral("The folder cannot be made"), QFileInfo(m_filePath).absolutePath(),
             QSqlError::ConnectionError);
@@ -155,7 +177,7 @@ bool SqlDatabaseManager::openWith(bool mayWrite)
     }
     // A reader of a file in write-ahead-log mode makes the log's index beside it; where nothing can
     // be made the file is read as it stands. Changes still waiting in a log would be missed so.
-    if (!isUnwritable(m_openError) || hasLog(m_filePath)) {
+    if (!isUnwritable(m_openError) || SqlStoreFiles::hasLog(m_filePath)) {
         return false;
     }
     if (!m_readOnlyReason.isValid()) {
@@ -181,14 +203,8 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
             QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
         break;
     }
-    // A log or index that a failed open began, on a full disk for instance, holds nothing: it goes.
-    QStringList begun;
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QFileInfo companion(m_filePath + suffix);
-        if (!companion.exists() && !companion.isSymLink()) {
-            begun << companion.filePath();
-        }
-    }
+    // A log or index that a failed open began, on a full disk for instance, holds nothing.
+    const SqlStoreFiles::Missing before = SqlStoreFiles::missingJournals(m_filePath);
     QSqlError error;
     bool opened = m_database.open();
     if (!opened) {
@@ -205,11 +221,8 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
     m_openError = error;
     // Keeping the name of a connection that did not open would refuse every later attempt.
     close();
-    for (const QString& companion : begun) {
-        if (QFileInfo(companion).isFile() && !QFileInfo(companion).isSymLink()) {
-            QFile::remove(companion);
-        }
-    }
+    // Another connection may have made them meanwhile: they go only when none uses them.
+    SqlStoreFiles::removeUnusedJournals(m_filePath, before);
     return false;
 }
 

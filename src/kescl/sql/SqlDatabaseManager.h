@@ -33,6 +33,11 @@ public:
 
     /** Opens a connection that only reads, and never changes the file or the journals beside it. */
     bool openReadOnly();
+    /**
+     * Opens a connection that reads the file alone, as it stands: a write-ahead log beside it is
+     * neither read nor changed, and nothing is made beside it.
+     */
+    bool openWithoutLog();
     /** Whether the open connection only reads, because the file or its folder cannot be written. */
     bool isReadOnly() const;
     /** Whether the last open failed because the file is no database or a damaged one. */

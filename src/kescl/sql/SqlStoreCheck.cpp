@@ -2,74 +2,47 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/SqlStoreCheck.h"
 
-#include <QDir>
-#include <QFile>
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
-#include "kescl/sql/SqlDatabaseManager.h"
+#include "kescl/sql/SqlStoreFiles.h"
 
 namespace
 {
-const QString kLogSuffix = QStringLiteral("-wal");
+const QString kDriver = QStringLiteral("QSQLITE");
+constexpr int kPrimaryCodeMask = 0xff;
 
-// A log with content, as SQLite plays it; a folder or a link in its place is none.
-bool hasLog(const QString& filePath)
+int primaryCode(const QSqlError& error)
 {
-    const QFileInfo log(filePath + kLogSuffix);
-    return log.isFile() && !log.isSymLink() && log.size() > 0;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & kPrimaryCodeMask : -1;
 }
 
-/** What one copy of the store shows: its tables, or why it cannot be read. */
-struct StoreView
+// One line in the program's log.
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+} // namespace
+
+/** What one view of the store shows: its tables and the quick check's findings, or why it cannot be read. */
+struct SqlStoreCheck::View
 {
     bool readable = false;
     QSet<QString> tables;
     QString error;
-    QString quickCheck;
+    int errorCode = -1;
+    QString quickCheck = QStringLiteral("ok");
 };
-
-StoreView look(const QString& path, const QString& connectionName, bool quickCheck)
-{
-    StoreView view;
-    SqlDatabaseManager copy(path, connectionName);
-    if (!copy.open()) {
-        view.error = copy.openError().text();
-        return view;
-    }
-    QSqlQuery query(copy.database());
-    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        view.error = query.lastError().text();
-        return view;
-    }
-    while (query.next()) {
-        view.tables.insert(query.value(0).toString());
-    }
-    if (query.lastError().isValid()) {
-        view.error = query.lastError().text();
-        return view;
-    }
-    view.readable = true;
-    if (quickCheck) {
-        QStringList findings;
-        if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
-            findings << query.lastError().text();
-        }
-        while (query.isActive() && query.next()) {
-            findings << query.value(0).toString();
-        }
-        if (query.lastError().isValid()) {
-            findings << query.lastError().text();
-        }
-        // One line in the program's log.
-        view.quickCheck = findings.join(QStringLiteral("; ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    return view;
-}
-} // namespace
 
 SqlStoreCheck::SqlStoreCheck(const QString& filePath, const QStringList& ownTables, const QString& connectionName)
     : m_filePath(filePath)
@@ -78,46 +51,185 @@ SqlStoreCheck::SqlStoreCheck(const QString& filePath, const QStringList& ownTabl
 {
 }
 
-SqlStoreCheck::Verdict SqlStoreCheck::run(const QString& scratchFolder)
+void SqlStoreCheck::setBusyTimeout(int milliseconds)
 {
-    m_reason.clear();
-    m_salvageSource.clear();
-    return judge(scratchFolder);
+    m_busyTimeout = milliseconds;
 }
 
-SqlStoreCheck::Verdict SqlStoreCheck::judge(const QString& scratchFolder)
+void SqlStoreCheck::setDeep(bool deep)
 {
+    m_deep = deep;
+}
+
+void SqlStoreCheck::setDelay(std::chrono::milliseconds delay)
+{
+    m_delay = delay;
+}
+
+SqlStoreCheck::Verdict SqlStoreCheck::run()
+{
+    m_reason.clear();
+    if (m_delay.count() > 0) {
+        std::unique_lock<std::mutex> locker(m_handleMutex);
+        if (m_woken.wait_for(locker, m_delay, [this]() { return m_interrupted.load(); })) {
+            m_reason = QStringLiteral("the check was stopped");
+            return Verdict::Unchecked;
+        }
+    }
+    return judge();
+}
+
+void SqlStoreCheck::interrupt()
+{
+    std::lock_guard<std::mutex> locker(m_handleMutex);
+    m_interrupted = true;
+    m_woken.notify_all();
+    if (m_handle) {
+        sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
+    }
+}
+
+QString SqlStoreCheck::reason() const
+{
+    return m_reason;
+}
+
+bool SqlStoreCheck::isUnusable(Verdict verdict)
+{
+    return verdict == Verdict::Damaged || verdict == Verdict::ForeignLog || verdict == Verdict::ForeignFile;
+}
+
+SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
+{
+    View view;
+    const QString name = m_connectionName + (withLog ? QStringLiteral("_played") : QStringLiteral("_alone"));
+    // A connection that only reads makes an empty log and its index beside a file without them;
+    // they go again unless another connection uses them by then.
+    const SqlStoreFiles::Missing before = SqlStoreFiles::missingJournals(m_filePath);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
+        if (withLog) {
+            // A connection that only reads never writes the log into the file, not even as the last one to close.
+            database.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+            database.setDatabaseName(m_filePath);
+        } else {
+            // The file as it stands, without its log; only for a file nobody else can write now.
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            database.setDatabaseName(
+                QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
+        }
+        const auto fail = [&view](const QSqlError& error) {
+            view.readable = false;
+            view.error = oneLine(error.text());
+            // An error without SQLite's code is no sign of damage.
+            view.errorCode = primaryCode(error) >= 0 ? primaryCode(error) : SQLITE_ERROR;
+        };
+        if (!database.open()) {
+            fail(database.lastError());
+        } else {
+            {
+                std::lock_guard<std::mutex> locker(m_handleMutex);
+                const QVariant handle = database.driver()->handle();
+                m_handle = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                    ? *static_cast<sqlite3* const*>(handle.constData())
+                    : nullptr;
+                if (m_interrupted) {
+                    sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
+                }
+            }
+            QSqlQuery query(database);
+            // One read transaction: the tables and the pages below are of one moment of the store.
+            if (!query.exec(QStringLiteral("BEGIN"))
+                || !query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+                fail(query.lastError());
+            } else {
+                view.readable = true;
+                while (query.next()) {
+                    view.tables.insert(query.value(0).toString());
+                }
+                if (query.lastError().isValid()) {
+                    fail(query.lastError());
+                }
+            }
+            if (view.readable && m_deep) {
+                // A page too damaged to be looked at is a finding like the others.
+                QStringList findings;
+                if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+                    findings << query.lastError().text();
+                }
+                while (query.isActive() && query.next()) {
+                    findings << query.value(0).toString();
+                }
+                if (query.lastError().isValid()) {
+                    findings << query.lastError().text();
+                }
+                view.quickCheck = oneLine(findings.join(QStringLiteral("; ")));
+            }
+            query.exec(QStringLiteral("ROLLBACK"));
+            query.finish();
+            std::lock_guard<std::mutex> locker(m_handleMutex);
+            m_handle = nullptr;
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    SqlStoreFiles::removeUnusedJournals(m_filePath, before);
+    if (m_interrupted) {
+        view.readable = false;
+        view.error = QStringLiteral("the check was stopped");
+        view.errorCode = SQLITE_INTERRUPT;
+    }
+    return view;
+}
+
+SqlStoreCheck::Verdict SqlStoreCheck::judge()
+{
+    if (SqlStoreFiles::isNoPlainFile(m_filePath)) {
+        m_reason = QStringLiteral("it is no plain file");
+        return Verdict::NoPlainFile;
+    }
     const QFileInfo file(m_filePath);
-    const bool withLog = hasLog(m_filePath);
-    if (!file.exists() && !withLog) {
+    const bool withLog = SqlStoreFiles::hasLog(m_filePath);
+    if ((!file.exists() || file.size() == 0) && !withLog) {
         return Verdict::Sound;
     }
-    if (file.exists() && !file.isFile()) {
-        // A folder in the file's place is nobody's store: it is left alone, and the store fails to open.
-        return Verdict::Unchecked;
-    }
-    if (file.size() == 0 && !withLog) {
-        return Verdict::Sound;
-    }
-    if (file.size() == 0) {
+    if (!file.exists() || file.size() == 0) {
         m_reason = QStringLiteral("a write-ahead log lies beside an empty file");
         return Verdict::ForeignLog;
     }
-    const QString whole = QDir(scratchFolder).filePath(QStringLiteral("whole"));
-    const QString alone = QDir(scratchFolder).filePath(QStringLiteral("alone"));
-    if (!copyStore(whole, withLog) || (withLog && !copyStore(alone, false))) {
-        m_reason = QStringLiteral("no copy to check could be made");
+    const View played = look(true);
+    switch (played.errorCode) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        m_reason = QStringLiteral("another program keeps it locked (%1)").arg(played.error);
+        return Verdict::Locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case -1:
+        break;
+    default:
+        m_reason = QStringLiteral("it cannot be read here (%1)").arg(played.error);
         return Verdict::Unchecked;
     }
-    const StoreView played = look(copyPath(whole), m_connectionName + QStringLiteral("_whole"), true);
-    if (withLog) {
-        // Tables that the file holds and the log takes away: the log is another database's.
-        const StoreView fileAlone = look(copyPath(alone), m_connectionName + QStringLiteral("_alone"), false);
-        if (fileAlone.readable && (!played.readable || !(fileAlone.tables - played.tables).isEmpty())) {
+    bool ownTable = m_ownTables.isEmpty() || played.tables.isEmpty();
+    for (const QString& table : m_ownTables) {
+        ownTable = ownTable || played.tables.contains(table);
+    }
+    if (played.readable && ownTable && played.quickCheck == QLatin1String("ok")) {
+        return Verdict::Sound;
+    }
+    if (withLog && (!played.readable || !ownTable)) {
+        // The program's tables in the file, and the log takes them all away: the log is another database's.
+        const View alone = look(false);
+        bool ownAlone = false;
+        for (const QString& table : m_ownTables) {
+            ownAlone = ownAlone || alone.tables.contains(table);
+        }
+        if (alone.readable && (ownAlone || (m_ownTables.isEmpty() && !played.readable))) {
             m_reason = played.readable
                 ? QStringLiteral("its write-ahead log belongs to another database")
                 : QStringLiteral("its write-ahead log does not belong to it (%1)").arg(played.error);
-            m_salvageSource = copyPath(alone);
             return Verdict::ForeignLog;
         }
     }
@@ -127,40 +239,8 @@ SqlStoreCheck::Verdict SqlStoreCheck::judge(const QString& scratchFolder)
     }
     if (played.quickCheck != QLatin1String("ok")) {
         m_reason = QStringLiteral("SQLite's quick check found damage (%1)").arg(played.quickCheck.left(500));
-        m_salvageSource = copyPath(whole);
         return Verdict::Damaged;
     }
-    // An empty schema holds nothing and is taken as a new store.
-    bool ownTable = m_ownTables.isEmpty() || played.tables.isEmpty();
-    for (const QString& table : m_ownTables) {
-        ownTable = ownTable || played.tables.contains(table);
-    }
-    if (!ownTable) {
-        m_reason = QStringLiteral("it holds none of the program's tables");
-        return Verdict::ForeignFile;
-    }
-    return Verdict::Sound;
-}
-
-QString SqlStoreCheck::reason() const
-{
-    return m_reason;
-}
-
-QString SqlStoreCheck::salvageSource() const
-{
-    return m_salvageSource;
-}
-
-bool SqlStoreCheck::copyStore(const QString& folder, bool withLog) const
-{
-    if (!QDir().mkpath(folder) || !QFile::copy(m_filePath, copyPath(folder))) {
-        return false;
-    }
-    return !withLog || QFile::copy(m_filePath + kLogSuffix, copyPath(folder) + kLogSuffix);
-}
-
-QString SqlStoreCheck::copyPath(const QString& folder) const
-{
-    return QDir(folder).filePath(QFileInfo(m_filePath).fileName());
+    m_reason = QStringLiteral("it holds none of the program's tables");
+    return Verdict::ForeignFile;
 }

@@ -2,13 +2,19 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <QString>
 #include <QStringList>
 
 /**
- * Judges a SQLite store before a run uses it, on copies in a scratch folder so that the store's own
- * files are never written: whether its log belongs to the file, whether its pages pass SQLite's
- * quick check, and whether it holds the program's tables. One thread.
+ * Judges a SQLite store from one consistent view of it: a connection that only reads looks at it
+ * inside one read transaction, under SQLite's own locking, so that another program's commits and
+ * checkpoints never show half done. Nothing of the store is written or copied. The check runs on
+ * one thread; interrupt() may be called from any.
  */
 class SqlStoreCheck
 {
@@ -17,8 +23,12 @@ public:
     {
         /** Sound, new or empty: to be used as it is. */
         Sound,
-        /** Not looked at: the copies could not be made. */
+        /** Not looked at: SQLite could not read it here (an unwritable folder, for instance). */
         Unchecked,
+        /** Another connection keeps it locked beyond the wait. */
+        Locked,
+        /** Something that is no plain file (a FIFO, a folder) in the file's place. */
+        NoPlainFile,
         /** Not a database, or pages that fail the quick check. */
         Damaged,
         /** A write-ahead log that does not belong to the file. */
@@ -27,24 +37,43 @@ public:
         ForeignFile
     };
 
-    /** ownTables names the program's tables; connectionName is the first half of the checks' connection names. */
+    /** ownTables names the program's tables; connectionName names the check's connections. */
     SqlStoreCheck(const QString& filePath, const QStringList& ownTables, const QString& connectionName);
 
-    /** Judges the store with copies made in scratchFolder, which the caller removes afterwards. */
-    Verdict run(const QString& scratchFolder);
+    /** How long a lock held by another connection is waited for; 0 does not wait. */
+    void setBusyTimeout(int milliseconds);
+    /** Whether SQLite's quick check reads every page, or only the schema is read. */
+    void setDeep(bool deep);
+
+    /** How long run() waits before it looks, unless interrupted meanwhile. */
+    void setDelay(std::chrono::milliseconds delay);
+
+    /** Judges the store at the file path. */
+    Verdict run();
+    /** Stops a check in progress, which then counts as not made. Any thread. */
+    void interrupt();
     /** What was found, for the log. */
     QString reason() const;
-    /** The copy whose readable rows belong in a new store; empty when none does. */
-    QString salvageSource() const;
+
+    /** Whether the verdict asks for the store to be replaced. */
+    static bool isUnusable(Verdict verdict);
 
 private:
-    Verdict judge(const QString& scratchFolder);
-    bool copyStore(const QString& folder, bool withLog) const;
-    QString copyPath(const QString& folder) const;
+    struct View;
+
+    View look(bool withLog);
+    Verdict judge();
 
     const QString m_filePath;
     const QStringList m_ownTables;
     const QString m_connectionName;
+    int m_busyTimeout = 5000;
+    bool m_deep = true;
+    std::chrono::milliseconds m_delay {0};
     QString m_reason;
-    QString m_salvageSource;
+    std::mutex m_handleMutex;
+    // The connection in use, for interrupt(); guarded by m_handleMutex.
+    void* m_handle = nullptr;
+    std::atomic<bool> m_interrupted {false};
+    std::condition_variable m_woken;
 };

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 namespace
 {
 /** Whether path is folder itself or lies below it; both are clean absolute paths. */
@@ -56,10 +58,8 @@ AbstractConfinedFileOpener::Result ConfinedFileOpenerProcFd::open(
     if (!S_ISREG(before.st_mode)) {
         return Result::Missing;
     }
-    int fd;
-    do {
-        fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd
+        = retryOnInterrupt([&] { return ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) {
         return errno == EACCES ? Result::Unreadable : Result::Missing;
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "platform/UserRuntimeFolder.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 namespace
 {
@@ -36,10 +37,8 @@ std::unique_ptr<NamedMutexFlock> NamedMutexFlock::open(const QString& path)
     }
     const QByteArray encoded = QFile::encodeName(path);
     // Lock folders may be shared by every user: never follow a link planted there.
-    int fd;
-    do {
-        fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt(
+        [&] { return ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); });
     if (fd < 0) {
         return nullptr;
     }
@@ -48,10 +47,7 @@ std::unique_ptr<NamedMutexFlock> NamedMutexFlock::open(const QString& path)
         ::close(fd);
         return nullptr;
     }
-    int result;
-    do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
+    const int result = retryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
     return std::unique_ptr<NamedMutexFlock>(new NamedMutexFlock(fd, result == 0));
 }
 

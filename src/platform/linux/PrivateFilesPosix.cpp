@@ -62,11 +62,13 @@ bool PrivateFiles::makeFile(const QString& path)
         return false;
     }
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    // Without waiting: a FIFO in the file's place would hold the open until a reader came.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kFileMode);
     if (fd < 0) {
         return false;
     }
-    const bool restricted = ::fchmod(fd, kFileMode) == 0;
+    struct stat info = {};
+    const bool restricted = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, kFileMode) == 0;
     ::close(fd);
     return restricted;
 }

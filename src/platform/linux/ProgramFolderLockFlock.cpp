@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 constexpr char ProgramFolderLockFlock::kLockFileName[];
 constexpr char ProgramFolderLockFlock::kStatusFileName[];
 
@@ -26,37 +28,7 @@ constexpr qint64 kMaxStatusSize = 64 * 1024;
 
 int retryOpenAt(int folder, const char* name, int flags, mode_t mode = 0)
 {
-    int fd;
-    do {
-        fd = ::openat(folder, name, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-/** Writes text whole; async-signal-safe. */
-bool writeText(int fd, const char* text, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, text, size);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        text += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-bool writeText(int fd, const char* text)
-{
-    std::size_t size = 0;
-    while (text[size] != '\0') {
-        ++size;
-    }
-    return writeText(fd, text, size);
+    return retryOnInterrupt([&] { return ::openat(folder, name, flags, mode); });
 }
 
 /** A number in decimal, into buffer (at least 24 bytes); async-signal-safe. */
@@ -155,11 +127,7 @@ bool ProgramFolderLockFlock::tryLock()
             return false;
         }
     }
-    int result;
-    do {
-        result = ::flock(m_lockFd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    m_locked = result == 0;
+    m_locked = retryOnInterrupt([this] { return ::flock(m_lockFd, LOCK_EX | LOCK_NB); }) == 0;
     return m_locked;
 }
 
@@ -177,29 +145,9 @@ void ProgramFolderLockFlock::prepareKeeper(const QString& program, const QProces
     m_serialText = QByteArray::number(readStatus(m_folderFd).serial + 1);
     m_programText = QFile::encodeName(program).toHex();
     // The program learns which lock it runs under from this variable alone, and from nobody else.
-    const QByteArray name = QByteArray(kEnvironmentName) + '=';
-    m_environmentItems.clear();
-    QByteArrayList items;
-    if (environment.isEmpty()) {
-        for (char** item = environ; item && *item; ++item) {
-            items << QByteArray(*item);
-        }
-    } else {
-        for (const QString& item : environment.toStringList()) {
-            items << item.toLocal8Bit();
-        }
-    }
-    for (const QByteArray& item : qAsConst(items)) {
-        if (!item.startsWith(name)) {
-            m_environmentItems << item;
-        }
-    }
-    m_environmentItems << name + folderIdentity(m_folderFd);
-    m_environment.clear();
-    for (QByteArray& item : m_environmentItems) {
-        m_environment.push_back(item.data());
-    }
-    m_environment.push_back(nullptr);
+    EncodedEnvironment encoded(environment);
+    encoded.set(QByteArray(kEnvironmentName), folderIdentity(m_folderFd));
+    m_environment = std::move(encoded);
     m_prepared = true;
 }
 
@@ -220,7 +168,7 @@ void ProgramFolderLockFlock::keepForProgram() const
         if (::getppid() != static_cast<pid_t>(keeper)) {
             ::_exit(127);
         }
-        environ = const_cast<char**>(m_environment.data());
+        environ = m_environment.data();
         return;
     }
     // The keeper: it lives as long as the program, whatever its starter and the session go through.
@@ -234,11 +182,9 @@ void ProgramFolderLockFlock::keepForProgram() const
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(program, &status, 0) < 0) {
-        if (errno != EINTR) {
-            writeStatus("exited", keeper, 127);
-            ::_exit(127);
-        }
+    if (retryOnInterrupt([&] { return ::waitpid(program, &status, 0); }) < 0) {
+        writeStatus("exited", keeper, 127);
+        ::_exit(127);
     }
     if (WIFEXITED(status)) {
         writeStatus("exited", keeper, WEXITSTATUS(status));
@@ -269,10 +215,10 @@ void ProgramFolderLockFlock::writeStatus(const char* state, long pid, long value
     }
     char pidText[24];
     char valueText[24];
-    const bool written = ::fchmod(fd, 0644) == 0 && writeText(fd, m_serialText.constData()) && writeText(fd, " ")
-        && writeText(fd, state) && writeText(fd, " ") && writeText(fd, decimal(pid, pidText)) && writeText(fd, " ")
-        && writeText(fd, decimal(value, valueText)) && writeText(fd, " ") && writeText(fd, m_programText.constData())
-        && writeText(fd, "\n") && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, m_serialText.constData()) && writeAll(fd, " ")
+        && writeAll(fd, state) && writeAll(fd, " ") && writeAll(fd, decimal(pid, pidText)) && writeAll(fd, " ")
+        && writeAll(fd, decimal(value, valueText)) && writeAll(fd, " ") && writeAll(fd, m_programText.constData())
+        && writeAll(fd, "\n") && ::fsync(fd) == 0;
     ::close(fd);
     if (written) {
         ::renameat(m_folderFd, kStatusTemporaryName, m_folderFd, kStatusFileName);
@@ -316,11 +262,7 @@ AbstractProgramFolderLock::LastInstall ProgramFolderLockFlock::readStatus(int fo
     QByteArray text;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxStatusSize) {
         text.resize(static_cast<int>(info.st_size));
-        ssize_t got;
-        do {
-            got = ::read(fd, text.data(), static_cast<std::size_t>(text.size()));
-        } while (got < 0 && errno == EINTR);
-        text.resize(got > 0 ? static_cast<int>(got) : 0);
+        text.resize(static_cast<int>(readUpTo(fd, text.data(), static_cast<std::size_t>(text.size()))));
     }
     ::close(fd);
     const QList<QByteArray> fields = text.trimmed().split(' ');

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/AbstractProgramFolderLock.h"
+#include "platform/linux/EncodedEnvironment.h"
 
 /**
  * A program folder's lock as an flock on the file ".install-lock" in the folder, made mode 0600
@@ -54,6 +55,5 @@ private:
     bool m_prepared = false;
     QByteArray m_serialText;
     QByteArray m_programText;
-    QByteArrayList m_environmentItems;
-    std::vector<char*> m_environment;
+    EncodedEnvironment m_environment;
 };

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include "platform/linux/NamedMutexFlock.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 namespace
 {
@@ -19,11 +20,7 @@ const QString kGuardSuffix = QStringLiteral(" Semaphore");
 
 int retryFlock(int fd, int operation)
 {
-    int result;
-    do {
-        result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
+    return retryOnInterrupt([&] { return ::flock(fd, operation); });
 }
 
 /** A regular file of the user's own that nobody else may read or write; -1 otherwise. */
@@ -33,10 +30,8 @@ int openPrivateFile(const QString& path)
         return -1;
     }
     const QByteArray encoded = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt(
+        [&] { return ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600); });
     if (fd < 0) {
         return -1;
     }
@@ -174,10 +169,8 @@ bool SharedRecordFlock::peek(QByteArray& bytes)
         }
     }
     bytes.resize(m_size);
-    ssize_t count;
-    do {
-        count = ::pread(m_recordFd, bytes.data(), static_cast<size_t>(m_size), 0);
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count
+        = retryOnInterrupt([&] { return ::pread(m_recordFd, bytes.data(), static_cast<size_t>(m_size), 0); });
     if (count != m_size) {
         bytes.clear();
         return false;

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 extern char** environ;
 
 namespace
@@ -225,8 +227,7 @@ private:
     void wake()
     {
         const char byte = 1;
-        while (::write(m_wake[1], &byte, 1) < 0 && errno == EINTR) {
-        }
+        writeAll(m_wake[1], &byte, 1);
     }
 
     /** Takes the launches handed over; false, and the loop ends, once stopping is asked for. */

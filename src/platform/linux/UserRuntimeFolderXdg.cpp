@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include "platform/UserRuntimeFolder.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 namespace
 {
@@ -21,10 +22,8 @@ constexpr mode_t kFolderMode = 0700;
 QString unsoundReason(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd
+        = retryOnInterrupt([&] { return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (fd < 0) {
         const int error = errno;
         struct stat link = {};

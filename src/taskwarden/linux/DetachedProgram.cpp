@@ -15,6 +15,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/linux/EncodedEnvironment.h"
+#include "platform/sysio/linux/SystemCalls.h"
+
 namespace
 {
 /** Without a descriptor to watch (too old a kernel, or none left), the end is looked for this often. */
@@ -76,20 +79,15 @@ std::unique_ptr<DetachedProgram> DetachedProgram::launch(const std::function<voi
         }
         exec();
         const int error = errno;
-        while (::write(failureOut.get(), &error, sizeof error) < 0 && errno == EINTR) {
-        }
+        writeAll(failureOut.get(), reinterpret_cast<const char*>(&error), sizeof error);
         ::_exit(127);
     }
     failureOut.reset();
     // Closed unread by a successful exec; an errno arrives when it failed.
     int error = 0;
-    ssize_t got;
-    do {
-        got = ::read(failureIn.get(), &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryOnInterrupt([&] { return ::read(failureIn.get(), &error, sizeof error); });
     if (got != 0) {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        retryOnInterrupt([child] { return ::waitpid(child, nullptr, 0); });
         return nullptr;
     }
     return std::unique_ptr<DetachedProgram>(new DetachedProgram(child));
@@ -108,18 +106,9 @@ std::unique_ptr<DetachedProgram> DetachedProgram::launchFile(
         argv.push_back(item.data());
     }
     argv.push_back(nullptr);
-    QByteArrayList encodedEnvironment;
-    for (const QString& item : environment.toStringList()) {
-        encodedEnvironment << item.toLocal8Bit();
-    }
-    std::vector<char*> envp;
-    for (QByteArray& item : encodedEnvironment) {
-        envp.push_back(item.data());
-    }
-    envp.push_back(nullptr);
+    const EncodedEnvironment programEnvironment(environment);
     const char* file = encoded.first().constData();
-    char** const programEnvironment = environment.isEmpty() ? environ : envp.data();
-    return launch([file, &argv, programEnvironment] { ::execve(file, argv.data(), programEnvironment); });
+    return launch([file, &argv, &programEnvironment] { ::execve(file, argv.data(), programEnvironment.data()); });
 }
 
 qint64 DetachedProgram::pid() const
@@ -145,10 +134,7 @@ void DetachedProgram::checkEnded()
     if (m_ended) {
         return;
     }
-    pid_t reaped;
-    do {
-        reaped = ::waitpid(static_cast<pid_t>(m_pid), nullptr, WNOHANG);
-    } while (reaped < 0 && errno == EINTR);
+    const pid_t reaped = retryOnInterrupt([&] { return ::waitpid(static_cast<pid_t>(m_pid), nullptr, WNOHANG); });
     // ECHILD: someone else took its status; it has ended all the same.
     if (reaped == 0) {
         return;

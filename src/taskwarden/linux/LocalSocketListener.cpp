@@ -95,6 +95,11 @@ bool LocalSocketListener::isListening() const
     return m_socket.isValid();
 }
 
+void LocalSocketListener::closeDescriptor(qintptr descriptor)
+{
+    ::close(static_cast<int>(descriptor));
+}
+
 QString LocalSocketListener::errorString() const
 {
     return m_error;

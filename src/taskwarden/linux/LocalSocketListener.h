@@ -34,6 +34,8 @@ public:
     void close();
     bool isListening() const;
     QString errorString() const;
+    /** Closes a descriptor newConnection handed over that its receiver could not use. */
+    static void closeDescriptor(qintptr descriptor);
 
 signals:
     /** An accepted connection's descriptor (close-on-exec, non-blocking); the receiver owns it. */

@@ -15,6 +15,7 @@
 
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "platform/sysio/linux/SystemCalls.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 
 struct SealedProgramCheck::Work
@@ -124,8 +125,7 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
                 work->program = std::move(program);
             }
             const char done = 1;
-            while (::write(work->doneOut.get(), &done, 1) < 0 && errno == EINTR) {
-            }
+            writeAll(work->doneOut.get(), &done, 1);
             // What a check left alone made goes with its work, before it counts as ended.
             program.reset();
             work.reset();

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/sysio/linux/SystemCalls.h"
+#include "taskwarden/linux/UserFileAccess.h"
+
 SealedProgramCopy::SealedProgramCopy(FileDescriptor fd, SealedCopyBudget::Reservation reservation)
     : m_fd(std::move(fd))
     , m_reservation(std::move(reservation))
@@ -20,7 +23,10 @@ SealedProgramCopy::SealedProgramCopy(FileDescriptor fd, SealedCopyBudget::Reserv
 std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
     const QString& path, const std::atomic<bool>* cancelled, const SealedCopyAccount& account, bool* overBudget)
 {
-    const FileDescriptor source = FileDescriptor::openRegularFile(path);
+    // Opened as its user would before its size counts for anything: the answer never tells
+    // of a file the user could not read itself.
+    const FileDescriptor source = account.readAsUser ? UserFileAccess::openRegularFile(path, account.uid)
+                                                     : FileDescriptor::openRegularFile(path);
     struct stat info = {};
     if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
@@ -57,19 +63,8 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
-        if (got <= 0) {
+        if (got <= 0 || !writeAll(copy.get(), buffer, static_cast<std::size_t>(got))) {
             return nullptr;
-        }
-        std::size_t written = 0;
-        while (written < static_cast<std::size_t>(got)) {
-            const ssize_t put = ::write(copy.get(), buffer + written, static_cast<std::size_t>(got) - written);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return nullptr;
-            }
-            written += static_cast<std::size_t>(put);
         }
         copied += static_cast<std::size_t>(got);
     }

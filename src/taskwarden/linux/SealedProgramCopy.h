@@ -26,9 +26,9 @@ public:
 
     /**
      * Copies the regular file at path; null when it cannot be read, is too large, copying fails
-     * or cancelled is set meanwhile (checked between blocks, from any thread). The copy's size is
-     * taken from account's budget before anything is read; when it does not fit, null with
-     * overBudget set.
+     * or cancelled is set meanwhile (checked between blocks, from any thread). With the account's
+     * user's rights when it says so (UserFileAccess). The copy's size is taken from account's
+     * budget before anything is read; when it does not fit, null with overBudget set.
      */
     static std::unique_ptr<SealedProgramCopy> make(const QString& path, const std::atomic<bool>* cancelled = nullptr,
         const SealedCopyAccount& account = {}, bool* overBudget = nullptr);

@@ -76,25 +76,11 @@ void SealedProgramProcess::execProgram() const
 
 void SealedProgramProcess::useEnvironment() const
 {
-    if (!m_environment.empty()) {
-        environ = const_cast<char**>(m_environment.data());
-    }
+    environ = m_environment.data();
 }
 
 void SealedProgramProcess::prepareEnvironment()
 {
     // Built before any fork: a child of a threaded process may not allocate.
-    m_encodedEnvironment.clear();
-    m_environment.clear();
-    const QProcessEnvironment environment = processEnvironment();
-    if (environment.isEmpty()) {
-        return;
-    }
-    for (const QString& entry : environment.toStringList()) {
-        m_encodedEnvironment << entry.toLocal8Bit();
-    }
-    for (QByteArray& entry : m_encodedEnvironment) {
-        m_environment.push_back(entry.data());
-    }
-    m_environment.push_back(nullptr);
+    m_environment = EncodedEnvironment(processEnvironment());
 }

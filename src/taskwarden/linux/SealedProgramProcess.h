@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/linux/EncodedEnvironment.h"
+
 class AbstractProgramFolderLock;
 class DetachedProgram;
 class SealedProgramCopy;
@@ -47,7 +49,7 @@ protected:
 private:
     /** In a forked child: replaces it with the program, or returns with errno set. */
     void execProgram() const;
-    /** Encodes the environment set on this object for the child; none set leaves the service's own. */
+    /** Encodes the environment set on this object for the child; none set stands for the service's own. */
     void prepareEnvironment();
     /** In a forked child: puts the encoded environment in place. Async-signal-safe. */
     void useEnvironment() const;
@@ -59,6 +61,5 @@ private:
     QStringList m_arguments;
     QByteArrayList m_encoded;
     std::vector<char*> m_argv;
-    QByteArrayList m_encodedEnvironment;
-    std::vector<char*> m_environment;
+    EncodedEnvironment m_environment;
 };

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "support/TavdeskProcessFixture.h"
+#include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
@@ -37,14 +38,14 @@ QString storedValue(int i, int padding)
     return QStringLiteral("value%1").arg(i) + QString(padding, QLatin1Char('v'));
 }
 
-// Stores count values, "key<i>" = storedValue(i, padding), one after the other, then reports how
-// many were acknowledged to its own server: "/report?stored=<n>".
-QByteArray pageStoring(int count, int padding)
+// Stores count values, "key<i>" = storedValue(i, padding) for i from first on, one after the
+// other, then reports how many were acknowledged to its own server: "/report?stored=<n>".
+QByteArray pageStoring(int count, int padding, int first)
 {
     return QByteArrayLiteral("<html><body><script>\n"
                              "var ok = 0;\n"
                              "function put(i) {\n"
-                             "    if (i === COUNT) { new Image().src = '/report?stored=' + ok; return; }\n"
+                             "    if (i === FIRST + COUNT) { new Image().src = '/report?stored=' + ok; return; }\n"
                              "    var x = new XMLHttpRequest();\n"
                              "    x.onloadend = function () {\n"
                              "        if (x.status === 200 && JSON.parse(x.responseText)[0] === true) { ++ok; }\n"
@@ -53,8 +54,9 @@ QByteArray pageStoring(int count, int padding)
                              "    x.open('POST', 'http://api/settings/setValue', true);\n"
                              "    x.send(JSON.stringify(['key' + i, 'value' + i + 'v'.repeat(PADDING)]));\n"
                              "}\n"
-                             "put(0);\n"
+                             "put(FIRST);\n"
                              "</script></body></html>")
+        .replace("FIRST", QByteArray::number(first))
         .replace("COUNT", QByteArray::number(count))
         .replace("PADDING", QByteArray::number(padding));
 }
@@ -87,6 +89,12 @@ private slots:
     void testKillDuringRepairLeavesAStore();
     void testUnwritableStoreIsReadNotWritten_data();
     void testUnwritableStoreIsReadNotWritten();
+    void testSecondWriterDuringStartsLosesNothing();
+    void testLockedStoreStillAnswersThePage();
+    void testFifoInTheStoresPlace();
+    void testRepeatedDamageKeepsThreeCopies();
+    void testForeignLogWithoutRoomIsNotPlayed();
+    void testOwnLogThatRenamesATableIsPlayed();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -108,7 +116,7 @@ private:
      * number of values acknowledged, -1 when none came. The program is left running, with the
      * page set for later starts too.
      */
-    int startStoring(int count, int padding = 0);
+    int startStoring(int count, int padding = 0, int first = 0);
     /** Stores count values in a run that is shut down; the rows they make. Later runs show the shipped page. */
     QStringList storeValues(int count, int padding = 0);
 
@@ -334,15 +342,18 @@ void TestTavdeskStore::testOrderlyExitLeavesEveryValueInTheFile()
     }
 }
 
-int TestTavdeskStore::startStoring(int count, int padding)
+int TestTavdeskStore::startStoring(int count, int padding, int first)
 {
-    m_ui->setPage(QStringLiteral("/desktop_init/"), pageStoring(count, padding));
+    m_ui->setPage(QStringLiteral("/desktop_init/"), pageStoring(count, padding, first));
     m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), m_ui->url(QStringLiteral("/desktop_init/")).toString());
+    // Only this run's report counts.
+    const int earlier = m_ui->requests().size();
     const bool started = m_tavdesk->start();
-    const auto reported = [this]() {
-        for (const TestHttpServer::Request& request : m_ui->requests()) {
-            if (request.target.startsWith("/report?stored=")) {
-                return request.target.mid(int(qstrlen("/report?stored="))).toInt();
+    const auto reported = [this, earlier]() {
+        const QList<TestHttpServer::Request> requests = m_ui->requests();
+        for (int i = earlier; i < requests.size(); ++i) {
+            if (requests.at(i).target.startsWith("/report?stored=")) {
+                return requests.at(i).target.mid(int(qstrlen("/report?stored="))).toInt();
             }
         }
         return -1;
@@ -427,15 +438,28 @@ void TestTavdeskStore::testDamagedPageIsHealed()
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
     QVERIFY(lost > 0);
-    const QByteArray damaged = TestFiles::read(databasePath());
 
+    // The run reads every page beside its start, finds the damage and tells it; the file it uses
+    // meanwhile is repaired before the next run uses it.
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(
+        QTest::qWaitFor([this]() { return visitOfThisRun().saved; }, kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [this]() { return m_tavdesk->errorOutput().contains(QStringLiteral("is repaired at the next start")); },
+            kWaitMs),
+        qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(damagedCopies().isEmpty());
+    const QByteArray used = TestFiles::read(databasePath());
     const Visit visit = runVisit();
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(visit.saved, qPrintable(errors));
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
     const QString kept = QDir(dataDir()).filePath(copies.first());
-    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), damaged);
+    QCOMPARE(TestFiles::read(kept + QStringLiteral("/db.sqlite")), used);
     QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")) && errors.contains(kept),
         qPrintable(errors));
     // Every value but those of the bad page is in the new store, as it was stored.
@@ -451,24 +475,53 @@ void TestTavdeskStore::testDamagedPageIsHealed()
 void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
 {
     QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("ownLog");
 
-    QTest::addRow("while the files are copied") << "copying";
-    QTest::addRow("before the kept copy takes its name") << "copied";
-    QTest::addRow("once the copy is kept") << "kept";
-    QTest::addRow("once the new store is made") << "made";
-    QTest::addRow("once the old journals are gone") << "journals-removed";
-    QTest::addRow("once the new store is in place") << "replaced";
+    const QVector<QPair<const char*, QString>> steps = {
+        {"while the files are copied", QStringLiteral("copying")},
+        {"before the kept copy takes its name", QStringLiteral("copied")},
+        {"once the copy is kept", QStringLiteral("kept")},
+        {"once the new store is made", QStringLiteral("made")},
+        {"once the old journals are gone", QStringLiteral("journals-removed")},
+        {"once the new store is in place", QStringLiteral("replaced")},
+    };
+    for (const auto& step : steps) {
+        QTest::addRow("another database's log, %s", step.first) << step.second << false;
+        QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true;
+    }
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()
 {
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
     QFETCH(QString, step);
+    QFETCH(bool, ownLog);
 
-    const QStringList values = storeValues(20);
+    constexpr int count = 120;
+    constexpr int inLog = 20;
+    const QStringList values = storeValues(count, ownLog ? 200 : 0);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
-    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"));
-    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    QStringList logValues;
+    int lost = 0;
+    if (ownLog) {
+        // A run that ended abruptly: its values are only in the log.
+        QCOMPARE(startStoring(inLog, 200, count), inLog);
+        m_tavdesk->kill();
+        m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+        for (int i = count; i < count + inLog; ++i) {
+            logValues << QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, 200));
+        }
+        QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
+        lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
+        QVERIFY(lost > 0);
+    } else {
+        QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
+            TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
+    }
     const QByteArray file = TestFiles::read(databasePath());
+    const QByteArray log = TestFiles::read(databasePath() + QStringLiteral("-wal"));
 
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
     QVERIFY(m_tavdesk->start());
@@ -488,16 +541,23 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
     }
     QVERIFY(oldInPlace || keptWhole);
 
-    // The next run ends up with a sound store that holds the file's values, and nothing unfinished.
+    // The next run ends up with a sound store that holds every value that read before, those
+    // only in the program's own log among them, and nothing unfinished.
     const Visit visit = runVisit();
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
     const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    int carried = 0;
     for (const QString& value : values) {
+        carried += rows.contains(value) ? 1 : 0;
+    }
+    QCOMPARE(carried, count - lost);
+    for (const QString& value : logValues) {
         QVERIFY2(rows.contains(value), qPrintable(value));
     }
     QVERIFY(!damagedCopies().isEmpty());
     for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        QVERIFY2(!entry.contains(QLatin1String("unfinished")), qPrintable(entry));
+        QVERIFY2(!entry.contains(QLatin1String("unfinished")) && !entry.contains(QLatin1String("replacement")),
+            qPrintable(entry));
     }
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
 }
@@ -544,6 +604,151 @@ void TestTavdeskStore::testUnwritableStoreIsReadNotWritten()
     QCOMPARE(TestFiles::read(databasePath()), stored);
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
     QCOMPARE(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+void TestTavdeskStore::testSecondWriterDuringStartsLosesNothing()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    // Another program commits rows all the while, and checkpoints often.
+    const auto writer = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("write"));
+    QVERIFY2(!writer->waitForLine(QStringLiteral("writing")).isEmpty(), qPrintable(writer->errorOutput()));
+    QString previous = first.stored;
+    for (int run = 0; run < 12; ++run) {
+        const Visit visit = runVisit();
+        QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+        QCOMPARE(visit.previous, previous);
+        previous = visit.stored;
+    }
+    writer->terminate();
+    const QString committed = writer->waitForLine(QStringLiteral("committed "));
+    QVERIFY2(!committed.isEmpty(), qPrintable(writer->errorOutput()));
+    // Every row the other program committed is there, and nothing was judged damaged.
+    QCOMPARE(
+        TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT count(*) FROM Settings WHERE Name LIKE 'w%'")),
+        committed.mid(int(qstrlen("committed "))));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestTavdeskStore::testLockedStoreStillAnswersThePage()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray stored = TestFiles::read(databasePath());
+    const auto holder = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("hold"));
+    QVERIFY2(!holder->waitForLine(QStringLiteral("locked")).isEmpty(), qPrintable(holder->errorOutput()));
+
+    // The page gets its answers: nothing to read, storing refused; the log says why once.
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(!visit.stored.isEmpty(), qPrintable(errors));
+    QCOMPARE(visit.previous, QString());
+    QVERIFY(!visit.saved);
+    QCOMPARE(errors.count(QStringLiteral("db.sqlite")), 1);
+    QVERIFY2(errors.contains(QStringLiteral("locked")), qPrintable(errors));
+    holder->terminate();
+    QCOMPARE(TestFiles::read(databasePath()), stored);
+    QVERIFY(damagedCopies().isEmpty());
+    // Free again, the store is used as it was.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, first.stored);
+}
+
+void TestTavdeskStore::testFifoInTheStoresPlace()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(QFile::remove(databasePath()));
+    QVERIFY(TestFiles::makeFifo(databasePath()));
+
+    // The window and the page come, storing is refused, and SIGTERM ends the program in order.
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs),
+        qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(!visitOfThisRun().saved);
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY(tavdesk.waitForFinished(kWaitMs));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QStringLiteral("no plain file")), qPrintable(errors));
+    QVERIFY(TestFiles::isSpecialFile(databasePath()));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestTavdeskStore::testRepeatedDamageKeepsThreeCopies()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    for (int run = 0; run < 5; ++run) {
+        QByteArray damaged = TestFiles::read(databasePath());
+        damaged.replace(0, 32, QByteArray(32, '\0'));
+        QVERIFY(TestFiles::write(databasePath(), damaged));
+        const Visit visit = runVisit();
+        QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    }
+    // The newest three, each as private as the store.
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 3);
+    for (const QString& copy : copies) {
+        const QString folder = QDir(dataDir()).filePath(copy);
+        QVERIFY(TestFiles::isOwnerOnly(folder));
+        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            QVERIFY2(TestFiles::isOwnerOnly(folder + QLatin1Char('/') + file), qPrintable(file));
+        }
+    }
+}
+
+void TestTavdeskStore::testForeignLogWithoutRoomIsNotPlayed()
+{
+    TestSmallFileSystem disk(dataDir(), 8192);
+    if (!disk.isMounted()) {
+        QSKIP("Only the superuser can mount a small file system");
+    }
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QStringList values = storeValues(100, 200);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"));
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
+    const QByteArray file = TestFiles::read(databasePath());
+    // Room for the store, none for a copy of it.
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+
+    // The file's own values are read, without the other database's log, and nothing is written.
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(visit.previous, first.stored);
+    QVERIFY(!visit.saved);
+    QVERIFY2(errors.contains(QStringLiteral("only read in this run")), qPrintable(errors));
+    QCOMPARE(TestFiles::read(databasePath()), file);
+    QCOMPARE(TestFiles::read(databasePath() + QStringLiteral("-wal")), log);
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestTavdeskStore::testOwnLogThatRenamesATableIsPlayed()
+{
+    // The program's tables in the file; a run that ended abruptly leaves its last values in the
+    // log, and a later version's run then renamed a table in its own log and ended the same way.
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const Visit killed = runVisit(false);
+    QVERIFY2(killed.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
+    const auto later = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("drop"));
+    QVERIFY2(!later->waitForLine(QStringLiteral("dropped")).isEmpty(), qPrintable(later->errorOutput()));
+    QCOMPARE(later->waitForExit(), 0);
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    QCOMPARE(visit.previous, killed.stored);
+    QVERIFY2(!errors.contains(QStringLiteral("db.sqlite")), qPrintable(errors));
+    QVERIFY(damagedCopies().isEmpty());
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Value FROM Settings WHERE Name = 'w-log'")),
+        QStringLiteral("in the log"));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

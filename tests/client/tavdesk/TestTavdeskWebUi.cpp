@@ -151,6 +151,8 @@ private slots:
     void init();
     void cleanup();
     void testSplashThenMainWindowWithServedPage();
+    void testWindowsLoadNoOpenGlDriver();
+    void testStartStepsLoggedOnRequest();
     void testUnreachableUiShowsOfflinePage();
     void testOfflinePageKnowsFailedUrl();
     void testPopupsReachDesktopOnlyForWebAndMail();
@@ -230,6 +232,52 @@ void TestTavdeskWebUi::testSplashThenMainWindowWithServedPage()
     const QString shot = QStringLiteral(TAV_TEST_ARTIFACTS_DIR "/tavdesk-main-window.png");
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(window, QPoint(20, 300), shot), QColor(0x22, 0xaa, 0x77), kWaitMs);
     QVERIFY(m_tavdesk->shutDown());
+}
+
+void TestTavdeskWebUi::testWindowsLoadNoOpenGlDriver()
+{
+    m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    // Splash and main window have been shown, on an X server that offers GLX: neither brought
+    // Qt's GL integration or a GL driver into the process.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_tavdesk->process().processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt5Widgets"));
+    QVERIFY2(!mapped.contains("xcbglintegrations"), "the GL integration of Qt's X11 platform is loaded");
+    QVERIFY2(!mapped.contains("libGLX_"), "a GLX driver is loaded");
+    QVERIFY(m_tavdesk->shutDown());
+    // The start's own log is silent unless asked for.
+    QVERIFY(!m_tavdesk->errorOutput().contains(QLatin1String("tavdesk.start")));
+}
+
+void TestTavdeskWebUi::testStartStepsLoggedOnRequest()
+{
+    m_server->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QProcessEnvironment environment = m_tavdesk->environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavdesk.start.debug=true"));
+    QVERIFY(m_tavdesk->start({}, environment));
+    QTRY_VERIFY_WITH_TIMEOUT(isMainWindowShown(), kWaitMs);
+    QVERIFY(m_tavdesk->shutDown());
+
+    // Each step once, in the order of the start, with its time since main began.
+    const QString log = m_tavdesk->errorOutput();
+    int previous = -1;
+    for (const char* step : {"main", "application", "single instance", "splash", "core services", "module updater",
+             "tray icon", "notifications", "browser engine check", "browser core", "main window", "web view",
+             "event loop", "main window ready"}) {
+        const QRegularExpression line(
+            QStringLiteral("^tavdesk\\.start: %1 +[0-9]+\\.[0-9]+ ms").arg(QLatin1String(step)),
+            QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(log);
+        QVERIFY2(match.hasMatch(), step);
+        QVERIFY2(match.capturedStart() > previous, step);
+        QVERIFY2(!line.match(log, match.capturedEnd()).hasMatch(), step);
+        previous = match.capturedStart();
+    }
 }
 
 void TestTavdeskWebUi::testUnreachableUiShowsOfflinePage()

@@ -150,6 +150,7 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
         QStringLiteral("received ready yes"),
         QStringLiteral("received notifyResult closed"),
         QStringLiteral("link could not be opened"),
+        QStringLiteral("waited for link 200 [false]"),
     };
     for (const QString& line : expectedLines) {
         QVERIFY2(run.lines.contains(line), qUtf8Printable(line));
@@ -185,10 +186,13 @@ void TestWbaWebUiHost::testWebUiThroughAdapter()
     for (const QString& request : requests) {
         QVERIFY2(run.calls.contains(request), qUtf8Printable(run.calls.join(QLatin1Char('\n'))));
     }
-    QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] ")).size(), requests.size());
+    // The address was asked for twice: once by the page's button, once by a page that waited for the answer.
+    const QString openUrl = requests.last();
+    QCOMPARE(run.calls.filter(openUrl).size(), 2);
+    QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] ")).size(), requests.size() + 1);
     QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    \"") + kInstallationId + QStringLiteral("\"\n]")));
-    // The address went to the desktop, which had no mail client: the page heard so, and so did the user.
-    QVERIFY(run.calls.contains(QStringLiteral("<== [RESPONSE] [\n    false\n]")));
+    // The address went to the desktop, which had no mail client: the page heard so both times, and so did the user.
+    QCOMPARE(run.calls.filter(QStringLiteral("<== [RESPONSE] [\n    false\n]")).size(), 2);
     QVERIFY2(run.errors.contains(QLatin1String(
                  "TAVDESK_MESSAGE_BOX\tTavora\t1\tThere were no associated email clients found on your PC.")),
         qUtf8Printable(run.errors));

@@ -113,6 +113,17 @@ int main(int argc, char** argv)
     const bool linkAnswered
         = QTest::qWaitFor([&host, &linkResult]() { return !host.evaluate(linkResult, kStepMs).isEmpty(); }, kStepMs);
     report(QStringLiteral("link %1").arg(linkAnswered ? host.evaluate(linkResult, kStepMs) : QStringLiteral("-")));
+    // A page that waits in its call for the desktop's answer hears it too.
+    report(
+        QStringLiteral("waited for link %1")
+            .arg(host.evaluate(QStringLiteral("(function () { var call = new XMLHttpRequest();"
+                                              " call.open('POST', window.location.protocol"
+                                              " + '//api/utils/openUrlInBrowser', false);"
+                                              " try { call.send(JSON.stringify(['mailto:support@tavora.example'])); }"
+                                              " catch (e) { return 'failed ' + call.status; }"
+                                              " return call.status + ' ' + call.responseText.replace(/\\s/g, '');"
+                                              " })()"),
+                kStepMs)));
     if (!host.screenshot().save(arguments.at(3))) {
         return 8;
     }

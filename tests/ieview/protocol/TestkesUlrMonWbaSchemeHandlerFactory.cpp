@@ -1,6 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <QtTest>
 
 #include "client/rpc/RPCObjectT.h"
+#include "client/rpc/RPCPendingResult.h"
 #include "client/rpc/WBAResourceHandlerMgr.h"
 #include "client/rpc/WbaFsRequestsHandlersFactory.h"
 #include "client/rpc/WbaQcjSchemeHandlerFactory.h"
@@ -26,11 +29,50 @@ class TestEchoObject : public RPCObjectT<TestEchoObject>
 public:
     using RPCObjectT<TestEchoObject>::RPCObjectT;
 
+    ~TestEchoObject() override
+    {
+        for (std::thread& worker : m_workers) {
+            worker.join();
+        }
+    }
+
     Q_INVOKABLE bool open_link(Value arguments, Value& result)
     {
         result = arguments;
         return true;
     }
+
+    /** Echoes its arguments once a thread of its own has them, as a method that asks the desktop. */
+    Q_INVOKABLE bool answer_later(Value arguments, Value& result)
+    {
+        return later(true, arguments, result);
+    }
+
+    /** Fails once a thread of its own says so. */
+    Q_INVOKABLE bool fail_later(Value /*arguments*/, Value& result)
+    {
+        return later(false, Value(), result);
+    }
+
+    /** Promises an answer that never comes. */
+    Q_INVOKABLE bool never_answer(Value /*arguments*/, Value& result)
+    {
+        m_neverFinished = std::make_shared<RPCPendingResult>();
+        result = RPCPendingResult::wrap(m_neverFinished);
+        return true;
+    }
+
+private:
+    bool later(bool ok, const Value& answer, Value& result)
+    {
+        const auto pending = std::make_shared<RPCPendingResult>();
+        m_workers.emplace_back([pending, ok, answer]() { pending->finish(ok, answer); });
+        result = RPCPendingResult::wrap(pending);
+        return true;
+    }
+
+    std::vector<std::thread> m_workers;
+    std::shared_ptr<RPCPendingResult> m_neverFinished;
 };
 
 namespace
@@ -46,6 +88,19 @@ QString postScript(const QString& url, const QString& body)
                           "};"
                           "x.open('POST', '%1'); x.setRequestHeader('Content-Type', 'application/json');"
                           "x.send('%2');")
+        .arg(url, body);
+}
+
+/**
+ * Script that posts body to url and waits for the answer: its value is the status and the answer,
+ * or "failed" and the status when the request failed.
+ */
+QString waitingPostScript(const QString& url, const QString& body)
+{
+    return QStringLiteral("(function () { var x = new XMLHttpRequest();"
+                          "x.open('POST', '%1', false); x.setRequestHeader('Content-Type', 'application/json');"
+                          "try { x.send('%2'); } catch (e) { return 'failed ' + x.status; }"
+                          "return x.status + ' ' + x.responseText; })()")
         .arg(url, body);
 }
 } // namespace
@@ -67,6 +122,8 @@ private slots:
     void testMissingLocalFile();
     void testPostReachesRpcEndpoint_data();
     void testPostReachesRpcEndpoint();
+    void testWaitingCallGetsLateAnswer_data();
+    void testWaitingCallGetsLateAnswer();
 
 private:
     bool load(const QString& url);
@@ -75,6 +132,7 @@ private:
     kesWbaEntryImpl m_entry;
     QSharedPointer<WBAResourceHandlerMgr> m_handlers;
     std::unique_ptr<QWebPage> m_page;
+    ProtocolNetworkAccessManager* m_network = nullptr;
 };
 
 void TestkesUlrMonWbaSchemeHandlerFactory::initTestCase()
@@ -111,7 +169,8 @@ void TestkesUlrMonWbaSchemeHandlerFactory::cleanupTestCase()
 void TestkesUlrMonWbaSchemeHandlerFactory::init()
 {
     m_page = std::make_unique<QWebPage>();
-    m_page->setNetworkAccessManager(new ProtocolNetworkAccessManager(m_page.get()));
+    m_network = new ProtocolNetworkAccessManager(m_page.get());
+    m_page->setNetworkAccessManager(m_network);
 }
 
 void TestkesUlrMonWbaSchemeHandlerFactory::cleanup()
@@ -167,6 +226,31 @@ void TestkesUlrMonWbaSchemeHandlerFactory::testPostReachesRpcEndpoint()
     m_page->mainFrame()->evaluateJavaScript(postScript(url, body));
     QTRY_VERIFY_WITH_TIMEOUT(m_page->mainFrame()->evaluateJavaScript("window.answer").isValid(), 20000);
     QTEST(m_page->mainFrame()->evaluateJavaScript("window.answer").toString(), "answer");
+}
+
+void TestkesUlrMonWbaSchemeHandlerFactory::testWaitingCallGetsLateAnswer_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<QString>("answer");
+    QTest::addRow("answered on another thread") << "https://api/answer-later" << true << "200 [\n    1\n]\n";
+    QTest::addRow("failed on another thread") << "https://api/fail-later" << true << "400 ";
+    // Given up once the page has waited long enough: the page goes on with a failed call.
+    QTest::addRow("never answered") << "https://api/never-answer" << false << "failed 0";
+}
+
+void TestkesUlrMonWbaSchemeHandlerFactory::testWaitingCallGetsLateAnswer()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, answers);
+    QVERIFY(load("https://local_ui/index.html"));
+    if (!answers) {
+        m_network->setSynchronousWaitLimit(500);
+    }
+    // The page's script stands still in the call until the answer is there.
+    QTEST(m_page->mainFrame()->evaluateJavaScript(waitingPostScript(url, "[1]")).toString(), "answer");
+    // The handler is let go also when the answer never came.
+    QTRY_COMPARE_WITH_TIMEOUT(m_handlers->activeHandlerCount(), 0, 20000);
 }
 
 QTEST_MAIN(TestkesUlrMonWbaSchemeHandlerFactory)

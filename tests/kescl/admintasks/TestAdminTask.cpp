@@ -33,6 +33,8 @@ private slots:
     void testTaskRoundTrip();
     void testReadTask_data();
     void testReadTask();
+    void testReadTaskId_data();
+    void testReadTaskId();
     void testReadResult_data();
     void testReadResult();
 };
@@ -143,6 +145,33 @@ void TestAdminTask::testReadTask()
     if (ok) {
         QCOMPARE(static_cast<int>(task.type), type);
         QCOMPARE(task.updateApp.restartServerAfterUpdate, restart);
+    }
+}
+
+void TestAdminTask::testReadTaskId_data()
+{
+    QTest::addColumn<std::string>("id");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<quint32>("expected");
+
+    QTest::addRow("7") << std::string("7") << true << 7u;
+    QTest::addRow("leading zeros") << std::string("007") << true << 7u;
+    QTest::addRow("largest") << std::string("4294967295") << true << 4294967295u;
+    for (const char* id : {"7x", " 7", "7 ", "+7", "7.9", "1e99", "0x10", "4294967296", "99999999999999999999", ""}) {
+        QTest::addRow("\"%s\"", id) << std::string(id) << false << 0u;
+    }
+}
+
+void TestAdminTask::testReadTaskId()
+{
+    QFETCH(std::string, id);
+    QFETCH(bool, ok);
+    QFETCH(quint32, expected);
+
+    AdminTask task;
+    QCOMPARE(deserializeFromJsonText(task, R"({"clientPid":"0","id":")" + id + R"(","type":"create_process"})"), ok);
+    if (ok) {
+        QCOMPARE(task.id, expected);
     }
 }
 

@@ -119,7 +119,9 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournals()
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-shm"), "index"));
-    const QString made = m_dir->filePath(QStringLiteral("made.sqlite"));
+    // Made alone in a folder of its own, under the store's name.
+    const QString made = m_dir->filePath(QStringLiteral("new/db.sqlite"));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("new"))));
     QVERIFY(TestFiles::write(made, "new store"));
 
     DamagedSqlFile file(path());
@@ -128,6 +130,8 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournals()
     QCOMPARE(TestFiles::read(path()), QByteArray("new store"));
     // No log of the old store is left to be played into the new one, and the new one is as private.
     QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new"))));
+    QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".replacement")));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(path()) & others, QFileDevice::Permissions());

@@ -23,6 +23,7 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "support/TestChildProcess.h"
 #include "support/TestFiles.h"
 #include "support/TestReadOnlyMount.h"
 #include "support/TestSmallFileSystem.h"
@@ -74,6 +75,43 @@ bool fillStore(const QString& path)
     return storeValue(path, QStringLiteral("kept"), QStringLiteral("before"));
 }
 
+// The warnings a piece of work logs, instead of the test's output.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) {
+                s_lines << text;
+            }
+        });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+    }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+
+    QStringList lines() const
+    {
+        return s_lines;
+    }
+
+private:
+    static QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+QStringList WarningLog::s_lines;
+
+// The number of rows of the Settings table of a copy of the file alone, read by SQLite's own program.
+int committedRows(const QString& path)
+{
+    return TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM Settings WHERE Name LIKE 'w%'")).toInt();
+}
+
 QString journalMode(AbstractSqlDatabaseManager& manager)
 {
     QSqlQuery query = manager.createQuery(QStringLiteral("PRAGMA journal_mode"));
@@ -107,6 +145,14 @@ private slots:
     void testReadOnlyFolderIsReadNotWritten_data();
     void testReadOnlyFolderIsReadNotWritten();
     void testCloseAllWritesTheLogBack();
+    void testCloseAllLeavesOtherThreadsQueryAlone();
+    void testWriterBesideTheChecksLosesNothing();
+    void testLockedStoreIsToldOnceAndLeftInPlace();
+    void testOwnLogThatRenamesATableIsPlayed();
+    void testForeignLogWithoutRoomToRepairIsNotRead();
+    void testRepairCutBeforeTheRenameIsFinished();
+    void testFifoInTheFilesPlaceIsNotOpened();
+    void testKeptCopiesAreFewPrivateAndSparse();
 
 private:
     QStringList damagedCopies() const;
@@ -555,6 +601,17 @@ void TestMultiThreadedSqlDatabaseManager::testDamagedPageLosesOnlyItsRows()
     QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Settings'")),
         QStringLiteral("1"));
 
+    // The run that meets the damage reads every page beside its start and tells what it found;
+    // the store it uses meanwhile is repaired before the next run opens it.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("db\\.sqlite is repaired at the next start: SQLite's quick check found")));
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        QVERIFY(manager->open());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path + QStringLiteral(".check-failed")), 30000);
+        manager->closeAll();
+    }
+    QVERIFY(damagedCopies().isEmpty());
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("db\\.sqlite was replaced by a new one: SQLite's quick check found damage "
                                           "\\(.*\\)\\. Its files were kept as they were in .*; %1 rows that could "
@@ -563,6 +620,7 @@ void TestMultiThreadedSqlDatabaseManager::testDamagedPageLosesOnlyItsRows()
     const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
     QVERIFY(manager->open());
     manager->closeAll();
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".check-failed")));
     const QStringList copies = damagedCopies();
     QCOMPARE(copies.size(), 1);
     QCOMPARE(TestFiles::read(m_dir->filePath(copies.first() + QStringLiteral("/db.sqlite"))), damaged);
@@ -625,6 +683,252 @@ void TestMultiThreadedSqlDatabaseManager::testFolderInTheLogsPlaceIsReadNotWritt
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
     QCOMPARE(TestFiles::read(path), stored);
     QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testCloseAllLeavesOtherThreadsQueryAlone()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(fillStore(path));
+    const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    const SqlSettingsTable table(manager);
+    QVERIFY(table.setValue(QStringLiteral("main"), QStringLiteral("value")));
+    // A thread in the middle of reading its rows when the program's end comes.
+    std::promise<void> begun;
+    std::promise<void> goOn;
+    int rows = 0;
+    bool laterWrite = true;
+    std::thread thread([&]() {
+        SqlTableQueryResult result = table.select(QStringLiteral("Name"));
+        if (result.ok && result.query.next()) {
+            ++rows;
+        }
+        begun.set_value();
+        goOn.get_future().wait();
+        while (result.query.next()) {
+            ++rows;
+        }
+        result.query.finish();
+        laterWrite = table.setValue(QStringLiteral("late"), QStringLiteral("value"));
+    });
+    QCOMPARE(begun.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    manager->closeAll();
+    goOn.set_value();
+    thread.join();
+    // Its query read to the end on its own connection; only after that was it closed.
+    QCOMPARE(rows, 42);
+    QVERIFY(!laterWrite);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testWriterBesideTheChecksLosesNothing()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    const auto writer = TestSqlStores::startSecondProgram(path, QStringLiteral("write"));
+    QVERIFY2(!writer->waitForLine(QStringLiteral("writing")).isEmpty(), qPrintable(writer->errorOutput()));
+    // Runs of the program, one after the other, while the other program commits and checkpoints.
+    for (int run = 0; run < 40; ++run) {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setOwnTables({QStringLiteral("Settings")});
+        QVERIFY(SqlSettingsTable(manager).setValue(QStringLiteral("run"), QString::number(run)));
+        manager->closeAll();
+    }
+    writer->terminate();
+    const QString committed = writer->waitForLine(QStringLiteral("committed "));
+    QVERIFY2(!committed.isEmpty(), qPrintable(writer->errorOutput()));
+    const int count = committed.mid(int(qstrlen("committed "))).toInt();
+    QVERIFY(count > 0);
+    // Every row it committed is in the store, which was never judged damaged nor replaced.
+    QCOMPARE(committedRows(path), count);
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'run'")),
+        QStringLiteral("39"));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testLockedStoreIsToldOnceAndLeftInPlace()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    const QByteArray stored = TestFiles::read(path);
+    const auto holder = TestSqlStores::startSecondProgram(path, QStringLiteral("hold"));
+    QVERIFY2(!holder->waitForLine(QStringLiteral("locked")).isEmpty(), qPrintable(holder->errorOutput()));
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setOwnTables({QStringLiteral("Settings")});
+        WarningLog log;
+        const SqlSettingsTable table(manager);
+        QVERIFY(!manager->open());
+        QCOMPARE(table.value(QStringLiteral("kept")), QString());
+        QVERIFY(!table.setValue(QStringLiteral("kept"), QStringLiteral("changed")));
+        bool savedElsewhere = true;
+        QVERIFY(runOnThread([&]() { savedElsewhere = table.setValue(QStringLiteral("other"), QStringLiteral("x")); }));
+        QVERIFY(!savedElsewhere);
+        // Said once, with the reason, for the whole run.
+        const QStringList lines = log.lines().filter(QStringLiteral("db.sqlite"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("locked")), qPrintable(lines.first()));
+    }
+    holder->terminate();
+    QCOMPARE(TestFiles::read(path), stored);
+    QVERIFY(damagedCopies().isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {QStringLiteral("db.sqlite")});
+}
+
+void TestMultiThreadedSqlDatabaseManager::testOwnLogThatRenamesATableIsPlayed()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("CREATE TABLE Updates (Id TEXT);")), QString());
+    // A later version renamed a table, and ended before its log was written back.
+    const auto later = TestSqlStores::startSecondProgram(path, QStringLiteral("drop"));
+    QVERIFY2(!later->waitForLine(QStringLiteral("dropped")).isEmpty(), qPrintable(later->errorOutput()));
+    QCOMPARE(later->waitForExit(), 0);
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+
+    WarningLog log;
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setOwnTables({QStringLiteral("Settings"), QStringLiteral("Updates")});
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("w-log")), QStringLiteral("in the log"));
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("value"));
+        manager->closeAll();
+    }
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(damagedCopies().isEmpty());
+    QCOMPARE(
+        TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'UpdatesOld'")),
+        QStringLiteral("1"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testForeignLogWithoutRoomToRepairIsNotRead()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("small"));
+    TestSmallFileSystem disk(folder, 1024);
+    if (!disk.isMounted()) {
+        QSKIP("Only the superuser can mount a small file system");
+    }
+    const QString path = folder + QStringLiteral("/db.sqlite");
+    QCOMPARE(
+        TestSqlStores::sqlite(path,
+            QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE Settings (Name TEXT, Value TEXT, PRIMARY KEY "
+                           "(Name)); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                           "INSERT INTO Settings SELECT 'v' || i, hex(zeroblob(250)) FROM n;")),
+        QStringLiteral("wal"));
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
+    QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
+    const QByteArray file = TestFiles::read(path);
+    // Room for the store, none for a copy of it.
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+
+    WarningLog warnings;
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setOwnTables({QStringLiteral("Settings")});
+        const SqlSettingsTable table(manager);
+        // The file's own values, read without the other database's log; nothing is written.
+        SqlTableQueryResult count = table.select(QStringLiteral("COUNT(*) AS n"));
+        QVERIFY(count.ok && count.query.next());
+        QCOMPARE(table.columnValue(count, QStringLiteral("n")).toInt(), 300);
+        QVERIFY(!table.setValue(QStringLiteral("new"), QStringLiteral("value")));
+        manager->closeAll();
+    }
+    QVERIFY2(warnings.lines().join(QLatin1Char('\n')).contains(QStringLiteral("only read in this run")),
+        qPrintable(warnings.lines().join(QLatin1Char('\n'))));
+    QCOMPARE(TestFiles::read(path), file);
+    QCOMPARE(TestFiles::read(path + QStringLiteral("-wal")), log);
+}
+
+void TestMultiThreadedSqlDatabaseManager::testRepairCutBeforeTheRenameIsFinished()
+{
+    // A repair ended by a kill once the old journals were gone: the old file lies there without
+    // its log, and the new store, with the rows that were only in that log, lies ready beside it.
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    const QString ready = path + QStringLiteral(".replacement/db.sqlite");
+    QVERIFY(storeValue(ready, QStringLiteral("from the log"), QStringLiteral("carried")));
+    QVERIFY(QFile::copy(ready, path));
+    QByteArray old = TestFiles::read(path);
+    old.replace(0, 32, QByteArray(32, '\xa5'));
+    QVERIFY(TestFiles::write(path, old));
+    {
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        QCOMPARE(SqlSettingsTable(manager).value(QStringLiteral("from the log")), QStringLiteral("carried"));
+        manager->closeAll();
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {QStringLiteral("db.sqlite")});
+}
+
+void TestMultiThreadedSqlDatabaseManager::testFifoInTheFilesPlaceIsNotOpened()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(TestFiles::makeFifo(path));
+    // On a thread of its own, so that a hang shows as a failure instead of stopping the test.
+    bool opened = true;
+    bool saved = true;
+    QString value = QStringLiteral("unread");
+    WarningLog log;
+    auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+    auto* thread = new FunctionThread([&]() {
+        opened = manager->open();
+        const SqlSettingsTable table(manager);
+        value = table.value(QStringLiteral("name"));
+        saved = table.setValue(QStringLiteral("name"), QStringLiteral("value"));
+    });
+    thread->start();
+    if (!thread->wait(30000)) {
+        // Left to the end of the process: a thread stuck in open() cannot be ended.
+        QFAIL("Opening the store hung on the FIFO");
+    }
+    delete thread;
+    QVERIFY(!opened);
+    QVERIFY(!saved);
+    QCOMPARE(value, QString());
+    QVERIFY2(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("no plain file")),
+        qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(TestFiles::isSpecialFile(path));
+    QVERIFY(damagedCopies().isEmpty());
+}
+
+void TestMultiThreadedSqlDatabaseManager::testKeptCopiesAreFewPrivateAndSparse()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    constexpr qint64 kHole = qint64(1) << 28;
+    for (int run = 0; run < 5; ++run) {
+        QVERIFY(storeValue(path, QStringLiteral("run"), QStringLiteral("<run %1>").arg(run)));
+        // The header overwritten, and the file grown by a hole of 256 MiB that takes no disk.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(32, '\xa5')), qint64(32));
+        QVERIFY(file.resize(kHole));
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("was replaced by a new one")));
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        QVERIFY(manager->open());
+        manager->closeAll();
+    }
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 3);
+    QStringList runs;
+    for (const QString& copy : copies) {
+        const QString folder = m_dir->filePath(copy);
+        QVERIFY(TestFiles::isOwnerOnly(folder));
+        const QString kept = folder + QStringLiteral("/db.sqlite");
+        QVERIFY(TestFiles::isOwnerOnly(kept));
+        QCOMPARE(QFileInfo(kept).size(), kHole);
+        // The hole is kept as a hole.
+        const qint64 allocated = TestFiles::allocatedBytes(kept);
+        QVERIFY2(allocated >= 0 && allocated < 16 * 1024 * 1024, qPrintable(QString::number(allocated)));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        const QByteArray start = keptFile.read(1 << 20);
+        const int at = start.indexOf("<run ");
+        QVERIFY(at >= 0);
+        runs << QString::fromLatin1(start.mid(at, 7));
+    }
+    // The newest three: those of the last runs.
+    runs.sort();
+    QCOMPARE(runs, (QStringList {QStringLiteral("<run 2>"), QStringLiteral("<run 3>"), QStringLiteral("<run 4>")}));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "platform/PrivateFiles.h"
 
@@ -18,6 +19,7 @@ class TestPrivateFiles : public QObject
 private slots:
     void testUserTempFolder_data();
     void testUserTempFolder();
+    void testFileInPlaceOfAFifoIsRefusedAtOnce();
 };
 
 void TestPrivateFiles::testUserTempFolder_data()
@@ -78,6 +80,26 @@ void TestPrivateFiles::testUserTempFolder()
         QFile probe(folder + QStringLiteral("/probe"));
         QVERIFY(probe.open(QIODevice::WriteOnly));
     }
+}
+
+void TestPrivateFiles::testFileInPlaceOfAFifoIsRefusedAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("db.sqlite"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // On a thread of its own: opening a FIFO for writing waits for a reader that never comes.
+    bool made = true;
+    QThread* const thread = QThread::create([&]() { made = PrivateFiles::makeFile(path); });
+    thread->start();
+    if (!thread->wait(30000)) {
+        QFAIL("Making the file hung on the FIFO");
+    }
+    delete thread;
+    QVERIFY(!made);
+    struct stat status = {};
+    QVERIFY(::lstat(QFile::encodeName(path).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestPrivateFiles)

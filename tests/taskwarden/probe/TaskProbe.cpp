@@ -5,6 +5,9 @@
 // in the report file named first, then does what the second argument says:
 //   exit CODE           ends with CODE
 //   wait-file PATH CODE ends with CODE once PATH exists (given up after two minutes)
+//   as-asker COMMAND... takes on the user id (and the same group id) that the task service named
+//                       in TASKWARDEN_CLIENT_UID for good, as installers do for a user's own
+//                       folder, notes "asker UID", then does COMMAND (ends with 66 when it cannot)
 //   crash               ends by a signal
 //   name                notes the name it was started as (argv[0]) and ends with 0
 //   env NAME            notes the environment variable NAME ("env NAME=VALUE", or "env NAME unset")
@@ -20,15 +23,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
-int main(int argc, char** argv)
+namespace
 {
-    if (argc < 3) {
-        return 64;
-    }
+int run(int argc, char** argv)
+{
     {
         std::ofstream report(argv[1], std::ios::app);
         report << "ran " << ::getpid() << " uid " << ::getuid() << '\n';
@@ -71,4 +74,28 @@ int main(int argc, char** argv)
         std::raise(SIGSEGV);
     }
     return 65;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        return 64;
+    }
+    if (std::strcmp(argv[2], "as-asker") == 0 && argc > 3) {
+        const char* asker = std::getenv("TASKWARDEN_CLIENT_UID");
+        const auto id = static_cast<uid_t>(asker ? std::strtoul(asker, nullptr, 10) : 0);
+        {
+            std::ofstream report(argv[1], std::ios::app);
+            report << "asker " << id << '\n';
+        }
+        if (!asker || id == 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(id, id, id) != 0
+            || ::setresuid(id, id, id) != 0) {
+            return 66;
+        }
+        // The rest as though started with it.
+        argv[2] = argv[1];
+        return run(argc - 1, argv + 1);
+    }
+    return run(argc, argv);
 }

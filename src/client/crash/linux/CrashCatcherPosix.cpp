@@ -23,6 +23,7 @@
 #include "client/crash/linux/CrashSnapshot.h"
 #include "client/crash/linux/CrashSnapshotReader.h"
 #include "client/crash/linux/MinidumpWriter.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 namespace
 {
@@ -201,10 +202,7 @@ bool CrashCatcherPosix::startReporter(char* const* argv)
     }
     close(report[1]);
     int error = 0;
-    ssize_t got;
-    do {
-        got = read(report[0], &error, sizeof(error));
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryOnInterrupt([&] { return read(report[0], &error, sizeof(error)); });
     close(report[0]);
     // The pipe closed by a successful exec says nothing.
     if (got == 0) {

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 namespace
 {
 constexpr std::uint64_t kPageMask = ~std::uint64_t(0xfff);
@@ -86,16 +88,7 @@ bool CrashSnapshotReader::readFile(const char* path, char* buffer, std::size_t c
     if (fd < 0) {
         return false;
     }
-    while (*length < capacity) {
-        const ssize_t got = ::read(fd, buffer + *length, capacity - *length);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        *length += static_cast<std::size_t>(got);
-    }
+    *length = readUpTo(fd, buffer, capacity);
     close(fd);
     // A text cut off by the capacity keeps only its whole lines.
     if (*length == capacity) {

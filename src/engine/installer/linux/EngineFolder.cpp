@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "kescl/admintasks/AdminTaskClientUid.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 namespace
 {
@@ -68,11 +69,7 @@ private:
 
 int openFolderAt(int parent, const char* name)
 {
-    int fd;
-    do {
-        fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retryOnInterrupt([&] { return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
 }
 
 std::vector<std::string> components(const std::string& path)
@@ -314,10 +311,10 @@ int openLockFile(int folder)
         errno = EPERM;
         return -1;
     }
-    int fd;
-    do {
-        fd = ::openat(folder, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt([&] {
+        return ::openat(
+            folder, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    });
     struct stat info = {};
     if (fd >= 0
         && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
@@ -362,10 +359,8 @@ bool runsUnderLockOf(int folder)
         return false;
     }
     Descriptor status(-1);
-    int fd;
-    do {
-        fd = ::openat(folder, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryOnInterrupt(
+        [&] { return ::openat(folder, kStatusFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
     status.reset(fd);
     struct stat statusInfo = {};
     if (status.get() < 0 || ::fstat(status.get(), &statusInfo) != 0 || !S_ISREG(statusInfo.st_mode)
@@ -425,22 +420,6 @@ std::string uniqueTag()
     return tag;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -484,10 +463,7 @@ std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::s
             return nullptr;
         }
     } else {
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
         folder.reset(fd);
         if (folder.get() < 0) {
             error = "the folder " + path + " does not exist";
@@ -569,11 +545,10 @@ bool EngineFolder::writeTemporary(const std::string& file, std::istream& in, std
     Descriptor out(-1);
     for (int attempt = 0; attempt < kNameAttempts && out.get() < 0; ++attempt) {
         temporaryName = "." + name + "." + uniqueTag() + kTemporarySuffix;
-        int fd;
-        do {
-            fd = ::openat(
+        const int fd = retryOnInterrupt([&] {
+            return ::openat(
                 parent.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        } while (fd < 0 && errno == EINTR);
+        });
         out.reset(fd);
         if (fd < 0 && errno != EEXIST) {
             break;

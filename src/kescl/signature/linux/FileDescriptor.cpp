@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 FileDescriptor::FileDescriptor(int fd)
     : m_fd(fd)
 {
@@ -68,9 +70,7 @@ FileDescriptor FileDescriptor::openRegularFile(const QString& path)
         return FileDescriptor();
     }
     const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(located.get());
-    int fd;
-    do {
-        fd = ::open(reopen.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd
+        = retryOnInterrupt([&] { return ::open(reopen.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     return FileDescriptor(fd);
 }

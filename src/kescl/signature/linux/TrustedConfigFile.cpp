@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "platform/sysio/linux/SystemCalls.h"
 
 bool readTrustedConfigFile(const QString& path, qint64 maxSize, QByteArray& contents)
 {
@@ -27,18 +28,7 @@ bool readTrustedConfigFile(const QString& path, qint64 maxSize, QByteArray& cont
         return false;
     }
     QByteArray buffer(static_cast<int>(info.st_size), '\0');
-    qint64 done = 0;
-    while (done < buffer.size()) {
-        const ssize_t got = ::read(fd.get(), buffer.data() + done, static_cast<size_t>(buffer.size() - done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        done += got;
-    }
-    buffer.truncate(static_cast<int>(done));
+    buffer.truncate(static_cast<int>(readUpTo(fd.get(), buffer.data(), static_cast<std::size_t>(buffer.size()))));
     contents = buffer;
     return true;
 }

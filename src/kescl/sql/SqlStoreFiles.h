@@ -1,0 +1,46 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/**
+ * The files SQLite keeps for a store, as the store's code sees them: what counts as the store,
+ * as its log, and which of them may go. Stateless; any thread.
+ */
+class SqlStoreFiles
+{
+public:
+    /** The suffixes of the journals beside a database file: the log, the log's index, the rollback journal. */
+    static const QStringList& companionSuffixes();
+
+    /**
+     * Whether a log with content lies beside filePath, as SQLite would play it. A link, a folder
+     * or anything else that is no plain file in its place is none.
+     */
+    static bool hasLog(const QString& filePath);
+
+    /**
+     * Whether path names something that is not a plain file (a FIFO, a socket, a device, a
+     * folder), without opening it: such a thing is never opened as the store, as opening it may
+     * block for ever. A missing path is none.
+     */
+    static bool isNoPlainFile(const QString& path);
+
+    /** Which of the log and its index were missing beside a file at one moment. */
+    struct Missing
+    {
+        bool log = false;
+        bool index = false;
+    };
+    /** The log and index missing beside filePath now, before a connection may make them. */
+    static Missing missingJournals(const QString& filePath);
+
+    /**
+     * Removes the log and its index that were missing before and a connection made since, when
+     * no connection anywhere uses them: SQLite's connections hold a lock on the index for as long
+     * as they are open, and one that is held keeps both. A log with content is always kept.
+     */
+    static void removeUnusedJournals(const QString& filePath, Missing before);
+};

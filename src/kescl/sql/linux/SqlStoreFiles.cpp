@@ -1,0 +1,91 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "kescl/sql/SqlStoreFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+// SQLite's lock bytes in the log's index: every connection holds a read lock on the last one
+// (its "dead man switch") for as long as it is open.
+constexpr off_t kIndexInUseByte = 128;
+
+bool isPlainFile(const QString& path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+} // namespace
+
+const QStringList& SqlStoreFiles::companionSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    return suffixes;
+}
+
+bool SqlStoreFiles::hasLog(const QString& filePath)
+{
+    const QString log = filePath + QStringLiteral("-wal");
+    return isPlainFile(log) && QFileInfo(log).size() > 0;
+}
+
+bool SqlStoreFiles::isNoPlainFile(const QString& path)
+{
+    struct stat info = {};
+    // Followed, as SQLite follows a link in the store's place.
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return false;
+    }
+    return !S_ISREG(info.st_mode);
+}
+
+SqlStoreFiles::Missing SqlStoreFiles::missingJournals(const QString& filePath)
+{
+    const auto missing = [&filePath](const char* suffix) {
+        const QFileInfo companion(filePath + QLatin1String(suffix));
+        return !companion.exists() && !companion.isSymLink();
+    };
+    return {missing("-wal"), missing("-shm")};
+}
+
+void SqlStoreFiles::removeUnusedJournals(const QString& filePath, Missing before)
+{
+    const bool logWasMade = before.log;
+    const bool indexWasMade = before.index;
+    if (!logWasMade && !indexWasMade) {
+        return;
+    }
+    const QString log = filePath + QStringLiteral("-wal");
+    const QString index = filePath + QStringLiteral("-shm");
+    const QByteArray indexName = QFile::encodeName(index);
+    const int fd = ::open(indexName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // No index: no connection uses the log either, as none writes one without it.
+        if (logWasMade && isPlainFile(log) && QFileInfo(log).size() == 0) {
+            QFile::remove(log);
+        }
+        return;
+    }
+    struct stat info = {};
+    // A lock of the open file itself, which leaves the locks of SQLite's connections in this
+    // process as they are when it goes.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kIndexInUseByte;
+    lock.l_len = 1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        if (logWasMade && isPlainFile(log) && QFileInfo(log).size() == 0) {
+            QFile::remove(log);
+        }
+        if (indexWasMade && !isPlainFile(log)) {
+            QFile::remove(index);
+        }
+    }
+    ::close(fd);
+}

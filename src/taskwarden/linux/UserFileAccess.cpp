@@ -1,0 +1,128 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include "taskwarden/linux/UserFileAccess.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+/** The group of a user the user database does not know: the overflow group, which grants nothing. */
+constexpr gid_t kNoGroup = 65534;
+
+/** The groups a user holds at log-on; false when they cannot be read. */
+bool userGroups(uid_t uid, gid_t& primary, std::vector<gid_t>& groups)
+{
+    struct passwd entry = {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(1 << 16);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0) {
+        return false;
+    }
+    if (!found) {
+        primary = kNoGroup;
+        groups.clear();
+        return true;
+    }
+    primary = found->pw_gid;
+    int count = 64;
+    groups.resize(static_cast<std::size_t>(count));
+    if (::getgrouplist(found->pw_name, primary, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(found->pw_name, primary, groups.data(), &count) < 0) {
+            return false;
+        }
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return true;
+}
+
+/** The kernel's own call: the C library's would change the groups of every thread. */
+bool setThreadGroups(const std::vector<gid_t>& groups)
+{
+    return ::syscall(SYS_setgroups, groups.size(), groups.data()) == 0;
+}
+
+/** A user's file-system identity, worn by the calling thread while this object lives. */
+class ThreadFileIdentity
+{
+public:
+    ThreadFileIdentity() = default;
+    ~ThreadFileIdentity()
+    {
+        giveBack();
+    }
+    ThreadFileIdentity(const ThreadFileIdentity&) = delete;
+    ThreadFileIdentity& operator=(const ThreadFileIdentity&) = delete;
+
+    bool take(uid_t uid)
+    {
+        gid_t gid = 0;
+        std::vector<gid_t> groups;
+        const int count = ::getgroups(0, nullptr);
+        if (count < 0 || !userGroups(uid, gid, groups)) {
+            return false;
+        }
+        m_groups.resize(static_cast<std::size_t>(count));
+        if (::getgroups(count, m_groups.data()) != count) {
+            return false;
+        }
+        // An id that cannot be set reads back unchanged: setting -1 only reads it.
+        m_fsgid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+        m_taken = true;
+        if (!setThreadGroups(groups)) {
+            return false;
+        }
+        ::setfsgid(gid);
+        // The user's id last: from then on the thread has no right the user lacks.
+        ::setfsuid(uid);
+        return static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == gid
+            && static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == uid;
+    }
+
+    /** Back to the process's own identity; false when that failed. */
+    bool giveBack()
+    {
+        if (!m_taken) {
+            return true;
+        }
+        const uid_t own = ::geteuid();
+        ::setfsuid(own);
+        ::setfsgid(m_fsgid);
+        m_taken = !(static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == own
+            && static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1))) == m_fsgid && setThreadGroups(m_groups));
+        return !m_taken;
+    }
+
+private:
+    bool m_taken = false;
+    gid_t m_fsgid = 0;
+    std::vector<gid_t> m_groups;
+};
+} // namespace
+
+FileDescriptor UserFileAccess::openRegularFile(const QString& path, quint32 uid)
+{
+    const auto user = static_cast<uid_t>(uid);
+    if (user == ::geteuid()) {
+        return FileDescriptor::openRegularFile(path);
+    }
+    if (::geteuid() != 0) {
+        return FileDescriptor();
+    }
+    ThreadFileIdentity identity;
+    if (!identity.take(user)) {
+        return FileDescriptor();
+    }
+    FileDescriptor opened = FileDescriptor::openRegularFile(path);
+    // Whatever follows on this thread needs the service's own rights again; without them it
+    // must not go on with what it opened.
+    if (!identity.giveBack()) {
+        return FileDescriptor();
+    }
+    return opened;
+}

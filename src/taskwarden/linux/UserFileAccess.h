@@ -1,0 +1,23 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QString>
+
+#include "kescl/signature/linux/FileDescriptor.h"
+
+/**
+ * Opens a file that a user named with that user's rights instead of the service's, so that
+ * nothing the service does or answers with depends on a file the user could not read itself.
+ * Only the calling thread takes on the user's file-system identity, and only while it opens.
+ */
+class UserFileAccess
+{
+public:
+    /**
+     * The regular file at path, opened for reading as uid would open it (the user's groups as the
+     * user database gives them; only its id and no group when it has no entry there); invalid when
+     * the user may not, or when the process cannot take on the user's rights.
+     */
+    static FileDescriptor openRegularFile(const QString& path, quint32 uid);
+};
