@@ -9,6 +9,7 @@
 #include <QMovie>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
 
 #include "client/MainWindowResources.h"
 #include "client/SystemTrayAvailability.h"
@@ -173,7 +174,64 @@ void CcAppMainWindow::onTrayAvailabilityChanged(bool available)
 void CcAppMainWindow::showEvent(QShowEvent* event)
 {
     m_hiddenByClose = false;
+    // The frame the window manager puts around the window is known only once it has framed the
+    // window (by its first exposure, or a move or resize after it); the window itself is kept
+    // inside the screen's available area at once.
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
+    m_fitPending = true;
+    fitWhilePending();
     AbstractCcAppMainWindow::showEvent(event);
+}
+
+bool CcAppMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        fitWhilePending();
+    }
+    return AbstractCcAppMainWindow::eventFilter(watched, event);
+}
+
+void CcAppMainWindow::fitWhilePending()
+{
+    if (m_fitPending) {
+        // Fitting moves and resizes the window, which comes back here.
+        m_fitPending = false;
+        m_fitPending = !fitIntoScreen();
+    }
+}
+
+bool CcAppMainWindow::fitIntoScreen()
+{
+    QScreen* here = screen();
+    QWindow* window = windowHandle();
+    if (!here || !window || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        return true;
+    }
+    // What the frame takes besides the window; nothing while the window manager has not framed it yet.
+    const QMargins margins = window->frameMargins();
+    const QRect available = here->availableGeometry();
+    const QRect frame = geometry().marginsAdded(margins);
+    if (available.isEmpty() || available.contains(frame)) {
+        return !margins.isNull();
+    }
+    const QSize decoration(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize fitted = size().boundedTo(available.size() - decoration);
+    if (fitted != size()) {
+        // The minimum gives way as it does for a small screen, and is never raised again.
+        setMinimumSize(minimumSize().boundedTo(fitted));
+        resize(fitted);
+    }
+    const QSize outer = fitted + decoration;
+    const int x = qBound(available.left(), frame.left(), available.right() + 1 - outer.width());
+    const int y = qBound(available.top(), frame.top(), available.bottom() + 1 - outer.height());
+    if (QPoint(x, y) != frame.topLeft()) {
+        // The position of a window is that of its frame.
+        move(x, y);
+    }
+    return !margins.isNull();
 }
 
 void CcAppMainWindow::moveEvent(QMoveEvent* event)
@@ -182,6 +240,7 @@ void CcAppMainWindow::moveEvent(QMoveEvent* event)
         m_webView->notifyMoveOrResizeStarted();
     }
     AbstractCcAppMainWindow::moveEvent(event);
+    fitWhilePending();
 }
 
 void CcAppMainWindow::resizeEvent(QResizeEvent* event)
@@ -190,6 +249,7 @@ void CcAppMainWindow::resizeEvent(QResizeEvent* event)
         m_webView->notifyMoveOrResizeStarted();
     }
     AbstractCcAppMainWindow::resizeEvent(event);
+    fitWhilePending();
 }
 
 void CcAppMainWindow::watchWindowMessages()

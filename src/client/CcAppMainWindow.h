@@ -52,11 +52,18 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watchWindowMessages();
     void onWindowMessage(const QString& message);
     void saveGeometrySetting();
+    /**
+     * Keeps the window with its frame inside the available area of its screen, shrinking it where
+     * needed; true once the window manager's frame was counted.
+     */
+    bool fitIntoScreen();
+    void fitWhilePending();
 
     QSharedPointer<CcAppWbaCore> m_core;
     QPointer<CcAppWbaWebView> m_webView;
@@ -64,4 +71,6 @@ private:
     SystemTrayAvailability* m_tray = nullptr;
     bool m_sessionEnding = false;
     bool m_hiddenByClose = false;
+    /** Shown, and not yet fitted with the window manager's frame counted. */
+    bool m_fitPending = false;
 };

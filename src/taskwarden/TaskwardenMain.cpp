@@ -57,6 +57,45 @@ void publishProgramFolder(const QString& runtimeFolder, const QString& programFo
         ::unlink(made.constData());
     }
 }
+
+/** Exit status of a command line the service does not know, as daemons and command-line tools use it. */
+constexpr int kUsageExitStatus = 2;
+
+void printUsage(std::FILE* to, const QString& socketPath)
+{
+    std::fprintf(to,
+        "Usage: taskwarden [--help]\n"
+        "The Tavora task service: runs installers signed by \"Brenmark Ltd.\" as root for the local\n"
+        "users' tavdesk, serving them on %s.\n"
+        "It takes no arguments; its systemd unit taskwarden.service starts it.\n"
+        "  -h, --help  show this text and end\n",
+        qUtf8Printable(socketPath));
+}
+
+/**
+ * The service is started with no arguments; anything else is a mistake told before the service
+ * touches its folder. -1 when the service is to run, else the exit status.
+ */
+int handleCommandLine(int argc, char** argv, const QString& socketPath)
+{
+    if (argc <= 1) {
+        return -1;
+    }
+    const auto isHelp = [](const QByteArray& argument) {
+        return argument == "--help" || argument == "-h";
+    };
+    if (argc == 2 && isHelp(argv[1])) {
+        printUsage(stdout, socketPath);
+        return 0;
+    }
+    int unknown = 1;
+    while (unknown < argc - 1 && isHelp(argv[unknown])) {
+        ++unknown;
+    }
+    std::fprintf(stderr, "taskwarden: unknown argument \"%s\"\n", argv[unknown]);
+    printUsage(stderr, socketPath);
+    return kUsageExitStatus;
+}
 } // namespace
 
 int taskwardenMain(int argc, char** argv)
@@ -64,6 +103,10 @@ int taskwardenMain(int argc, char** argv)
     // Only a lock this service holds itself is ever named to the programs it runs.
     qunsetenv(AbstractProgramFolderLock::kEnvironmentName);
     const QString socketPath = adminTasksSocketPath();
+    const int usageStatus = handleCommandLine(argc, argv, socketPath);
+    if (usageStatus >= 0) {
+        return usageStatus;
+    }
     const QString folder = QFileInfo(socketPath).path();
     QString error;
     if (!RuntimeFolder::prepare(folder, error)) {
@@ -77,7 +120,9 @@ int taskwardenMain(int argc, char** argv)
         return 1;
     }
     if (!instanceLock->isOwner()) {
-        return 0;
+        // A second start serves nothing: said, and not reported as a service that started.
+        std::fprintf(stderr, "taskwarden: another taskwarden is already running on %s\n", qUtf8Printable(socketPath));
+        return 1;
     }
     setNormalProcessPriority();
     // Every connection and every running task takes descriptors; the server bounds its

@@ -4,7 +4,8 @@
 
 /**
  * The task service's whole run: instance lock, normal priority, the server on the admin-task
- * socket until a restart is due, then the restart. 1 when the runtime folder or the lock is
- * unusable, 0 when another instance holds the lock, else the event loop's exit code.
+ * socket until a restart is due, then the restart. 0 after --help, 2 for any other argument
+ * (usage shown, nothing touched), 1 when the runtime folder or the lock is unusable or another
+ * instance holds the lock, else the event loop's exit code.
  */
 int taskwardenMain(int argc, char** argv);

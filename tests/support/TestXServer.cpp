@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "support/TestXServer.h"
 
-TestXServer::TestXServer()
+TestXServer::TestXServer(const QString& screen)
 {
+    // Nobody reads what the server logs: a full pipe would stop it.
+    m_server.setStandardErrorFile(QProcess::nullDevice());
     // The server picks a free display itself and names it on the descriptor given.
     m_server.start(QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), screen,
+            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted()) {
         return;
     }

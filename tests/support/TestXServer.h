@@ -12,7 +12,8 @@
 class TestXServer
 {
 public:
-    TestXServer();
+    /** A server with one screen of the given size and depth ("WIDTHxHEIGHTxDEPTH"). */
+    explicit TestXServer(const QString& screen = QStringLiteral("1024x768x24"));
     ~TestXServer();
     TestXServer(const TestXServer&) = delete;
     TestXServer& operator=(const TestXServer&) = delete;

@@ -111,6 +111,8 @@ private slots:
     void cleanupTestCase();
 
     void testSecondCopyExitsWhileFirstAnswers();
+    void testCommandLineStartsNoService_data();
+    void testCommandLineStartsNoService();
     void testUnusableRuntimeFolderExits1_data();
     void testUnusableRuntimeFolderExits1();
     void testFolderAndModes();
@@ -251,14 +253,50 @@ void TestTaskwarden::testSecondCopyExitsWhileFirstAnswers()
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.createProcess.exitCode, 5);
 
+    // Told, and not taken for a service that started.
     auto second = startTaskwarden();
-    QCOMPARE(second->waitForExit(), 0);
+    QCOMPARE(second->waitForExit(), 1);
+    QVERIFY2(second->errorOutput().contains(QStringLiteral("another taskwarden is already running on ") + socketPath()),
+        qPrintable(second->errorOutput()));
 
     task.id = 2;
     QVERIFY(client.sendTask(task));
     QVERIFY(client.waitForResult(result));
     QCOMPARE(result.id, 2u);
     QVERIFY(first->isRunning());
+}
+
+void TestTaskwarden::testCommandLineStartsNoService_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::addRow("--help") << QStringList {QStringLiteral("--help")} << 0;
+    QTest::addRow("-h") << QStringList {QStringLiteral("-h")} << 0;
+    QTest::addRow("an unknown switch") << QStringList {QStringLiteral("--version")} << 2;
+    QTest::addRow("a word") << QStringList {QStringLiteral("start")} << 2;
+    QTest::addRow("--help with more") << QStringList {QStringLiteral("--help"), QStringLiteral("now")} << 2;
+}
+
+void TestTaskwarden::testCommandLineStartsNoService()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_runDir);
+    TestChildProcess taskwarden(m_taskwarden, arguments, environment);
+    QCOMPARE(taskwarden.waitForExit(), exitCode);
+    if (exitCode == 0) {
+        QVERIFY(taskwarden.waitForLine(QStringLiteral("Usage: taskwarden")).startsWith(QLatin1String("Usage")));
+    } else {
+        const QString errors = taskwarden.errorOutput();
+        QVERIFY2(errors.contains(QStringLiteral("taskwarden: unknown argument \"%1\"").arg(arguments.last())),
+            qPrintable(errors));
+        QVERIFY2(errors.contains(QLatin1String("Usage: taskwarden")), qPrintable(errors));
+    }
+    // No service: neither its folder nor its socket was made.
+    QVERIFY(!QFileInfo::exists(m_runDir));
 }
 
 void TestTaskwarden::testUnusableRuntimeFolderExits1_data()
@@ -499,7 +537,9 @@ void TestTaskwarden::testRestartWaitsForOtherClient()
     QCOMPARE(result.id, 9u);
     // The new process holds the lock.
     auto another = startTaskwarden();
-    QCOMPARE(another->waitForExit(), 0);
+    QCOMPARE(another->waitForExit(), 1);
+    QVERIFY2(another->errorOutput().contains(QLatin1String("another taskwarden is already running")),
+        qPrintable(another->errorOutput()));
     next.close();
     QVERIFY(stopProcess(m_restartedPid));
     m_restartedPid = 0;

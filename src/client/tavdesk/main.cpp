@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <cstdio>
 #include <memory>
 
 #include <QSharedPointer>
@@ -8,12 +9,14 @@
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
 #include "client/QtAppDelayedShutdownManager.h"
+#include "client/StartChecks.h"
 #include "client/StartTimeLog.h"
 #include "client/interfaces/AbstractCcAppMainWindowManager.h"
 #include "client/settings/AppInfo.h"
 #include "client/settings/RunInfo.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "platform/AbstractTerminationSignals.h"
+#include "platform/StartEnvironment.h"
 
 int main(int argc, char** argv)
 {
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     // Started by an installer that runs under a folder's lock, it inherits that lock's name: the
     // lock is held for that installer alone, never for an installer this program starts.
     qunsetenv(AbstractProgramFolderLock::kEnvironmentName);
+    // Started without HOME (env -i, some service managers): the user's home, not "/".
+    StartEnvironment::ensureHome();
     CcAppServices services;
     // Registering start at log-on shows nothing: install scripts and terminals without a display
     // must be able to do it.
@@ -37,6 +42,12 @@ int main(int argc, char** argv)
     // All settings live under Brenmark/Tavora, and windows without a title of their own show it.
     QCoreApplication::setOrganizationName(QStringLiteral("Brenmark"));
     QCoreApplication::setApplicationName(productName());
+    // Told once, before anything is read or written, rather than failing at every step.
+    const QString problem = StartChecks::problem();
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "tavdesk: %s\n", qUtf8Printable(problem));
+        return 1;
+    }
     // The settings hold the account password: only the user may read them, from the first save on.
     if (!secureSettingsFile()) {
         qWarning("Failed to restrict access to the settings file");

@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "client/interfaces/AbstractCcAppCore.h"
@@ -205,6 +206,11 @@ bool CcAppWbaCore::startBrowserEngine()
     // The engine keeps the pages' storage there, which is the user's own, as the rest of the folder.
     if (!PrivateFiles::makeFolder(cachePath)) {
         qWarning("Failed to restrict access to the browser engine's cache");
+    }
+    // The engine's web kit also keeps files in the program's cache folder, which it makes with
+    // the default mode: made private first, like the data folders.
+    if (!PrivateFiles::makeFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))) {
+        qWarning("Failed to restrict access to the program's cache folder");
     }
     settings->SetCachePath(QDir::toNativeSeparators(cachePath).toStdWString());
     if (isTestVersion()) {

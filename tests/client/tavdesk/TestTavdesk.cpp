@@ -1,6 +1,10 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <algorithm>
+#include <dirent.h>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +16,7 @@
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestFailingEngineProgram.h"
+#include "support/TestReadOnlyMount.h"
 
 namespace
 {
@@ -38,8 +43,15 @@ private slots:
     void testFailedEngineCheckEndsTheStart();
     void testSettingsFileIsPrivate_data();
     void testSettingsFileIsPrivate();
+    void testPathNotCarriedEndsBeforeWriting_data();
+    void testPathNotCarriedEndsBeforeWriting();
+    void testHomeFromPasswordDatabase();
+    void testUnusableHomeToldOnce();
 
 private:
+    /** The names in folder, as the bytes the system holds. */
+    static QList<QByteArray> namesIn(const QByteArray& folder);
+
     /** Runs program on the offscreen platform, or as from a terminal without any display. */
     Result run(const QString& program, const QStringList& arguments, bool display = true);
     QString entryPath() const;
@@ -265,6 +277,127 @@ void TestTavdesk::testSettingsFileIsPrivate()
     QSettings settings(settingsPath(), QSettings::IniFormat);
     QVERIFY(settings.value(QStringLiteral("autorunRegisteredOnce")).toBool());
     QCOMPARE(settings.value(QStringLiteral("accountPwd")).toString(), existing ? QStringLiteral("secret") : QString());
+}
+
+QList<QByteArray> TestTavdesk::namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") {
+            names << name;
+        }
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void TestTavdesk::testPathNotCarriedEndsBeforeWriting_data()
+{
+    QTest::addColumn<QString>("moved");
+    QTest::addColumn<QString>("told");
+
+    QTest::addRow("the program folder") << "program"
+                                        << "the program ";
+    QTest::addRow("the home") << "home"
+                              << "HOME ";
+    QTest::addRow("the data folder") << "data"
+                                     << "XDG_DATA_HOME ";
+}
+
+void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
+{
+    QFETCH(QString, moved);
+    QFETCH(QString, told);
+
+    // A folder "caf\xe9" (Latin-1) on a system whose locale is UTF-8: a name the system holds
+    // that no text names. Made and used through the shell, which passes the bytes as they are.
+    const QString root = profile().root() + QStringLiteral("/odd");
+    QVERIFY(QDir().mkpath(root));
+    const QString script
+        = QStringLiteral("d=\"$1/caf$(printf '\\351')\"; mkdir -p \"$d/home\" || exit 90; program=\"$2\"\n"
+                         "case $3 in\n"
+                         "program) cp \"$2\" \"$d/tavdesk\" && program=\"$d/tavdesk\" || exit 91;;\n"
+                         "home) export HOME=\"$d/home\"; unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME;;\n"
+                         "data) export XDG_DATA_HOME=\"$d/home\";;\n"
+                         "esac\n"
+                         "exec \"$program\"\n");
+    QProcessEnvironment env = m_fixture->environment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_fixture->setProgram(QStringLiteral("/bin/sh"));
+    const QStringList configBefore = QDir(profile().configHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const int exitCode
+        = m_fixture->run({QStringLiteral("-c"), script, QStringLiteral("sh"), root, m_tavdesk, moved}, env);
+    const QString errors = m_fixture->errorOutput();
+
+    // One line that names the path, its odd byte shown, and an end before anything is written.
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(
+        errors.contains(QStringLiteral("tavdesk: ") + told + root + QStringLiteral("/caf\\xe9")), qPrintable(errors));
+    QCOMPARE(errors.trimmed().count(QLatin1Char('\n')), 0);
+    const QByteArray odd = QFile::encodeName(root) + "/caf\xe9";
+    QCOMPARE(namesIn(QFile::encodeName(root)), QList<QByteArray>({QByteArray("caf\xe9")}));
+    QVERIFY(namesIn(odd).contains("home"));
+    QVERIFY(namesIn(odd + "/home").isEmpty());
+    QCOMPARE(QDir(profile().configHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), configBefore);
+}
+
+void TestTavdesk::testHomeFromPasswordDatabase()
+{
+    if (::geteuid() != 0) {
+        QSKIP("putting a scratch home in the password database's place needs the superuser");
+    }
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user != nullptr && user->pw_dir != nullptr);
+    const QString passwordHome = QFile::decodeName(user->pw_dir);
+
+    // In a mount namespace of its own: the scratch home over the user's home, everything else
+    // read-only, so that nothing can land in "/" or anywhere but that home.
+    const QString home = profile().root() + QStringLiteral("/password-home");
+    QVERIFY(QDir().mkpath(home));
+    const QString script
+        = QStringLiteral("mount --bind \"$1\" \"$2\" && mount --rbind / / && mount -o remount,bind,ro / "
+                         "|| exit 90\nexec env -i PATH=/usr/bin:/bin \"$3\" --install\n");
+    m_fixture->setProgram(QStringLiteral("unshare"));
+    const int exitCode = m_fixture->run({QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                            QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                            script, QStringLiteral("sh"), home, passwordHome, m_tavdesk},
+        m_fixture->environment());
+    const QString errors = m_fixture->errorOutput();
+    QVERIFY2(exitCode == 0, qPrintable(errors));
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/autostart/Tavora.desktop")));
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/Brenmark/Tavora.conf")));
+}
+
+void TestTavdesk::testUnusableHomeToldOnce()
+{
+    // A home on a read-only medium, with nothing of the program in it yet.
+    const QString home = profile().root() + QStringLiteral("/read-only-home");
+    QVERIFY(QDir().mkpath(home));
+    TestReadOnlyMount readOnly(home);
+    if (!readOnly.isValid()) {
+        QSKIP(qPrintable(readOnly.errorString()));
+    }
+    QProcessEnvironment env = m_fixture->environment();
+    env.insert(QStringLiteral("HOME"), home);
+    for (const QString& name :
+        {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_CACHE_HOME")}) {
+        env.remove(name);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_fixture->setProgram(m_tavdesk);
+    const int exitCode = m_fixture->run({}, env);
+    const QString errors = m_fixture->errorOutput().trimmed();
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(errors.startsWith(QStringLiteral("tavdesk: cannot make ") + home), qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1Char('\n')), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestTavdesk)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "support/TestChildProcess.h"
 #include "support/TestHttpServer.h"
 #include "support/TestWait.h"
+#include "support/TestXServer.h"
 
 namespace
 {
@@ -96,6 +98,18 @@ QStringList entriesBelow(const QString& root)
     return entries;
 }
 
+/** Whether the process runs (a zombie no one reaps counts as gone). */
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) != "Z";
+}
+
 QFileDevice::Permissions othersAndGroup()
 {
     return QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -128,6 +142,10 @@ private slots:
     void testInstalledTree();
     void testInstalledMenuEntryAndIcon();
     void testInstalledCommandStartsTheProgram();
+    void testMenuEntryStartsWithoutCommandOnPath();
+    void testUserInstallHasNoSystemUnit();
+    void testUninstallLeavesNothing();
+    void testWindowFitsAvailableArea();
 
 private:
     QSettings& settings();
@@ -140,6 +158,8 @@ private:
     std::unique_ptr<TestChildProcess> m_trayHost;
     std::unique_ptr<TestHttpServer> m_server;
     QTemporaryDir m_prefix;
+    /** A program started by another program for the test; ended in cleanup when it is still there. */
+    qint64 m_launchedPid = 0;
 };
 
 void TestTavdeskDesktop::initTestCase()
@@ -170,6 +190,10 @@ void TestTavdeskDesktop::cleanup()
     if (m_tavdesk) {
         m_tavdesk->kill();
     }
+    if (isAlive(m_launchedPid)) {
+        ::kill(static_cast<pid_t>(m_launchedPid), SIGKILL);
+    }
+    m_launchedPid = 0;
     m_trayHost.reset();
     if (m_windowManager) {
         m_windowManager->terminate();
@@ -374,6 +398,8 @@ void TestTavdeskDesktop::testUserDataIsPrivate_data()
     QTest::addRow("data folder of the program") << "data/Brenmark/Tavora" << 0700;
     QTest::addRow("the page's settings") << "data/Brenmark/Tavora/db.sqlite" << 0600;
     QTest::addRow("the engine's storage") << "data/Brenmark/Tavora/wbacache" << 0700;
+    QTest::addRow("cache folder of the vendor") << "cache/Brenmark" << 0700;
+    QTest::addRow("cache folder of the program") << "cache/Brenmark/Tavora" << 0700;
 }
 
 void TestTavdeskDesktop::testUserDataIsPrivate()
@@ -403,7 +429,8 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
     QCOMPARE(info.permissions() & (owner | othersAndGroup()), expected);
 
     // Whatever else the program made is out of others' reach, itself or through its folder.
-    for (const QString& root : {QStringLiteral("config"), QStringLiteral("data")}) {
+    // Only the program's own cache folder: the engine's media framework keeps one of its own there.
+    for (const QString& root : {QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("cache/Brenmark")}) {
         const QString base = QDir(profile().root()).filePath(root);
         for (const QString& entry : entriesBelow(base)) {
             const QFileInfo made(QDir(base).filePath(entry));
@@ -450,7 +477,9 @@ void TestTavdeskDesktop::testInstalledMenuEntryAndIcon()
     QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
     QSettings desktop(entry, QSettings::IniFormat);
     desktop.beginGroup(QStringLiteral("Desktop Entry"));
-    QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(), QStringLiteral("tavdesk"));
+    // The program by its full path, as the start-at-log-on entry names it.
+    QCOMPARE(
+        desktop.value(QStringLiteral("Exec")).toString(), m_prefix.path() + QStringLiteral("/lib/tavdesk/tavdesk"));
     const QString icon = desktop.value(QStringLiteral("Icon")).toString();
     QCOMPARE(icon, QStringLiteral("tavdesk"));
     // The theme's folder says the size; the picture must be that size.
@@ -471,6 +500,173 @@ void TestTavdeskDesktop::testInstalledCommandStartsTheProgram()
     QVERIFY(!id.isEmpty());
     const auto page = waitForColour(id, QPoint(20, 300), kPageColour, kWaitMs);
     QVERIFY2(page.satisfied, qPrintable(page.value.name()));
+    QVERIFY(m_tavdesk->shutDown());
+}
+
+void TestTavdeskDesktop::testMenuEntryStartsWithoutCommandOnPath()
+{
+    // A session started before the first install has no bin folder of the prefix on its PATH.
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    settings().setValue(QStringLiteral("testVersion"), true);
+    settings().sync();
+    QProcessEnvironment env = m_tavdesk->environment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    // What gio starts writes where gio does: into a file, which outlives gio (a pipe would not).
+    const QString output = profile().root() + QStringLiteral("/launched.log");
+    const auto launched = [&output] {
+        QFile file(output);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QProcess launch;
+    launch.setProcessEnvironment(env);
+    launch.setStandardOutputFile(output);
+    launch.setStandardErrorFile(output, QIODevice::Append);
+    launch.start(QStringLiteral("gio"),
+        {QStringLiteral("launch"), m_prefix.path() + QStringLiteral("/share/applications/tavdesk.desktop")});
+    QVERIFY(launch.waitForFinished(kWaitMs));
+    QVERIFY2(launch.exitCode() == 0, qPrintable(launched()));
+
+    // The program gio started, not one of the test's own.
+    QTRY_VERIFY2_WITH_TIMEOUT(isViewable(mainWindowId()), qPrintable(launched()), kWaitMs);
+    const qint64 pid
+        = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), mainWindowId()}).toLongLong();
+    QVERIFY(pid > 0);
+    m_launchedPid = pid;
+    QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
+    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), kWaitMs);
+}
+
+void TestTavdeskDesktop::testUserInstallHasNoSystemUnit()
+{
+    // A unit run by root must never start a program its user can change; a per-user service
+    // manager would not read it either.
+    QVERIFY(!QFileInfo::exists(m_prefix.path() + QStringLiteral("/lib/systemd")));
+    QVERIFY(QFileInfo::exists(m_prefix.path() + QStringLiteral("/lib/tavdesk/taskwarden")));
+}
+
+void TestTavdeskDesktop::testUninstallLeavesNothing()
+{
+    // A home whose prefix the install makes.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share")));
+    const QString prefix = home + QStringLiteral("/.local");
+    QProcess install;
+    install.start(QStringLiteral(TAV_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(TAV_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+    // This install's record, before anything else installs from the build.
+    const QString manifest = root.filePath(QStringLiteral("install_manifest.txt"));
+    QVERIFY(QFile::copy(QStringLiteral(TAV_BUILD_DIR "/install_manifest.txt"), manifest));
+
+    // What comes after the install: start at log-on, the engine installer's and an update's files.
+    m_tavdesk->setProgram(prefix + QStringLiteral("/bin/tavdesk"));
+    QProcessEnvironment env = profile().processEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    QCOMPARE(m_tavdesk->run({QStringLiteral("--install")}, env, kWaitMs), 0);
+    const QString autostart = profile().configHome() + QStringLiteral("/autostart/Tavora.desktop");
+    QVERIFY(QFileInfo::exists(autostart));
+    const QString programFolder = prefix + QStringLiteral("/lib/tavdesk");
+    for (const QString& added : {QStringLiteral(".install-lock"), QStringLiteral(".install-status"),
+             QStringLiteral("locales/de.pak"), QStringLiteral("html_ui/online/app.js")}) {
+        QFile file(programFolder + QLatin1Char('/') + added);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(added));
+    }
+
+    // As the build's uninstall target runs it, with the record of this install.
+    QProcess uninstall;
+    uninstall.setProcessEnvironment(profile().processEnvironment());
+    uninstall.start(QStringLiteral(TAV_CMAKE_COMMAND),
+        {QStringLiteral("-D"), QStringLiteral("TAV_INSTALL_MANIFEST=") + manifest, QStringLiteral("-P"),
+            QStringLiteral(TAV_BUILD_DIR "/tavdesk-uninstall.cmake")});
+    QVERIFY(uninstall.waitForFinished(kWaitMs));
+    const QString said = QString::fromUtf8(uninstall.readAllStandardOutput() + uninstall.readAllStandardError());
+    QCOMPARE(uninstall.exitCode(), 0);
+
+    // Nothing of the program is left, not even the folders the install made; the home's own
+    // folders stay, and so do the user's settings, which are named for the user to keep or remove.
+    QCOMPARE(entriesBelow(home), QStringList({QStringLiteral(".local"), QStringLiteral(".local/share")}));
+    QVERIFY(!QFileInfo::exists(autostart));
+    QVERIFY(QFileInfo::exists(profile().configHome() + QStringLiteral("/Brenmark/Tavora.conf")));
+    QVERIFY2(said.contains(QLatin1String("~/.config/Brenmark")), qPrintable(said));
+}
+
+void TestTavdeskDesktop::testWindowFitsAvailableArea()
+{
+    // A laptop's 1280x800 screen under a desktop with a top bar, on an X server of this test's own.
+    TestXServer server(QStringLiteral("1280x800x24"));
+    QVERIFY(server.isValid());
+    const QByteArray display = qgetenv("DISPLAY");
+    const auto restoreDisplay = qScopeGuard([&display] { qputenv("DISPLAY", display); });
+    qputenv("DISPLAY", server.display().toLatin1());
+    startWindowManager();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Everything on this server ends before the server does.
+    const auto endClients = qScopeGuard([this] {
+        m_tavdesk->kill();
+        if (m_windowManager) {
+            m_windowManager->kill();
+            m_windowManager->waitForFinished();
+            m_windowManager.reset();
+        }
+    });
+    QProcess bar;
+    bar.start(QStringLiteral("xmessage"),
+        {QStringLiteral("-geometry"), QStringLiteral("1280x32+0+0"), QStringLiteral("-title"),
+            QStringLiteral("top bar"), QStringLiteral("top bar")});
+    QVERIFY(bar.waitForStarted());
+    const auto endBar = qScopeGuard([&bar] {
+        bar.kill();
+        bar.waitForFinished();
+    });
+    const auto barId = [] {
+        return runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^top bar$")})
+            .trimmed();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!barId().isEmpty(), kWaitMs);
+    // The bar keeps the top 32 rows for itself, as desktops' panels do; mapped and told again until
+    // the window manager has taken it in: one that was still starting may have let its map go.
+    const auto barTaken = [&barId] {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowmap"), barId()});
+        runTool(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), barId(), QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT"),
+                QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT"),
+                QStringLiteral("0, 0, 32, 0")});
+        return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .startsWith(QLatin1String("_NET_WORKAREA(CARDINAL) = 0, 32, 1280, 768"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(barTaken(), kWaitMs);
+
+    m_server->setPage(QStringLiteral("/desktop_init/"), kPage);
+    settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
+    QVERIFY(m_tavdesk->start());
+    waitForMainWindow();
+    const QString id = mainWindowId();
+
+    // The window with its title bar and borders, as the window manager framed it.
+    const auto frame = [&id] {
+        static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+        static const QRegularExpression place(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left "
+                                                             "Y:\\s+(-?\\d+).*Width:\\s+(\\d+).*Height:\\s+(\\d+)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch e = extents.match(
+            runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        const QRegularExpressionMatch p = place.match(runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
+        if (!e.hasMatch() || !p.hasMatch()) {
+            return QRect();
+        }
+        return QRect(p.captured(1).toInt(), p.captured(2).toInt(), p.captured(3).toInt(), p.captured(4).toInt())
+            .adjusted(-e.captured(1).toInt(), -e.captured(3).toInt(), e.captured(2).toInt(), e.captured(4).toInt());
+    };
+    const QRect available(0, 32, 1280, 768);
+    QTRY_VERIFY_WITH_TIMEOUT(available.contains(frame()), kWaitMs);
     QVERIFY(m_tavdesk->shutDown());
 }
 

@@ -1,0 +1,41 @@
+# Copyright (C) 2026 Brenmark Ltd.
+# SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+
+# What the install step does besides copying the deliverables, and the uninstall.
+
+set(TAV_SYSTEMD_UNIT AUTO CACHE STRING
+    "Install taskwarden's systemd unit: AUTO (for the system-wide prefixes /usr and /usr/local only), ON or OFF")
+set_property(CACHE TAV_SYSTEMD_UNIT PROPERTY STRINGS AUTO ON OFF)
+
+# The command on the PATH is a relative link to the program in its folder, so the whole tree can
+# be moved or packaged (DESTDIR) as it is.
+file(RELATIVE_PATH TAV_COMMAND_TARGET /${CMAKE_INSTALL_BINDIR} /${TAV_PROGRAM_INSTALL_DIR}/tavdesk)
+
+# Declared before the deliverables, so it runs first: notes the folders the install makes.
+install(CODE "
+    include(\"${PROJECT_SOURCE_DIR}/cmake/TavInstallSteps.cmake\")
+    tav_install_path(programFolder \"${TAV_PROGRAM_INSTALL_DIR}\")
+    set(folders \"${CMAKE_INSTALL_BINDIR}\" \"${TAV_PROGRAM_INSTALL_DIR}\" \"${CMAKE_INSTALL_DATADIR}/applications\"
+        \"${CMAKE_INSTALL_DATADIR}/icons/hicolor/192x192/apps\")
+    tav_wants_system_unit(unit \"${TAV_SYSTEMD_UNIT}\")
+    if(unit)
+        list(APPEND folders lib/systemd/system)
+    endif()
+    tav_note_made_folders(\"\${programFolder}\" \${folders})
+")
+
+# The uninstall script with this build's layout:
+#   cmake -D PREFIX=<prefix> -P <build>/tavdesk-uninstall.cmake
+# and a target that removes the last install made from this build.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/tavdesk-uninstall.cmake CONTENT "\
+set(TAV_PROGRAM_INSTALL_DIR \"${TAV_PROGRAM_INSTALL_DIR}\")
+set(TAV_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+set(TAV_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+set(TAV_COMMAND_TARGET \"${TAV_COMMAND_TARGET}\")
+set(TAV_INSTALL_MANIFEST \"${CMAKE_BINARY_DIR}/install_manifest.txt\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/TavUninstall.cmake\")
+")
+add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -P ${CMAKE_BINARY_DIR}/tavdesk-uninstall.cmake
+    COMMENT "Removing the last install of tavdesk made from this build"
+    VERBATIM)

@@ -1,0 +1,27 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <QString>
+
+/**
+ * What the system hands a program at its start and Qt takes on trust: the user's home (HOME) and
+ * the paths of the program and the user's folders. Used by main on the main thread, before
+ * anything is read or written under them.
+ */
+class StartEnvironment
+{
+public:
+    /**
+     * Sets HOME from the password database when it is unset or empty, as a log-in would have
+     * (Qt would take "/" instead); false when the database names no home either.
+     */
+    static bool ensureHome();
+    /**
+     * The first of the program's own file and the user's folders (HOME, XDG_CONFIG_HOME,
+     * XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR) whose bytes Qt's file names cannot
+     * carry in the locale's character set, told as "NAME path" with each byte that does not fit
+     * as \xNN; empty when all can. Needs the application object, which sets up the locale.
+     */
+    static QString uncarriedPath();
+};
