@@ -1,5 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -47,7 +49,11 @@ public:
     QStringList texts;
 };
 
-/** The answer of a call whose method gives it later, once it is there; invalid when it never came. */
+/**
+ * The answer of a call whose method gives it later, once it is there; invalid when it never came.
+ * The main thread runs no events meanwhile: the answer comes on the launcher's thread, so a page
+ * gets it even while a box holds the main thread.
+ */
 QVariant awaitAnswer(const QVariant& result, bool* ok = nullptr)
 {
     const std::shared_ptr<RPCPendingResult> pending = RPCPendingResult::of(result);
@@ -60,6 +66,7 @@ QVariant awaitAnswer(const QVariant& result, bool* ok = nullptr)
     struct Answer
     {
         std::mutex mutex;
+        std::condition_variable given;
         bool there = false;
         bool ok = false;
         QVariant value;
@@ -70,19 +77,61 @@ QVariant awaitAnswer(const QVariant& result, bool* ok = nullptr)
         answer->there = true;
         answer->ok = answerOk;
         answer->value = value;
+        answer->given.notify_all();
     });
-    const bool there = QTest::qWaitFor(
-        [&answer]() {
-            const std::lock_guard<std::mutex> lock(answer->mutex);
-            return answer->there;
-        },
-        20000);
-    const std::lock_guard<std::mutex> lock(answer->mutex);
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    const bool there = answer->given.wait_for(lock, std::chrono::seconds(20), [&answer]() { return answer->there; });
     if (ok) {
         *ok = there && answer->ok;
     }
     return there ? answer->value : QVariant();
 }
+
+/**
+ * Plays the user who closes each message box as it shows. Made before the call that may show
+ * one: the box is posted to the main thread ahead of the call's answer and runs its own loop, so
+ * any wait that runs the main thread's events from then on may be the one that shows it.
+ */
+class BoxCloser
+{
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        bool onMainThread = false;
+    };
+
+    BoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this]() {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_boxes << Box {box->windowTitle(), box->text(), box->thread() == QThread::currentThread()};
+                box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+
+    /** The boxes closed so far, in order. */
+    const QList<Box>& boxes() const
+    {
+        return m_boxes;
+    }
+
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const Box& box : m_boxes) {
+            texts << box.text;
+        }
+        return texts;
+    }
+
+private:
+    QTimer m_timer;
+    QList<Box> m_boxes;
+};
 
 } // namespace
 
@@ -229,6 +278,7 @@ void TestCcAppWbaRpcRoot::testOpenUrl()
 void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
 {
     QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::NoHandler));
+    const BoxCloser closer;
     // The call comes on an engine thread.
     QVariant result;
     bool called = false;
@@ -245,22 +295,10 @@ void TestCcAppWbaRpcRoot::testMailtoWithoutMailClientShowsBox()
     QCOMPARE(awaitAnswer(result, &ok), QVariant(QVariantList {false}));
     QVERIFY(ok);
 
-    QString title;
-    QString text;
-    bool onMainThread = false;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            onMainThread = box->thread() == QThread::currentThread();
-            box->accept();
-        }
-    });
-    closer.start(20);
-    QTRY_COMPARE(text, QStringLiteral("There were no associated email clients found on your PC."));
-    QCOMPARE(title, QStringLiteral("Tavora"));
-    QVERIFY(onMainThread);
+    QTRY_COMPARE(
+        closer.texts(), QStringList {QStringLiteral("There were no associated email clients found on your PC.")});
+    QCOMPARE(closer.boxes().at(0).title, QStringLiteral("Tavora"));
+    QVERIFY(closer.boxes().at(0).onMainThread);
 }
 
 void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop_data()
@@ -291,6 +329,7 @@ void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop()
     QFETCH(bool, box);
 
     QVERIFY(m_launcher.setBehaviour(FakeDesktopLauncher::Behaviour(launcher)));
+    const BoxCloser closer;
     const int before = m_launcher.pids().size();
     QVariant result;
     bool called = false;
@@ -319,21 +358,13 @@ void TestCcAppWbaRpcRoot::testAnswerFollowsTheDesktop()
         QTRY_COMPARE(m_launcher.lines().last(), QStringLiteral("ended"));
     }
 
-    QStringList boxes;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&boxes] {
-        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << shown->text();
-            shown->accept();
-        }
-    });
-    closer.start(20);
     if (box) {
-        QTRY_COMPARE(boxes, QStringList {QStringLiteral("There were no associated email clients found on your PC.")});
+        QTRY_COMPARE(
+            closer.texts(), QStringList {QStringLiteral("There were no associated email clients found on your PC.")});
     } else {
         // A box would have been posted before the answer: what was posted has run by now.
         QCoreApplication::processEvents();
-        QCOMPARE(boxes, QStringList());
+        QCOMPARE(closer.texts(), QStringList());
     }
 }
 
