@@ -6,10 +6,13 @@ TestXServer::TestXServer(const QString& screen)
 {
     // Nobody reads what the server logs: a full pipe would stop it.
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    // The server picks a free display itself and names it on the descriptor given.
+    // The server picks a free display itself and names it on the descriptor given. By default an
+    // X server starts itself over whenever its last client leaves, and a program that connects
+    // while it does so is turned away: a test's programs come and go one after the other, so the
+    // server stays as it is for the whole test.
     m_server.start(QStringLiteral("Xvfb"),
         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), screen,
-            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_server.waitForStarted()) {
         return;
     }

@@ -1226,10 +1226,11 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
         users.push_back(startOtherUserClient({QStringLiteral("--hold"), QStringLiteral("16")}, uid));
     }
     for (auto& user : users) {
-        QVERIFY(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty());
+        QVERIFY2(!user->waitForLine(QStringLiteral("held"), 60000).isEmpty(), qPrintable(user->errorOutput()));
     }
     const QString outOfFiles = QStringLiteral("cannot accept a connection (Too many open files), trying again");
-    QTRY_VERIFY_WITH_TIMEOUT(taskwarden->errorOutput().count(outOfFiles) >= 3, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        taskwarden->errorOutput().count(outOfFiles) >= 3, qPrintable(taskwarden->errorOutput()), 60000);
     const int failures = taskwarden->errorOutput().count(outOfFiles);
     const qint64 elapsedMs = outOfDescriptors.elapsed();
     // It rests between attempts instead of spinning on a listener that stays readable: at most
@@ -1249,7 +1250,7 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     AdminTask task = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 30);
     QVERIFY(client.sendTask(task));
     AdminTaskResult result;
-    QVERIFY(client.waitForResult(result));
+    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
     QCOMPARE(result.createProcess.exitCode, 4);
 }
 

@@ -145,12 +145,21 @@ std::unique_ptr<TestChildProcess> TestTavdeskSingleInstance::startClosingTavdesk
     // Without a browser engine the start fails; the instance marks itself closing and waits in
     // its failure box until the user closes it.
     auto first = startTavdesk({}, false);
+    QString state;
     for (int i = 0; i < 600 && first->isRunning(); ++i) {
-        if (probe() == QLatin1String("state 2")) {
+        state = probe();
+        if (state == QLatin1String("state 2")) {
             return first;
         }
         QTest::qWait(50);
     }
+    // What tavdesk said is the only trace of why it never got there.
+    const QProcess& process = first->process();
+    const QString end = first->isRunning()            ? QStringLiteral("still running")
+        : process.exitStatus() == QProcess::CrashExit ? QStringLiteral("ended by a signal")
+                                                      : QStringLiteral("ended with %1").arg(process.exitCode());
+    qWarning("tavdesk did not reach its closing state (%s, last state \"%s\"); its error output:\n%s",
+        qUtf8Printable(end), qUtf8Printable(state), qUtf8Printable(first->errorOutput()));
     return nullptr;
 }
 
