@@ -144,6 +144,12 @@ bool DamagedSqlFile::copyKept(const QString& folder)
         return false;
     }
     const QString name = QFileInfo(m_filePath).fileName();
+    // Without the file there is nothing to judge: an empty folder would pass for an empty store.
+    const QString keptFile = QDir(m_keptPath).filePath(name);
+    if (!QFileInfo(keptFile).isFile()) {
+        m_error = QStringLiteral("%1 is missing").arg(keptFile);
+        return false;
+    }
     for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
         const QString kept = QDir(m_keptPath).filePath(name + suffix);
         if (QFileInfo(kept).isFile() && !copyDurably(kept, QDir(folder).filePath(name + suffix), &m_error)) {
@@ -290,8 +296,20 @@ QString DamagedSqlFile::freeName(const QDateTime& when) const
 {
     const QString base = QStringLiteral("%1%2%3").arg(
         m_filePath, kKeptInfix, when.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
-    QString name = base;
-    for (int n = 2; isTaken(name); ++n) {
+    // Numbered past the highest copy of the same second: a lower name that pruning freed would
+    // come back as the oldest of them, and be the next one pruned.
+    const QFileInfo first(base);
+    const QRegularExpression numbered(QStringLiteral("^%1-(\\d+)$").arg(QRegularExpression::escape(first.fileName())));
+    int highest = isTaken(base) ? 1 : 0;
+    for (const QString& entry : first.absoluteDir().entryList({first.fileName() + QStringLiteral("-*")},
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = numbered.match(entry);
+        if (match.hasMatch()) {
+            highest = std::max(highest, match.captured(1).toInt());
+        }
+    }
+    QString name = highest == 0 ? base : QStringLiteral("%1-%2").arg(base).arg(highest + 1);
+    for (int n = highest + 2; isTaken(name); ++n) {
         name = QStringLiteral("%1-%2").arg(base).arg(n);
     }
     return name;

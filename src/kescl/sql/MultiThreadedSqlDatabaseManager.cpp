@@ -137,15 +137,18 @@ void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager
         return;
     }
     if (!openChecked(manager)) {
-        if (!manager.isFileDamaged() || m_keepUnwritten) {
-            // Locked, or not to be reached: that is no damage.
-            qWarning("The database %s cannot be opened: %s", qUtf8Printable(m_filePath),
-                qUtf8Printable(manager.openError().text()));
+        if (!manager.isFileDamaged() || m_keepUnwritten || m_repairTried) {
+            // Locked, or not to be reached, or damage that a repair in this run did not mend.
+            reportUnopened(manager.openError().text());
             return;
         }
         // Damage that the check could not see.
         replaceFile(QStringLiteral("it cannot be read (%1)").arg(manager.openError().text()));
-        if (m_unavailable || !openChecked(manager)) {
+        if (m_unavailable) {
+            return;
+        }
+        if (!openChecked(manager)) {
+            reportUnopened(manager.openError().text());
             return;
         }
     }
@@ -154,6 +157,17 @@ void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager
         qWarning("The database %s cannot be written (%s): it was opened read-only, and changes are not kept",
             qUtf8Printable(m_filePath), qUtf8Printable(manager.readOnlyReason().text()));
     }
+}
+
+void MultiThreadedSqlDatabaseManager::reportUnopened(const QString& why)
+{
+    // Every query of every thread fails alike after it: one line says why.
+    if (m_unopenedLogged) {
+        return;
+    }
+    m_unopenedLogged = true;
+    qWarning("The database %s cannot be opened: %s. It is not used in this run", qUtf8Printable(m_filePath),
+        qUtf8Printable(why));
 }
 
 bool MultiThreadedSqlDatabaseManager::openChecked(SqlDatabaseManager& manager)
@@ -251,6 +265,8 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
 {
     // Nobody else reads or writes the store from here to the end of the repair; one that
     // another connection has open is theirs as much as ours, and is never replaced under them.
+    // Once in a run: each attempt keeps a copy, and copies of one damage would push out older ones.
+    m_repairTried = true;
     if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
         // A new store that an earlier repair made, with rows that may be nowhere else, is put in
         // place before anything else is made.
@@ -276,7 +292,8 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
     const QString view = QDir(scratch.path()).filePath(QStringLiteral("view/") + QFileInfo(m_filePath).fileName());
     if (!scratch.isValid() || !file.copyKept(QFileInfo(view).absolutePath())) {
         keepUnwritten(reason,
-            QStringLiteral("its files were kept in %1, but no copy to repair from can be made").arg(file.keptPath()),
+            QStringLiteral("its files were kept in %1, but no copy to repair from can be made (%2)")
+                .arg(file.keptPath(), scratch.isValid() ? file.errorString() : scratch.errorString()),
             true);
         return;
     }

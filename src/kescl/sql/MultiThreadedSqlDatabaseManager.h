@@ -73,6 +73,8 @@ private:
     void onThreadFinished(QThread* thread);
     void openConnection(SqlDatabaseManager& manager);
     bool openChecked(SqlDatabaseManager& manager);
+    /** Tells once in a run why connections to the store do not open. */
+    void reportUnopened(const QString& why);
     /** Judges the file before the run's first connection, and replaces it when it cannot be used. */
     void checkFile();
     /**
@@ -105,6 +107,9 @@ private:
     // The busy time is waited for once in a run; later checks do not wait.
     bool m_waitedForLock = false;
     bool m_lockLogged = false;
+    bool m_unopenedLogged = false;
+    // The store is replaced at most once in a run.
+    bool m_repairTried = false;
     // SQLite's busy time, as the driver waits it.
     const int m_busyTimeout = 5000;
     QStringList m_ownTables;

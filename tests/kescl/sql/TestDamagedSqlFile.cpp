@@ -27,6 +27,8 @@ private slots:
     void cleanup();
     void testFileAndJournalsAreKeptTogether();
     void testEarlierCopyOfTheSameSecondIsKept();
+    void testPruningKeepsTheNewestCopiesOfOneSecond();
+    void testKeptFolderWithoutTheFileIsNoSourceToRepairFrom();
     void testUnwritableFolderKeepsNothing();
     void testReplacementDropsTheOldJournals();
     void testLeftoversOfAnUnfinishedRepairGo();
@@ -94,6 +96,40 @@ void TestDamagedSqlFile::testEarlierCopyOfTheSameSecondIsKept()
     QCOMPARE(second.keptPath(), first.keptPath() + QStringLiteral("-2"));
     QCOMPARE(TestFiles::read(first.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("first"));
     QCOMPARE(TestFiles::read(second.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("second"));
+}
+
+void TestDamagedSqlFile::testPruningKeepsTheNewestCopiesOfOneSecond()
+{
+    // Repairs that follow each other within one second, each pruning the old copies after it.
+    QStringList kept;
+    for (int repair = 1; repair <= 5; ++repair) {
+        const QByteArray content = "damaged " + QByteArray::number(repair);
+        QVERIFY(TestFiles::write(path(), content));
+        DamagedSqlFile file(path());
+        QVERIFY2(file.keepAside(kWhen), qPrintable(file.errorString()));
+        DamagedSqlFile::removeOldCopies(path());
+        // The copy just kept is never the one that goes.
+        QCOMPARE(TestFiles::read(file.keptPath() + QStringLiteral("/db.sqlite")), content);
+        kept << file.keptPath();
+    }
+    const QStringList left = QDir(data()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left.size(), 3);
+    for (int repair = 3; repair <= 5; ++repair) {
+        QCOMPARE(
+            TestFiles::read(kept[repair - 1] + QStringLiteral("/db.sqlite")), "damaged " + QByteArray::number(repair));
+    }
+}
+
+void TestDamagedSqlFile::testKeptFolderWithoutTheFileIsNoSourceToRepairFrom()
+{
+    QVERIFY(TestFiles::write(path(), "damaged"));
+    DamagedSqlFile file(path());
+    QVERIFY(file.keepAside(kWhen));
+    QVERIFY(QFile::remove(file.keptPath() + QStringLiteral("/db.sqlite")));
+    const QString view = m_dir->filePath(QStringLiteral("view"));
+    QVERIFY(!file.copyKept(view));
+    QVERIFY2(file.errorString().contains(QStringLiteral("db.sqlite")), qPrintable(file.errorString()));
+    QVERIFY(!QFileInfo::exists(view + QStringLiteral("/db.sqlite")));
 }
 
 void TestDamagedSqlFile::testUnwritableFolderKeepsNothing()
