@@ -76,11 +76,12 @@ void CreateProcessTaskProcessor::onProgramChecked()
         return;
     }
     m_program = m_check->takeProgram();
-    const bool overBudget = m_check->wasOverBudget();
+    const QByteArray serviceFailure = m_check->serviceFailure();
     m_check->deleteLater();
     m_check = nullptr;
-    if (overBudget) {
-        m_refusal = QByteArrayLiteral("the sealed copies of programs would take more memory than allowed");
+    // Only a program that was looked at and found wanting is answered as badly signed.
+    if (!serviceFailure.isEmpty()) {
+        m_refusal = serviceFailure;
         finish(AdminTaskResult::kErrorUnknown);
         return;
     }

@@ -145,6 +145,7 @@ private slots:
     void testBudgetTellsNothingOfFilesTheUserCannotRead();
     void testTasksOfAGoneClientAreDropped();
     void testRunningOutOfDescriptorsLeavesTheListener();
+    void testCheckThatCannotBeMadeIsNoBadSignature();
     void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
@@ -1252,6 +1253,60 @@ void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()
     AdminTaskResult result;
     QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
     QCOMPARE(result.createProcess.exitCode, 4);
+}
+
+void TestTaskwarden::testCheckThatCannotBeMadeIsNoBadSignature()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask first = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}, true, 1);
+    QVERIFY(client.sendTask(first));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 3);
+
+    // No descriptor left beyond those it holds once the first program is gone (the soft limit: a
+    // raised one is given back below); a few that it closes after the count still leave too few
+    // for the check's pipe or the program's copy.
+    const qint64 pid = taskwarden->process().processId();
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    const auto held = [&descriptors]() {
+        return descriptors.entryList(QDir::NoDotAndDotDot | QDir::System).size();
+    };
+    int count = held();
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(100);
+        const int now = held();
+        if (now == count) {
+            break;
+        }
+        count = now;
+    }
+    QVERIFY(count > 0);
+    const auto setLimit = [pid](int limit) {
+        return QProcess::execute(QStringLiteral("prlimit"),
+            {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--nofile=%1:").arg(limit)});
+    };
+    QCOMPARE(setLimit(count), 0);
+
+    // The program was never looked at: an error, not a program badly signed.
+    AdminTask starved = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 2);
+    QVERIFY(client.sendTask(starved));
+    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
+    QCOMPARE(result.id, 2u);
+    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
+    const QRegularExpression told(QStringLiteral("task 2 refused, the service cannot [a-z' ]+: Too many open files"));
+    QTRY_VERIFY2_WITH_TIMEOUT(taskwarden->errorOutput().contains(told), qPrintable(taskwarden->errorOutput()), 30000);
+
+    // With its descriptors back the same program is checked and run.
+    QCOMPARE(setLimit(1024), 0);
+    AdminTask again = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("5")}, true, 3);
+    QVERIFY(client.sendTask(again));
+    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
+    QCOMPARE(result.id, 3u);
+    QVERIFY(result.error.empty());
+    QCOMPARE(result.createProcess.exitCode, 5);
 }
 
 void TestTaskwarden::testRestartOnlyWhenTheProgramWasReplaced()

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -23,9 +24,9 @@ struct SealedProgramCheck::Work
     std::atomic<bool> cancelled {false};
     // Set before the thread starts; the thread only reads it.
     SealedCopyAccount account;
-    std::atomic<bool> overBudget {false};
     std::mutex mutex;
     std::unique_ptr<SealedProgramCopy> program;
+    QByteArray serviceFailure;
     // The worker's last act is one byte into this pipe, which wakes the starting thread. Both ends
     // live as long as the work, so the byte never meets a closed pipe.
     FileDescriptor doneIn;
@@ -99,8 +100,9 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
     }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        // Out of descriptors: the program is refused, as one that cannot be read.
-        QTimer::singleShot(0, this, &SealedProgramCheck::onWorkDone);
+        // The program was never looked at: the answer says so and does not call it unsigned.
+        failWithoutCheck(
+            QByteArrayLiteral("the service cannot check the program: ") + QByteArray(std::strerror(errno)));
         return;
     }
     m_work->doneIn.reset(ends[0]);
@@ -116,13 +118,17 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
     // thread behind another user's.
     try {
         m_thread = std::thread([work = m_work, path, expectedSigner]() mutable {
-            bool overBudget = false;
+            QByteArray serviceFailure;
             std::unique_ptr<SealedProgramCopy> program
-                = SealedProgramCopy::make(path, &work->cancelled, work->account, &overBudget);
-            work->overBudget = overBudget;
-            if (program && !work->cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner)) {
+                = SealedProgramCopy::make(path, &work->cancelled, work->account, &serviceFailure);
+            const bool signedBy
+                = program && !work->cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner);
+            {
                 const std::lock_guard<std::mutex> lock(work->mutex);
-                work->program = std::move(program);
+                work->serviceFailure = serviceFailure;
+                if (signedBy) {
+                    work->program = std::move(program);
+                }
             }
             const char done = 1;
             writeAll(work->doneOut.get(), &done, 1);
@@ -134,12 +140,13 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
             --running.count;
             running.ended.notify_all();
         });
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         {
             const std::lock_guard<std::mutex> lock(running.mutex);
             --running.count;
         }
-        QTimer::singleShot(0, this, &SealedProgramCheck::onWorkDone);
+        failWithoutCheck(QByteArrayLiteral("the service cannot check the program: ")
+            + QByteArray::fromStdString(error.code().message()));
     }
 }
 
@@ -149,9 +156,20 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCheck::takeProgram()
     return std::move(m_work->program);
 }
 
-bool SealedProgramCheck::wasOverBudget() const
+QByteArray SealedProgramCheck::serviceFailure() const
 {
-    return m_work->overBudget;
+    const std::lock_guard<std::mutex> lock(m_work->mutex);
+    return m_work->serviceFailure;
+}
+
+void SealedProgramCheck::failWithoutCheck(const QByteArray& reason)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_work->mutex);
+        m_work->serviceFailure = reason;
+    }
+    // finished comes from the event loop as it does after a check, never inside start.
+    QTimer::singleShot(0, this, &SealedProgramCheck::onWorkDone);
 }
 
 void SealedProgramCheck::onWorkDone()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -36,8 +37,12 @@ public:
     void start(const QString& path, const QString& expectedSigner);
     /** After finished: the checked copy, or null when the program was refused. */
     std::unique_ptr<SealedProgramCopy> takeProgram();
-    /** After finished: whether the program was refused because its copy did not fit the budget. */
-    bool wasOverBudget() const;
+    /**
+     * After finished: why the check could not be made when the fault was the service's and not the
+     * program's (its copy does not fit the budget, no descriptor, thread or memory left); empty
+     * when the program was checked.
+     */
+    QByteArray serviceFailure() const;
 
     /**
      * Waits up to timeout for the threads of checks that went before their end; true when none
@@ -52,6 +57,7 @@ private:
     struct Work;
 
     void onWorkDone();
+    void failWithoutCheck(const QByteArray& reason);
 
     std::thread m_thread;
     // Shared with the thread, which may outlive this object.

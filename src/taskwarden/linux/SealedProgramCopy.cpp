@@ -3,6 +3,7 @@
 #include "taskwarden/linux/SealedProgramCopy.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -20,13 +21,35 @@ SealedProgramCopy::SealedProgramCopy(FileDescriptor fd, SealedCopyBudget::Reserv
 {
 }
 
-std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
-    const QString& path, const std::atomic<bool>* cancelled, const SealedCopyAccount& account, bool* overBudget)
+namespace
+{
+/** Whether a call failed for want of what the service itself holds, not because of the file. */
+bool isShortage(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+void setFailure(QByteArray* failure, const QByteArray& what, int error)
+{
+    if (failure) {
+        *failure = what + ": " + QByteArray(std::strerror(error));
+    }
+}
+} // namespace
+
+std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, const std::atomic<bool>* cancelled,
+    const SealedCopyAccount& account, QByteArray* serviceFailure)
 {
     // Opened as its user would before its size counts for anything: the answer never tells
     // of a file the user could not read itself.
+    errno = 0;
     const FileDescriptor source = account.readAsUser ? UserFileAccess::openRegularFile(path, account.uid)
                                                      : FileDescriptor::openRegularFile(path);
+    const int openError = errno;
+    if (!source.isValid() && isShortage(openError)) {
+        setFailure(serviceFailure, QByteArrayLiteral("the service cannot open the program"), openError);
+        return nullptr;
+    }
     struct stat info = {};
     if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
@@ -36,8 +59,9 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
     if (account.budget) {
         reservation = account.budget->reserve(account.uid, info.st_size);
         if (!reservation.isValid()) {
-            if (overBudget) {
-                *overBudget = true;
+            if (serviceFailure) {
+                *serviceFailure
+                    = QByteArrayLiteral("the sealed copies of programs would take more memory than allowed");
             }
             return nullptr;
         }
@@ -47,6 +71,7 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName()).left(200);
     FileDescriptor copy(::memfd_create(name.isEmpty() ? "program" : name.constData(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!copy.isValid() || ::fchmod(copy.get(), 0500) != 0) {
+        setFailure(serviceFailure, QByteArrayLiteral("the service cannot make the program's copy"), errno);
         return nullptr;
     }
     // Exactly the size seen when opened: a file that grows meanwhile is cut, one that shrinks

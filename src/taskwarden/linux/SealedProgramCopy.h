@@ -28,10 +28,12 @@ public:
      * Copies the regular file at path; null when it cannot be read, is too large, copying fails
      * or cancelled is set meanwhile (checked between blocks, from any thread). With the account's
      * user's rights when it says so (UserFileAccess). The copy's size is taken from account's
-     * budget before anything is read; when it does not fit, null with overBudget set.
+     * budget before anything is read. When the fault is the service's and not the program's (the
+     * copy does not fit the budget, the service has no descriptor or memory left), null with
+     * serviceFailure set to the reason.
      */
     static std::unique_ptr<SealedProgramCopy> make(const QString& path, const std::atomic<bool>* cancelled = nullptr,
-        const SealedCopyAccount& account = {}, bool* overBudget = nullptr);
+        const SealedCopyAccount& account = {}, QByteArray* serviceFailure = nullptr);
 
     int descriptor() const;
     /** The copy's share of its budget, to be held until the program started from it has ended. */
