@@ -18,6 +18,7 @@
 #include "engine/NullCefClient.h"
 #include "support/TestHttpServer.h"
 #include "support/TestWait.h"
+#include "support/linux/TestHeldConnections.h"
 
 namespace
 {
@@ -25,6 +26,10 @@ constexpr int kWaitMs = 20000;
 // What the server allows at once, and how long it waits for a whole request.
 constexpr int kMaxConnections = 16;
 constexpr int kIdleTimeoutMs = 5000;
+// Connections of others on a busy machine.
+constexpr int kConnectionsElsewhere = 1500;
+// How long the flood lasts at most.
+constexpr int kFloodSeconds = 30;
 // The address sanitizer keeps freed memory in quarantine on purpose: there, resident memory
 // tells nothing of what the endpoint holds, and only the flood's other checks stand.
 #if defined(__SANITIZE_ADDRESS__)
@@ -194,6 +199,10 @@ void TestEngineDevToolsServer::testAnotherUserIsRefused()
 
 void TestEngineDevToolsServer::testConnectionsBeyondTheCapAreRefused()
 {
+    // On a busy machine: telling whose a connection is must not cost more for every connection
+    // that others hold, or the kept connections run out of time while the rest wait their turn.
+    const TestHeldConnections others(kConnectionsElsewhere);
+    QVERIFY2(others.isValid(), "cannot open as many connections");
     const auto waiting = halfSent(kMaxConnections + 10);
     // The server keeps as many as it allows and closes the others.
     QTRY_COMPARE_WITH_TIMEOUT(stillOpen(waiting), kMaxConnections, kWaitMs);
@@ -216,25 +225,29 @@ void TestEngineDevToolsServer::testFloodLeavesNothingBehind()
     TAV_TRY_VERIFY_WITH_TIMEOUT(get("Host: 127.0.0.1").contains("/secret"), kWaitMs);
     const qint64 before = residentKb();
     // Another process opens connection after connection, each with half a request, holds them a
-    // while and goes: only the endpoint's own memory counts here.
+    // while and goes: only the endpoint's own memory counts here. How many it opens in a while
+    // depends on the machine (a busy one wakes the flood late after each connection, as it does
+    // the endpoint), so it opens as many as it may in a fixed time, up to 3000.
     QProcess flood;
     const QString target = QStringLiteral("/dev/tcp/127.0.0.1/") + QString::number(m_debugPort);
     flood.start(QStringLiteral("bash"),
         {QStringLiteral("-c"),
-            // Refused connections are reset: writes to them fail, and the flood goes on.
-            QStringLiteral("trap '' PIPE; for i in $(seq 3000); do exec {fd}<>") + target
-                + QStringLiteral(
-                    " 2>/dev/null || break; printf 'GET /json HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nX: %02000d' 0 "
-                    ">&$fd 2>/dev/null; done; echo $i; sleep 1")});
+            // Refused connections are reset, now and then before the connect has returned: such a
+            // connect fails, writes to the others fail, and the flood goes on.
+            QStringLiteral("trap '' PIPE; opened=0; for i in $(seq 3000); do [ $SECONDS -lt ")
+                + QString::number(kFloodSeconds) + QStringLiteral(" ] || break; if exec {fd}<>") + target
+                + QStringLiteral(" 2>/dev/null; then opened=$((opened + 1)); "
+                                 "printf 'GET /json HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nX: %02000d' 0 >&$fd "
+                                 "2>/dev/null; fi; done; echo $opened; sleep 1")});
     // The loop runs without pause, so that the endpoint takes connections as fast as they come.
     QEventLoop loop;
     QObject::connect(&flood, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
-    QTimer::singleShot(kWaitMs * 3, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kFloodSeconds * 1000 + kWaitMs, &loop, &QEventLoop::quit);
     if (flood.state() != QProcess::NotRunning) {
         loop.exec();
     }
     QCOMPARE(flood.state(), QProcess::NotRunning);
-    // As many connections as this process may open, up to all of them.
+    // Far more than the endpoint allows at once, on a busy machine too.
     const QByteArray opened = flood.readAllStandardOutput().trimmed();
     QVERIFY2(opened.toInt() > 500, opened.constData());
     // Once the flood has gone, the endpoint serves again and holds no more than it did.

@@ -4,7 +4,7 @@
 
 class QTcpSocket;
 
-/** Who is at the other end of a loopback TCP connection, as the kernel's socket table says. */
+/** Who is at the other end of a loopback TCP connection, as the kernel's socket diagnostics say. */
 class EngineLoopbackPeer
 {
 public:

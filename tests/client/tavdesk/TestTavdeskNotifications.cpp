@@ -45,15 +45,22 @@ QRect viewableGeometry(const QString& id)
         width.match(info).captured(1).toInt(), height.match(info).captured(1).toInt());
 }
 
-/** The first viewable window of a class; empty when there is none. */
-QRect viewableWindowOfClass(const QString& windowClass)
+/** Whether the window is an ordinary one, as a main window is and a splash screen is not. */
+bool isNormalWindow(const QString& id)
+{
+    return runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+        .contains(QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL"));
+}
+
+/** The first viewable window of a class, of the ordinary kind when normalOnly; empty when there is none. */
+QRect viewableWindowOfClass(const QString& windowClass, bool normalOnly = false)
 {
     const QStringList ids
         = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"), windowClass})
               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids) {
         const QRect geometry = viewableGeometry(id);
-        if (!geometry.isEmpty()) {
+        if (!geometry.isEmpty() && (!normalOnly || isNormalWindow(id))) {
             return geometry;
         }
     }
@@ -155,9 +162,13 @@ void TestTavdeskNotifications::testToastsReachPageThroughServer()
     const QString showCall = QStringLiteral("https://api/notifications/show\n     POST data: "
                                             "[\"Tavora\",\"A table for two is waiting for you.\"]\n<== [RESPONSE]");
 
-    // The main window has the keyboard once the page is in it.
-    const QRect window = viewableWindowOfClass(QStringLiteral("tavdesk|Tavora"));
-    QVERIFY(!window.isEmpty());
+    // The main window has the keyboard once the page is in it. On a busy machine the page may
+    // call before the splash screen has gone and the main window is on the screen.
+    const auto shownMain
+        = TestWait::forSnapshot([]() { return viewableWindowOfClass(QStringLiteral("tavdesk|Tavora"), true); },
+            [](const QRect& window) { return !window.isEmpty(); }, kWaitMs);
+    QVERIFY(shownMain.satisfied);
+    const QRect window = shownMain.value;
     runTool(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(window.x() + 400), QString::number(window.y() + 30),
             QStringLiteral("click"), QStringLiteral("1")});
