@@ -54,7 +54,13 @@ function(tav_add_test module class)
              "LSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/lsan.supp:print_suppressions=0:use_tls=0:fast_unwind_on_malloc=0")
     endif()
     if(TAV_SANITIZE_THREAD)
-        list(APPEND environment "TSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/tsan.supp")
+        # Qt, GLib and libdbus are not built with the sanitizer: it never sees their locks, only
+        # the C library calls they make (allocations, copies, descriptors). Those calls are not
+        # judged as accesses, so that Qt's own threads (D-Bus, HTTP, bearer, X events) handing
+        # their data over under their own locks are not taken for races; the locking they do
+        # through the C library still orders our code, and every access of our code is checked.
+        list(APPEND environment
+             "TSAN_OPTIONS=suppressions=${TAV_TEST_SUPPORT_DIR}/tsan.supp:ignore_noninstrumented_modules=1")
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

@@ -3,13 +3,12 @@
 #include "engine/Engine.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QWebSettings>
 
@@ -27,7 +26,9 @@ namespace
 // How long CefShutdown waits for browsers that are still closing before it tears them down.
 constexpr int kBrowserCloseWaitMs = 5000;
 
-QMutex s_mutex;
+// A standard mutex rather than QMutex: ThreadSanitizer sees its locking (QMutex's is inside
+// QtCore, which is not built with the sanitizer).
+std::mutex s_mutex;
 Engine* s_engine = nullptr;
 
 CefRefPtr<CefCommandLine> programCommandLine(bool argumentsDisabled)
@@ -65,7 +66,7 @@ bool Engine::start(const CefSettings& settings, CefRefPtr<CefApp> application)
         return false;
     }
     {
-        QMutexLocker lock(&s_mutex);
+        const std::lock_guard<std::mutex> lock(s_mutex);
         if (s_engine) {
             return false;
         }
@@ -95,7 +96,7 @@ bool Engine::start(const CefSettings& settings, CefRefPtr<CefApp> application)
     engine->m_ioThread->start();
 
     {
-        QMutexLocker lock(&s_mutex);
+        const std::lock_guard<std::mutex> lock(s_mutex);
         s_engine = engine.release();
     }
     if (application) {
@@ -114,7 +115,7 @@ void Engine::stop()
     }
     engine->closeAllBrowsers();
     {
-        QMutexLocker lock(&s_mutex);
+        const std::lock_guard<std::mutex> lock(s_mutex);
         s_engine = nullptr;
     }
     engine->m_ioThread->stop();
@@ -124,7 +125,7 @@ void Engine::stop()
 
 Engine* Engine::instance()
 {
-    QMutexLocker lock(&s_mutex);
+    const std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_engine || QThread::currentThread() != s_engine->thread()) {
         return nullptr;
     }
@@ -136,7 +137,7 @@ bool Engine::postTask(CefThreadId threadId, CefRefPtr<CefTask> task)
     if (!task) {
         return false;
     }
-    QMutexLocker lock(&s_mutex);
+    const std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_engine) {
         return false;
     }
@@ -153,7 +154,7 @@ bool Engine::postTask(CefThreadId threadId, CefRefPtr<CefTask> task)
 
 bool Engine::currentlyOn(CefThreadId threadId)
 {
-    QMutexLocker lock(&s_mutex);
+    const std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_engine) {
         return false;
     }
@@ -170,13 +171,13 @@ bool Engine::currentlyOn(CefThreadId threadId)
 bool Engine::setSchemeHandlerFactory(
     const QString& scheme, const QString& domain, CefRefPtr<CefSchemeHandlerFactory> factory)
 {
-    QMutexLocker lock(&s_mutex);
+    const std::lock_guard<std::mutex> lock(s_mutex);
     return s_engine && s_engine->m_schemes.setFactory(scheme, domain, std::move(factory));
 }
 
 bool Engine::clearSchemeHandlerFactories()
 {
-    QMutexLocker lock(&s_mutex);
+    const std::lock_guard<std::mutex> lock(s_mutex);
     if (!s_engine) {
         return false;
     }
