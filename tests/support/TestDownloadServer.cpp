@@ -66,6 +66,9 @@ struct TestDownloadServer::Connection
     QByteArray request;
     Response response;
     qint64 sent = 0;
+    /** The connection's one request was read: whatever else comes on it is not answered. */
+    bool requested = false;
+    /** Its answer is going out; never while the request is held. */
     bool answering = false;
 };
 
@@ -178,7 +181,7 @@ void TestDownloadServer::incomingConnection(qintptr socketDescriptor)
 void TestDownloadServer::readRequest(QTcpSocket* socket)
 {
     Connection* connection = m_connections.value(socket);
-    if (!connection || connection->answering) {
+    if (!connection || connection->requested) {
         socket->readAll();
         return;
     }
@@ -198,7 +201,7 @@ void TestDownloadServer::readRequest(QTcpSocket* socket)
     m_requestHeaders.append(headers);
     const QByteArray target = lines.value(0).trimmed().split(' ').value(1);
     m_requestTargets.append(target);
-    connection->answering = true;
+    connection->requested = true;
     answer(socket, QUrl(QString::fromLatin1(target)).path(), false);
 }
 
@@ -210,6 +213,10 @@ void TestDownloadServer::answer(QTcpSocket* socket, const QString& path, bool re
         m_held.append({socket, path});
         return;
     }
+    // Only now is there something to pump: a TLS socket reports bytes written after its handshake
+    // (its session tickets), which may come while the request is held.
+    connection->answering = true;
+    connection->sent = 0;
     if (it == m_responses.constEnd()) {
         connection->response.status = 404;
         connection->response.body = "not found";
