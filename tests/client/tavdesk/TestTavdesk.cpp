@@ -354,6 +354,14 @@ void TestTavdesk::testHomeFromPasswordDatabase()
     if (::geteuid() != 0) {
         QSKIP("putting a scratch home in the password database's place needs the superuser");
     }
+    // Where the root is not a mount point (a bare chroot), no mount namespace can be made private,
+    // and mounts made in one would reach the machine's own.
+    if (QProcess::execute(QStringLiteral("unshare"),
+            {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("true")})
+        != 0) {
+        QSKIP("needs a private mount namespace, which cannot be made here");
+    }
     const passwd* user = ::getpwuid(::geteuid());
     QVERIFY(user != nullptr && user->pw_dir != nullptr);
     const QString passwordHome = QFile::decodeName(user->pw_dir);
