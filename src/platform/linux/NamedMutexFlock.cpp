@@ -16,16 +16,26 @@
 namespace
 {
 const QString kGlobalPrefix = QStringLiteral("Global\\");
+constexpr int kOpenAttempts = 100;
 } // namespace
 
-NamedMutexFlock::NamedMutexFlock(int fd, bool owner)
+NamedMutexFlock::NamedMutexFlock(int fd, bool owner, const QByteArray& path)
     : m_fd(fd)
     , m_owner(owner)
+    , m_path(path)
 {
 }
 
 NamedMutexFlock::~NamedMutexFlock()
 {
+    // The owner takes the file away while it still holds the lock, so no file is left behind in
+    // a folder all users share. Whoever opened it meanwhile finds that out once it gets the lock.
+    struct stat own = {};
+    struct stat atPath = {};
+    if (m_owner && ::fstat(m_fd, &own) == 0 && ::lstat(m_path.constData(), &atPath) == 0 && own.st_dev == atPath.st_dev
+        && own.st_ino == atPath.st_ino) {
+        ::unlink(m_path.constData());
+    }
     // Closing the only descriptor of the open file releases its lock.
     ::close(m_fd);
 }
@@ -36,19 +46,31 @@ std::unique_ptr<NamedMutexFlock> NamedMutexFlock::open(const QString& path)
         return nullptr;
     }
     const QByteArray encoded = QFile::encodeName(path);
-    // Lock folders may be shared by every user: never follow a link planted there.
-    const int fd = retryOnInterrupt(
-        [&] { return ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); });
-    if (fd < 0) {
-        return nullptr;
+    // Each new try follows an owner that removed the file in between; that ends soon.
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // Lock folders may be shared by every user: never follow a link planted there.
+        const int fd = retryOnInterrupt(
+            [&] { return ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); });
+        if (fd < 0) {
+            return nullptr;
+        }
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            ::close(fd);
+            return nullptr;
+        }
+        const bool owner = retryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0;
+        struct stat atPath = {};
+        if (owner
+            && (::lstat(encoded.constData(), &atPath) != 0 || atPath.st_dev != info.st_dev
+                || atPath.st_ino != info.st_ino)) {
+            // The lock of a file its owner has removed is no lock of the name.
+            ::close(fd);
+            continue;
+        }
+        return std::unique_ptr<NamedMutexFlock>(new NamedMutexFlock(fd, owner, encoded));
     }
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        return nullptr;
-    }
-    const int result = retryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
-    return std::unique_ptr<NamedMutexFlock>(new NamedMutexFlock(fd, result == 0));
+    return nullptr;
 }
 
 QString NamedMutexFlock::lockFilePath(const QString& name)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/AbstractNamedMutex.h"
@@ -11,7 +12,7 @@
 /**
  * A named mutex as an flock on a lock file of the user's own: in the session's runtime folder, or
  * for "Global\" names in the machine's lock folder. The file is opened close-on-exec, so a started
- * program never keeps the lock of its parent.
+ * program never keeps the lock of its parent, and its owner removes it when it lets go.
  */
 class NamedMutexFlock : public AbstractNamedMutex
 {
@@ -32,8 +33,9 @@ public:
     bool isOwner() const override;
 
 private:
-    NamedMutexFlock(int fd, bool owner);
+    NamedMutexFlock(int fd, bool owner, const QByteArray& path);
 
     int m_fd = -1;
     bool m_owner = false;
+    QByteArray m_path;
 };

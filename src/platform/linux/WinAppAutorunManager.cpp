@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "platform/linux/WinAppAutorunManager.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -26,6 +29,26 @@ bool isUsableFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
         && name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+// The line an entry carries when writing it made the autostart folder: the folder then goes with
+// the entry once nothing else is in it (the uninstall looks for the same line).
+constexpr const char* kMadeFolderLine = "X-Tavora-Made-Folder=true";
+constexpr qint64 kLargestEntry = 64 * 1024;
+
+/** Whether the entry at path notes that its writing made the autostart folder. */
+bool notesMadeFolder(const QString& path)
+{
+    // A plain file only: opening anything else for reading could wait for a writer.
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    QFile entry(path);
+    if (!entry.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QList<QByteArray> lines = entry.read(kLargestEntry).split('\n');
+    return lines.contains(QByteArray(kMadeFolderLine));
 }
 } // namespace
 
@@ -56,10 +79,21 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     if (m_entryPath.isEmpty()) {
         return false;
     }
+    const QString folder = QFileInfo(m_entryPath).path();
     if (!enabled) {
-        return QFile::remove(m_entryPath);
+        const bool madeFolder = notesMadeFolder(m_entryPath);
+        if (!QFile::remove(m_entryPath)) {
+            return false;
+        }
+        if (madeFolder) {
+            // Goes only when empty: a folder the user has filled since stays.
+            QDir().rmdir(folder);
+        }
+        return true;
     }
     const bool existed = QFileInfo::exists(m_entryPath);
+    // A folder the user had before is the user's; the mark passes on when the entry is rewritten.
+    const bool madeFolder = existed ? notesMadeFolder(m_entryPath) : !QFileInfo::exists(folder);
     // The entry says where the program lives and how it starts, which is the user's business only.
     if (m_command.isEmpty() || !PrivateFiles::makeFile(m_entryPath)) {
         return false;
@@ -76,6 +110,9 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
         + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    if (madeFolder) {
+        text += QString::fromLatin1(kMadeFolderLine) + QLatin1Char('\n');
+    }
 
     // Written aside and renamed, so a crash never leaves half an entry behind.
     QSaveFile file(m_entryPath);
@@ -86,8 +123,11 @@ bool WinAppAutorunManager::setEnabled(bool enabled)
     }
     written = written && file.commit();
     if (!written && !existed) {
-        // No empty entry stays behind to look like a registration.
+        // No empty entry stays behind to look like a registration, nor the folder made for it.
         QFile::remove(m_entryPath);
+        if (madeFolder) {
+            QDir().rmdir(folder);
+        }
     }
     return written;
 }

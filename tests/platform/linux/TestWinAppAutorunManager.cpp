@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void testEnabledEntryLaunchesTheCommand();
     void testDisableWhenAbsentFails();
     void testDisableRemovesEntry();
+    void testDisableRemovesOnlyTheFolderItMade_data();
+    void testDisableRemovesOnlyTheFolderItMade();
     void testForeignEntryCountsAsEnabled();
     void testUnwritableFolderFails();
     void testFactoryUsesUserAutostartFolder();
@@ -151,6 +154,47 @@ void TestWinAppAutorunManager::testDisableRemovesEntry()
     QVERIFY(manager.setEnabled(false));
     QVERIFY(!QFile::exists(entryPath()));
     QVERIFY(!manager.isEnabled());
+}
+
+void TestWinAppAutorunManager::testDisableRemovesOnlyTheFolderItMade_data()
+{
+    QTest::addColumn<bool>("folderBefore");
+    QTest::addColumn<bool>("otherEntryAfter");
+    QTest::addColumn<int>("enables");
+    QTest::addColumn<bool>("folderStays");
+
+    QTest::addRow("made for the entry") << false << false << 1 << false;
+    QTest::addRow("made for the entry, entry rewritten") << false << false << 2 << false;
+    QTest::addRow("the user's own, empty") << true << false << 1 << true;
+    QTest::addRow("the user's own, entry rewritten") << true << false << 2 << true;
+    QTest::addRow("made for the entry, then filled by the user") << false << true << 1 << true;
+}
+
+void TestWinAppAutorunManager::testDisableRemovesOnlyTheFolderItMade()
+{
+    QFETCH(bool, folderBefore);
+    QFETCH(bool, otherEntryAfter);
+    QFETCH(int, enables);
+    QFETCH(bool, folderStays);
+
+    const QString folder = m_env->configHome() + QStringLiteral("/autostart");
+    QVERIFY(!QFileInfo::exists(folder));
+    if (folderBefore) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    WinAppAutorunManager manager(QStringLiteral("Tavora"), {QStringLiteral("/bin/true")}, true);
+    for (int i = 0; i < enables; ++i) {
+        QVERIFY(manager.setEnabled(true));
+    }
+    const QString other = folder + QStringLiteral("/other.desktop");
+    if (otherEntryAfter) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(manager.setEnabled(false));
+    QVERIFY(!QFileInfo::exists(entryPath()));
+    QCOMPARE(QFileInfo(folder).isDir(), folderStays);
+    QCOMPARE(QFileInfo::exists(other), otherEntryAfter);
 }
 
 void TestWinAppAutorunManager::testForeignEntryCountsAsEnabled()
