@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <QWebSettings>
 
@@ -49,6 +50,16 @@ CefRefPtr<CefCommandLine> programCommandLine(bool argumentsDisabled)
     return commandLine;
 }
 
+// Makes the file (empty) readable and writable by its owner alone, or restricts an existing one:
+// the web kit makes its icon database with the umask's mode, while SQLite keeps the mode of a file
+// it finds, for the database and its journals.
+void makePrivateFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
 } // namespace
 
 Engine::Engine(const CefSettings& settings, CefRefPtr<CefApp> application)
@@ -308,6 +319,7 @@ void Engine::applyGlobalSettings()
     if (!m_settings.cache_path.empty()) {
         const QString path = QString::fromStdWString(m_settings.cache_path);
         QDir().mkpath(path);
+        makePrivateFile(QDir(path).filePath(QStringLiteral("WebpageIcons.db")));
         QWebSettings::enablePersistentStorage(path);
     }
     const int port = m_settings.remote_debugging_port;

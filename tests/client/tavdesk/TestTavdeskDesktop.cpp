@@ -398,6 +398,7 @@ void TestTavdeskDesktop::testUserDataIsPrivate_data()
     QTest::addRow("data folder of the program") << "data/Brenmark/Tavora" << 0700;
     QTest::addRow("the page's settings") << "data/Brenmark/Tavora/db.sqlite" << 0600;
     QTest::addRow("the engine's storage") << "data/Brenmark/Tavora/wbacache" << 0700;
+    QTest::addRow("the engine's icon database") << "data/Brenmark/Tavora/wbacache/WebpageIcons.db" << 0600;
     QTest::addRow("cache folder of the vendor") << "cache/Brenmark" << 0700;
     QTest::addRow("cache folder of the program") << "cache/Brenmark/Tavora" << 0700;
 }
