@@ -24,6 +24,35 @@ install(CODE "
     tav_note_made_folders(\"\${programFolder}\" \${folders})
 ")
 
+# The install's last step, after every other one (deferred to the end of the top folder): CMake then
+# writes its record of the installed files, install_manifest.txt, into the build folder, and fails
+# when the installing user may not write there, as a per-user install from a build made by root.
+# Such an install is complete without the record; it is left out, and the uninstall is told the
+# prefix instead.
+function(tav_install_last_step)
+    install(CODE "
+        if(CMAKE_INSTALL_COMPONENT)
+            set(manifest \"${CMAKE_BINARY_DIR}/install_manifest_\${CMAKE_INSTALL_COMPONENT}.txt\")
+        else()
+            set(manifest \"${CMAKE_BINARY_DIR}/install_manifest.txt\")
+        endif()
+        if(EXISTS \"\${manifest}\")
+            set(recordTo \"\${manifest}\")
+        else()
+            set(recordTo \"${CMAKE_BINARY_DIR}\")
+        endif()
+        execute_process(COMMAND test -w \"\${recordTo}\" RESULT_VARIABLE unwritable)
+        if(unwritable)
+            message(STATUS \"Not recorded in \${manifest}: this user may not write the build folder. \"
+                           \"Uninstall with: cmake -D \\\"PREFIX=\${CMAKE_INSTALL_PREFIX}\\\" -P \"
+                           \"${CMAKE_BINARY_DIR}/tavdesk-uninstall.cmake\")
+            # Ends the install script before CMake's own record follows.
+            return()
+        endif()
+    " ALL_COMPONENTS)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tav_install_last_step)
+
 # The uninstall script with this build's layout:
 #   cmake -D PREFIX=<prefix> -P <build>/tavdesk-uninstall.cmake
 # and a target that removes the last install made from this build.

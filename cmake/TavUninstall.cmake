@@ -3,35 +3,109 @@
 
 # Removes an install of tavdesk and its companions (run with cmake -P through the wrapper that the
 # build writes, tavdesk-uninstall.cmake, which sets the layout below):
-#   cmake -D PREFIX=<prefix> -P <build>/tavdesk-uninstall.cmake
+#   cmake -D "PREFIX=<prefix>" -P <build>/tavdesk-uninstall.cmake
 # Without PREFIX the prefix of the last install from that build (its install_manifest.txt) is taken.
+# A staged install is removed from its stage when DESTDIR names it, as it did for the install.
 # It removes the command, the program folder with everything in it (also the engine and the lock
 # and status files added after the install), the menu entry, the icon, taskwarden's unit, the
 # calling user's start-at-log-on entry of this program and every folder the install made. The
 # users' own settings and data are only named: they are theirs to keep or remove.
 #
+# Every path is data: it is never a pattern, never a list (a prefix may hold ";", "[" or "*"), and
+# files are read as bytes, whatever letters their paths hold.
+#
 # Layout variables: TAV_PROGRAM_INSTALL_DIR, TAV_INSTALL_BINDIR, TAV_INSTALL_DATADIR,
 # TAV_COMMAND_TARGET, TAV_INSTALL_MANIFEST.
 include("${CMAKE_CURRENT_LIST_DIR}/TavInstallSteps.cmake")
 
-if(NOT PREFIX)
-    # The program file's line in the manifest names the prefix.
-    if(EXISTS "${TAV_INSTALL_MANIFEST}")
-        file(STRINGS "${TAV_INSTALL_MANIFEST}" installed)
-        foreach(file IN LISTS installed)
-            if(file MATCHES "^(.*)/${TAV_PROGRAM_INSTALL_DIR}/tavdesk$")
-                set(PREFIX "${CMAKE_MATCH_1}")
+# tav_manifest_prefix(<out> <manifest>): the prefix of the install that the manifest records,
+# empty when it records none. CMake writes one path a line, and a path holding ";" over several
+# lines, which are joined again.
+function(tav_manifest_prefix out manifest)
+    set(${out} "" PARENT_SCOPE)
+    if(NOT EXISTS "${manifest}")
+        return()
+    endif()
+    file(READ "${manifest}" text)
+    set(ending "/${TAV_PROGRAM_INSTALL_DIR}/tavdesk")
+    string(LENGTH "${ending}" endingLength)
+    set(path "")
+    while(NOT text STREQUAL "")
+        tav_next_line(line text "${text}")
+        if(IS_ABSOLUTE "${line}" OR path STREQUAL "")
+            set(path "${line}")
+        else()
+            set(path "${path};${line}")
+        endif()
+        # The program file's line names the prefix; the next line may still continue it.
+        tav_next_line(next rest "${text}")
+        if(IS_ABSOLUTE "${next}" OR next STREQUAL "")
+            string(LENGTH "${path}" length)
+            if(length GREATER endingLength)
+                math(EXPR start "${length} - ${endingLength}")
+                string(SUBSTRING "${path}" ${start} -1 tail)
+                if(tail STREQUAL ending)
+                    string(SUBSTRING "${path}" 0 ${start} prefix)
+                    set(${out} "${prefix}" PARENT_SCOPE)
+                endif()
             endif()
-        endforeach()
+        endif()
+    endwhile()
+endfunction()
+
+# tav_remove(<path>): removes the file or folder with everything in it.
+function(tav_remove path)
+    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+        message(STATUS "Removing: ${path}")
+        file(REMOVE_RECURSE "${path}")
     endif()
-    if(NOT PREFIX)
-        message(FATAL_ERROR "No install of tavdesk is known to this build: name it with -D PREFIX=<prefix>.")
+endfunction()
+
+# tav_remove_if_empty(<removed> <folder>): removes the folder when nothing is in it; the system
+# decides that in one step, so nothing that moves in meanwhile is lost.
+function(tav_remove_if_empty removed folder)
+    set(${removed} FALSE PARENT_SCOPE)
+    if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+        execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+        if(NOT failed)
+            message(STATUS "Removing: ${folder}")
+            set(${removed} TRUE PARENT_SCOPE)
+        endif()
     endif()
+endfunction()
+
+# tav_user_folder(<out> <kind> <default>): the calling user's XDG folder of that kind (CONFIG,
+# DATA, CACHE), or its default below the home folder.
+function(tav_user_folder out kind default)
+    if(DEFINED ENV{XDG_${kind}_HOME} AND IS_ABSOLUTE "$ENV{XDG_${kind}_HOME}")
+        set(${out} "$ENV{XDG_${kind}_HOME}" PARENT_SCOPE)
+    else()
+        set(${out} "$ENV{HOME}/${default}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# tav_name_user_folder(<folder> <what>): adds the folder to the closing message when it exists.
+function(tav_name_user_folder folder what)
+    if(IS_DIRECTORY "${folder}")
+        set(userFolders "${userFolders}\n  ${folder} (${what})" PARENT_SCOPE)
+    endif()
+endfunction()
+
+if(NOT DEFINED PREFIX OR PREFIX STREQUAL "")
+    tav_manifest_prefix(PREFIX "${TAV_INSTALL_MANIFEST}")
+    if(PREFIX STREQUAL "")
+        message(FATAL_ERROR "No install of tavdesk is known to this build: name it with -D \"PREFIX=<prefix>\".")
+    endif()
+endif()
+if(NOT IS_ABSOLUTE "${PREFIX}")
+    message(FATAL_ERROR "The prefix must be named by its full path: ${PREFIX}")
 endif()
 string(REGEX REPLACE "/+$" "" CMAKE_INSTALL_PREFIX "${PREFIX}")
 if(CMAKE_INSTALL_PREFIX STREQUAL "")
     set(CMAKE_INSTALL_PREFIX "/")
 endif()
+# Paths as installed (what links, entries and units name), and where they are: below DESTDIR.
+set(root "$ENV{DESTDIR}")
 
 tav_install_path(programFolder "${TAV_PROGRAM_INSTALL_DIR}")
 tav_install_path(command "${TAV_INSTALL_BINDIR}/tavdesk")
@@ -40,69 +114,93 @@ tav_install_path(icon "${TAV_INSTALL_DATADIR}/icons/hicolor/192x192/apps/tavdesk
 tav_install_path(unit "lib/systemd/system/taskwarden.service")
 set(program "${programFolder}/tavdesk")
 
-if(NOT EXISTS "${program}" AND NOT IS_SYMLINK "${command}" AND NOT EXISTS "${menuEntry}")
-    message(FATAL_ERROR "No install of tavdesk in ${CMAKE_INSTALL_PREFIX}: ${program} is missing.")
+if(NOT EXISTS "${root}${program}" AND NOT IS_SYMLINK "${root}${command}" AND NOT EXISTS "${root}${menuEntry}")
+    message(FATAL_ERROR "No install of tavdesk in ${root}${CMAKE_INSTALL_PREFIX}: ${root}${program} is missing. "
+                        "A staged install is removed with the DESTDIR it was made with.")
 endif()
 
-set(madeFolders)
-if(EXISTS "${programFolder}/${TAV_MADE_FOLDERS_RECORD}")
-    file(STRINGS "${programFolder}/${TAV_MADE_FOLDERS_RECORD}" madeFolders)
+set(madeFolders "")
+if(EXISTS "${root}${programFolder}/${TAV_MADE_FOLDERS_RECORD}")
+    file(READ "${root}${programFolder}/${TAV_MADE_FOLDERS_RECORD}" madeFolders)
 endif()
-
-function(tav_remove path)
-    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
-        message(STATUS "Removing: ${path}")
-        file(REMOVE_RECURSE "${path}")
-    endif()
-endfunction()
+# The program as a running copy names itself: with every link on the way resolved.
+set(realProgram "${program}")
+if(root STREQUAL "" AND EXISTS "${program}")
+    file(REAL_PATH "${program}" realProgram)
+endif()
 
 # The command is ours only while it is the link the install made.
-if(IS_SYMLINK "${command}")
-    file(READ_SYMLINK "${command}" target)
+if(IS_SYMLINK "${root}${command}")
+    file(READ_SYMLINK "${root}${command}" target)
     if(target STREQUAL TAV_COMMAND_TARGET OR target STREQUAL program)
-        tav_remove("${command}")
+        tav_remove("${root}${command}")
     else()
-        message(STATUS "Left in place: ${command} (it leads to ${target})")
+        message(STATUS "Left in place: ${root}${command} (it leads to ${target})")
     endif()
 endif()
-tav_remove("${menuEntry}")
-tav_remove("${icon}")
+tav_remove("${root}${menuEntry}")
+tav_remove("${root}${icon}")
 # The unit is ours when it runs this program folder's taskwarden.
-if(EXISTS "${unit}")
-    file(STRINGS "${unit}" execStart REGEX "^ExecStart=")
-    if(execStart STREQUAL "ExecStart=${programFolder}/taskwarden")
-        tav_remove("${unit}")
-    endif()
+tav_line_starting_with(execStart "${root}${unit}" "ExecStart=")
+if(execStart STREQUAL "ExecStart=${programFolder}/taskwarden")
+    tav_remove("${root}${unit}")
 endif()
-# The calling user's start at log-on, when it starts this program.
-if(DEFINED ENV{XDG_CONFIG_HOME} AND IS_ABSOLUTE "$ENV{XDG_CONFIG_HOME}")
-    set(configHome "$ENV{XDG_CONFIG_HOME}")
-else()
-    set(configHome "$ENV{HOME}/.config")
-endif()
-set(autostart "${configHome}/autostart/Tavora.desktop")
-if(EXISTS "${autostart}")
-    tav_desktop_entry_exec(exec "${program}")
-    file(STRINGS "${autostart}" autostartExec REGEX "^Exec=")
-    string(FIND "${autostartExec}" "Exec=${exec} " at)
-    if(at EQUAL 0)
-        tav_remove("${autostart}")
-    endif()
-endif()
-tav_remove("${programFolder}")
-
-# The folders the install made, deepest first, as long as nothing else has moved in.
-list(SORT madeFolders ORDER DESCENDING)
-foreach(folder IN LISTS madeFolders)
-    if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
-        file(GLOB children LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
-        if(NOT children)
-            message(STATUS "Removing: ${folder}")
-            file(REMOVE_RECURSE "${folder}")
+# The calling user's start at log-on, when it starts this program; a staged tree has no user.
+if(root STREQUAL "")
+    tav_user_folder(configHome CONFIG ".config")
+    set(autostartFolder "${configHome}/autostart")
+    set(autostart "${autostartFolder}/Tavora.desktop")
+    tav_line_starting_with(autostartExec "${autostart}" "Exec=")
+    foreach(name IN ITEMS program realProgram)
+        tav_desktop_entry_exec(exec "${${name}}")
+        string(FIND "${autostartExec}" "Exec=${exec} " at)
+        if(at EQUAL 0)
+            # The entry notes when its writing made the autostart folder, which then goes with it
+            # once nothing else is in it.
+            tav_line_starting_with(madeFolder "${autostart}" "X-Tavora-Made-Folder=")
+            tav_remove("${autostart}")
+            if(madeFolder STREQUAL "X-Tavora-Made-Folder=true")
+                tav_remove_if_empty(removed "${autostartFolder}")
+            endif()
+            break()
         endif()
-    endif()
-endforeach()
+    endforeach()
+endif()
+tav_remove("${root}${programFolder}")
 
-message(STATUS "tavdesk is uninstalled from ${CMAKE_INSTALL_PREFIX}. Each user's own settings and data stay "
-               "until that user removes them: ~/.config/Brenmark (settings), ~/.local/share/Brenmark (the "
-               "page's data), ~/.cache/Brenmark and ~/.cache/tavora (cached files, downloads, crash dumps).")
+# The folders the install made, as long as nothing else has moved in. Passes repeat while one
+# removes a folder, so that a parent goes once its children have.
+set(removedOne TRUE)
+while(removedOne)
+    set(removedOne FALSE)
+    set(rest "${madeFolders}")
+    while(NOT rest STREQUAL "")
+        tav_next_line(folder rest "${rest}")
+        if(IS_ABSOLUTE "${folder}")
+            tav_remove_if_empty(removed "${root}${folder}")
+            if(removed)
+                set(removedOne TRUE)
+            endif()
+        endif()
+    endwhile()
+endwhile()
+
+# What each user's runs made stays theirs; the calling user's is named where it really is.
+if(NOT root STREQUAL "")
+    message(STATUS "tavdesk is uninstalled from ${root}${CMAKE_INSTALL_PREFIX}.")
+    return()
+endif()
+set(userFolders "")
+tav_user_folder(dataHome DATA ".local/share")
+tav_user_folder(cacheHome CACHE ".cache")
+tav_name_user_folder("${configHome}/Brenmark" "settings")
+tav_name_user_folder("${dataHome}/Brenmark" "the page's data and the update state")
+tav_name_user_folder("${cacheHome}/Brenmark" "cached files")
+tav_name_user_folder("${cacheHome}/tavora" "downloads and crash dumps")
+if(userFolders STREQUAL "")
+    set(userFolders " this user has none here.")
+else()
+    set(userFolders " this user's are:${userFolders}")
+endif()
+message(STATUS "tavdesk is uninstalled from ${CMAKE_INSTALL_PREFIX}. Each user's own settings and data stay until "
+               "that user removes them;${userFolders}")

@@ -34,6 +34,18 @@ QStringList TestFiles::installedFiles(const QString& folder)
     return files;
 }
 
+QStringList TestFiles::entriesBelow(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        entries << QDir(root).relativeFilePath(it.next());
+    }
+    entries.sort();
+    return entries;
+}
+
 qint64 TestFiles::allocatedBytes(const QString& path)
 {
     QProcess du;

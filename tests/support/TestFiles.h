@@ -19,6 +19,8 @@ public:
      * there. The folder's install lock and status, which every install leaves, are left out.
      */
     static QStringList installedFiles(const QString& folder);
+    /** Every file and folder below root, hidden ones too, as sorted paths relative to it. */
+    static QStringList entriesBelow(const QString& root);
     /** The bytes of disk the file takes, as du counts them; -1 when unknown. A hole takes none. */
     static qint64 allocatedBytes(const QString& path);
     /** Makes a FIFO at path, as mkfifo does. */

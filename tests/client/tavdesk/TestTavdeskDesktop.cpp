@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -17,6 +16,7 @@
 
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/TestWait.h"
 #include "support/TestXServer.h"
@@ -83,19 +83,6 @@ TestWait::Snapshot<QColor> waitForColour(const QString& id, const QPoint& point,
 {
     return TestWait::forSnapshot(
         [&]() { return windowColour(id, point); }, [&](const QColor& seen) { return seen == colour; }, timeoutMs);
-}
-
-/** Every file and folder below root, as paths relative to it. */
-QStringList entriesBelow(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        entries << QDir(root).relativeFilePath(it.next());
-    }
-    entries.sort();
-    return entries;
 }
 
 /** Whether the process runs (a zombie no one reaps counts as gone). */
@@ -245,8 +232,8 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
 {
     QFETCH(int, signal);
 
-    const QStringList runtimeBefore = entriesBelow(profile().runtimeDir());
-    const QStringList tempBefore = entriesBelow(profile().tempDir());
+    const QStringList runtimeBefore = TestFiles::entriesBelow(profile().runtimeDir());
+    const QStringList tempBefore = TestFiles::entriesBelow(profile().tempDir());
     settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
     m_tavdesk->logPageCalls();
     QVERIFY(m_tavdesk->start());
@@ -279,7 +266,7 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
             // Qt's key files of the instance's shared state, while that is System V.
             || entry.startsWith(QLatin1String("qipc_systemsem_"));
     };
-    for (const QString& entry : entriesBelow(profile().runtimeDir())) {
+    for (const QString& entry : TestFiles::entriesBelow(profile().runtimeDir())) {
         QVERIFY2(runtimeBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
     // The program's own private folder for crash dumps and downloads, in the cache folder, may stay,
@@ -290,7 +277,7 @@ void TestTavdeskDesktop::testTerminationEndsAsShutdownMessageDoes()
         QVERIFY(!(privateFolder.permissions() & othersAndGroup()));
         QVERIFY(QDir(privateFolder.filePath()).isEmpty());
     }
-    for (const QString& entry : entriesBelow(profile().tempDir())) {
+    for (const QString& entry : TestFiles::entriesBelow(profile().tempDir())) {
         QVERIFY2(tempBefore.contains(entry) || isInstanceState(entry), qPrintable(entry));
     }
     QVERIFY2(!errors.contains(QLatin1String("Unhandled client message")), qPrintable(errors));
@@ -433,7 +420,7 @@ void TestTavdeskDesktop::testUserDataIsPrivate()
     // Only the program's own cache folder: the engine's media framework keeps one of its own there.
     for (const QString& root : {QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("cache/Brenmark")}) {
         const QString base = QDir(profile().root()).filePath(root);
-        for (const QString& entry : entriesBelow(base)) {
+        for (const QString& entry : TestFiles::entriesBelow(base)) {
             const QFileInfo made(QDir(base).filePath(entry));
             const bool open = made.permissions() & othersAndGroup();
             const bool shielded = !(QFileInfo(made.absolutePath()).permissions() & othersAndGroup());
@@ -590,10 +577,12 @@ void TestTavdeskDesktop::testUninstallLeavesNothing()
 
     // Nothing of the program is left, not even the folders the install made; the home's own
     // folders stay, and so do the user's settings, which are named for the user to keep or remove.
-    QCOMPARE(entriesBelow(home), QStringList({QStringLiteral(".local"), QStringLiteral(".local/share")}));
+    QCOMPARE(TestFiles::entriesBelow(home), QStringList({QStringLiteral(".local"), QStringLiteral(".local/share")}));
+    // The start at log-on goes with the folder made for it; the settings stay, named where they are.
     QVERIFY(!QFileInfo::exists(autostart));
+    QVERIFY(!QFileInfo::exists(QFileInfo(autostart).path()));
     QVERIFY(QFileInfo::exists(profile().configHome() + QStringLiteral("/Brenmark/Tavora.conf")));
-    QVERIFY2(said.contains(QLatin1String("~/.config/Brenmark")), qPrintable(said));
+    QVERIFY2(said.contains(profile().configHome() + QStringLiteral("/Brenmark (settings)")), qPrintable(said));
 }
 
 void TestTavdeskDesktop::testWindowFitsAvailableArea()

@@ -1,0 +1,286 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/TestOtherUser.h"
+
+namespace
+{
+constexpr int kInstallWaitMs = 120000;
+const QString kBuildDir = QStringLiteral(TAV_BUILD_DIR);
+const QString kUninstallScript = QStringLiteral(TAV_BUILD_DIR "/tavdesk-uninstall.cmake");
+
+/** What a run of a program said and how it ended. */
+struct Outcome
+{
+    int exitCode = -1;
+    QString said;
+};
+
+Outcome runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Outcome outcome;
+    if (process.waitForFinished(kInstallWaitMs) && process.exitStatus() == QProcess::NormalExit) {
+        outcome.exitCode = process.exitCode();
+    }
+    outcome.said = QString::fromUtf8(process.readAll());
+    return outcome;
+}
+
+Outcome runCmake(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    return runProgram(QStringLiteral(TAV_CMAKE_COMMAND), arguments, environment);
+}
+
+bool writeFile(const QString& path)
+{
+    return QDir().mkpath(QFileInfo(path).path()) && TestFiles::write(path, "the user's own\n");
+}
+
+/** Files a user adds to a prefix after the install, some in folders the install made. */
+const QStringList kUserFiles {QStringLiteral("notes.txt"), QStringLiteral("share/mydocs/notes.txt"),
+    QStringLiteral("share/applications/other.desktop"), QStringLiteral("lib/other/library.so"),
+    QStringLiteral("bin/other")};
+
+/** The entries not in made, with every folder that holds one of them. */
+QStringList notMadeBy(const QStringList& entries, const QStringList& made)
+{
+    QStringList kept;
+    for (const QString& entry : entries) {
+        if (made.contains(entry)) {
+            continue;
+        }
+        QString path = entry;
+        while (!path.isEmpty() && path != QLatin1String(".")) {
+            if (!kept.contains(path)) {
+                kept << path;
+            }
+            path = QFileInfo(path).path();
+        }
+    }
+    kept.sort();
+    return kept;
+}
+} // namespace
+
+/**
+ * The project's install and uninstall as a user runs them, into scratch prefixes and homes of
+ * every name a user may give, with the program's start-at-log-on switched on in between.
+ */
+class TestTavdeskInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testUninstallRemovesWhatTheInstallMadeOnly_data();
+    void testUninstallRemovesWhatTheInstallMadeOnly();
+    void testStagedUninstallAimsAtTheStage();
+    void testInstallByAnotherUserFromBuildOfRoot();
+
+private:
+    std::unique_ptr<TestEnvironment> m_profile;
+};
+
+void TestTavdeskInstall::init()
+{
+    m_profile = std::make_unique<TestEnvironment>();
+    QVERIFY(m_profile->isValid());
+}
+
+void TestTavdeskInstall::cleanup()
+{
+    m_profile.reset();
+}
+
+void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly_data()
+{
+    QTest::addColumn<QString>("home");
+    // Relative to the home.
+    QTest::addColumn<QString>("prefix");
+    // The XDG folders elsewhere than below the home.
+    QTest::addColumn<bool>("xdgElsewhere");
+    QTest::addColumn<bool>("userFiles");
+    // Named to the uninstall, or taken from the build's record of its last install.
+    QTest::addColumn<bool>("named");
+
+    QTest::addRow("brackets") << "home"
+                              << "apps[1]" << true << true << true;
+    QTest::addRow("brackets, nothing added") << "home"
+                                             << "apps[1]" << true << false << true;
+    QTest::addRow("brackets, recorded") << "home"
+                                        << "apps[1]" << false << true << false;
+    QTest::addRow("an open bracket") << "home"
+                                     << "apps[" << true << true << true;
+    QTest::addRow("star") << "home"
+                          << "apps*" << true << true << true;
+    QTest::addRow("question mark") << "home"
+                                   << "apps?" << true << true << true;
+    QTest::addRow("semicolon, recorded") << "home"
+                                         << "a;b" << true << true << false;
+    QTest::addRow("percent") << "home"
+                             << "100%" << true << true << true;
+    QTest::addRow("letters beyond ASCII") << "home" << QString::fromUtf8("äpps") << false << true << true;
+    QTest::addRow("letters beyond ASCII, recorded, nothing added")
+        << "home" << QString::fromUtf8("äpps") << false << false << false;
+    QTest::addRow("home with a space and letters beyond ASCII")
+        << QString::fromUtf8("Jürgen Müller") << ".local" << false << true << true;
+    QTest::addRow("home with a space, nothing added") << "Jo Doe"
+                                                      << ".local" << true << false << false;
+}
+
+void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, prefix);
+    QFETCH(bool, xdgElsewhere);
+    QFETCH(bool, userFiles);
+    QFETCH(bool, named);
+
+    const QString homePath = m_profile->root() + QLatin1Char('/') + home;
+    QVERIFY(QDir().mkpath(homePath));
+    const QString prefixPath = homePath + QLatin1Char('/') + prefix;
+    QProcessEnvironment env = m_profile->processEnvironment();
+    env.insert(QStringLiteral("HOME"), homePath);
+    env.remove(QStringLiteral("DISPLAY"));
+    QString configHome = m_profile->configHome();
+    if (!xdgElsewhere) {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        configHome = homePath + QStringLiteral("/.config");
+    }
+
+    const Outcome install
+        = runCmake({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefixPath}, env);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.said));
+    // This install's record, before anything else installs from the build.
+    const QString manifest = m_profile->root() + QStringLiteral("/install_manifest.txt");
+    QVERIFY(QFile::copy(kBuildDir + QStringLiteral("/install_manifest.txt"), manifest));
+    const QStringList installed = TestFiles::entriesBelow(prefixPath);
+
+    // The user switches start at log-on on and adds files of their own.
+    const Outcome switchedOn
+        = runProgram(prefixPath + QStringLiteral("/bin/tavdesk"), {QStringLiteral("--install")}, env);
+    QVERIFY2(switchedOn.exitCode == 0, qPrintable(switchedOn.said));
+    const QString autostart = configHome + QStringLiteral("/autostart/Tavora.desktop");
+    QVERIFY(QFileInfo::exists(autostart));
+    if (userFiles) {
+        for (const QString& file : kUserFiles) {
+            QVERIFY2(writeFile(prefixPath + QLatin1Char('/') + file), qPrintable(file));
+        }
+    }
+    // Also what the program keeps in the data folders, where they lie in the prefix (~/.local).
+    const QStringList usersOwn = notMadeBy(TestFiles::entriesBelow(prefixPath), installed);
+
+    QStringList arguments;
+    if (named) {
+        arguments << QStringLiteral("-D") << QStringLiteral("PREFIX=") + prefixPath;
+    } else {
+        arguments << QStringLiteral("-D") << QStringLiteral("TAV_INSTALL_MANIFEST=") + manifest;
+    }
+    arguments << QStringLiteral("-P") << kUninstallScript;
+    const Outcome uninstall = runCmake(arguments, env);
+    QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.said));
+
+    // What the user added stays with its folders; everything the install made is gone, the
+    // prefix too when nothing else is in it.
+    if (!usersOwn.isEmpty()) {
+        QCOMPARE(TestFiles::entriesBelow(prefixPath), usersOwn);
+    } else {
+        QVERIFY2(
+            !QFileInfo::exists(prefixPath), qPrintable(TestFiles::entriesBelow(prefixPath).join(QLatin1Char(' '))));
+    }
+    // The start at log-on went, with the folder made for it; the user's settings stay, named
+    // where they are.
+    QVERIFY(!QFileInfo::exists(autostart));
+    QVERIFY(!QFileInfo::exists(QFileInfo(autostart).path()));
+    QVERIFY(QFileInfo::exists(configHome + QStringLiteral("/Brenmark/Tavora.conf")));
+    QVERIFY2(uninstall.said.contains(configHome + QStringLiteral("/Brenmark (settings)")), qPrintable(uninstall.said));
+}
+
+void TestTavdeskInstall::testStagedUninstallAimsAtTheStage()
+{
+    // A staged install for a package, then the build's uninstall with the same stage.
+    const QString stage = m_profile->root() + QStringLiteral("/stage");
+    QProcessEnvironment env = m_profile->processEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), stage);
+    const Outcome install = runCmake(
+        {QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), QStringLiteral("/usr/local")}, env);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.said));
+    const QString manifest = m_profile->root() + QStringLiteral("/install_manifest.txt");
+    QVERIFY(QFile::copy(kBuildDir + QStringLiteral("/install_manifest.txt"), manifest));
+    QVERIFY(QFileInfo::exists(stage + QStringLiteral("/usr/local/lib/tavdesk/tavdesk")));
+
+    const Outcome uninstall = runCmake({QStringLiteral("-D"), QStringLiteral("TAV_INSTALL_MANIFEST=") + manifest,
+                                           QStringLiteral("-P"), kUninstallScript},
+        env);
+    QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.said));
+    QVERIFY2(uninstall.said.contains(QStringLiteral("uninstalled from ") + stage + QStringLiteral("/usr/local")),
+        qPrintable(uninstall.said));
+    // Only the stage's folders are left, for the packager to remove; no file of the program.
+    for (const QString& entry : TestFiles::entriesBelow(stage)) {
+        QVERIFY2(QFileInfo(stage + QLatin1Char('/') + entry).isDir(), qPrintable(entry));
+    }
+}
+
+void TestTavdeskInstall::testInstallByAnotherUserFromBuildOfRoot()
+{
+    if (::geteuid() != 0 || !TestOtherUser::isAvailable()) {
+        QSKIP("needs the superuser to run the install as another user");
+    }
+    if (QFileInfo(kBuildDir).ownerId() != 0) {
+        QSKIP("needs a build folder that belongs to root");
+    }
+    TestOtherUser other(QDir::tempPath());
+    QVERIFY(other.isValid());
+    const QProcessEnvironment env = other.environment(m_profile->processEnvironment());
+    const QString prefix = env.value(QStringLiteral("HOME")) + QStringLiteral("/.local");
+    const auto asOther = [](const QStringList& arguments) {
+        return TestOtherUser::launcherArguments(QStringLiteral(TAV_CMAKE_COMMAND), arguments);
+    };
+    if (runProgram(TestOtherUser::launcher(),
+            TestOtherUser::launcherArguments(QStringLiteral("test"), {QStringLiteral("-r"), kUninstallScript}), env)
+            .exitCode
+        != 0) {
+        QSKIP("the build folder is out of the other user's reach");
+    }
+
+    // Nothing may be written into a build folder the user cannot write: the install lays out
+    // everything and only says that CMake's record of it is left out.
+    const Outcome install = runProgram(TestOtherUser::launcher(),
+        asOther({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix}), env);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.said));
+    QVERIFY2(install.said.contains(QStringLiteral("PREFIX=") + prefix), qPrintable(install.said));
+    for (const QString& path : {QStringLiteral("share/applications/tavdesk.desktop"),
+             QStringLiteral("share/icons/hicolor/192x192/apps/tavdesk.png"),
+             QStringLiteral("lib/tavdesk/libuwpbridge.so"), QStringLiteral("lib/tavdesk/tavdesk"),
+             QStringLiteral("bin/tavdesk")}) {
+        const QFileInfo file(prefix + QLatin1Char('/') + path);
+        QVERIFY2(file.exists(), qPrintable(path));
+        QCOMPARE(file.ownerId(), 65534u);
+    }
+
+    const Outcome uninstall = runProgram(TestOtherUser::launcher(),
+        asOther({QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}),
+        env);
+    QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.said));
+    QVERIFY2(!QFileInfo::exists(prefix), qPrintable(TestFiles::entriesBelow(prefix).join(QLatin1Char(' '))));
+}
+
+QTEST_GUILESS_MAIN(TestTavdeskInstall)
+#include "TestTavdeskInstall.moc"
