@@ -151,6 +151,9 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
     QFETCH(bool, userFiles);
     QFETCH(bool, named);
 
+    if (!named && !QFileInfo(kBuildDir).isWritable()) {
+        QSKIP("the build folder is not this user's to write: no install from it is recorded there");
+    }
     const QString homePath = m_profile->root() + QLatin1Char('/') + home;
     QVERIFY(QDir().mkpath(homePath));
     const QString prefixPath = homePath + QLatin1Char('/') + prefix;
@@ -216,6 +219,9 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
 void TestTavdeskInstall::testStagedUninstallAimsAtTheStage()
 {
     // A staged install for a package, then the build's uninstall with the same stage.
+    if (!QFileInfo(kBuildDir).isWritable()) {
+        QSKIP("the build folder is not this user's to write: no install from it is recorded there");
+    }
     const QString stage = m_profile->root() + QStringLiteral("/stage");
     QProcessEnvironment env = m_profile->processEnvironment();
     env.insert(QStringLiteral("DESTDIR"), stage);
