@@ -18,8 +18,8 @@
 #include "kescl/signature/CmsVersionCheck.h"
 #include "kescl/signature/MachineSignatureSettings.h"
 #include "kescl/signature/OpenSslPointers.h"
-#include "kescl/signature/ResourceShortage.h"
 #include "kescl/signature/RevocationLists.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 namespace
 {

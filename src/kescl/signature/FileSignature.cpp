@@ -7,11 +7,11 @@
 #include "kescl/signature/AppendedSignature.h"
 #include "kescl/signature/CmsSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
-#include "kescl/signature/ResourceShortage.h"
 #include "kescl/signature/RevocationListFetcher.h"
 #include "kescl/signature/RevocationLists.h"
 #include "kescl/signature/linux/FileDescriptor.h"
 #include "kescl/signature/linux/ReadOnlyFileMapping.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "kescl/signature/linux/RevocationListCache.h"
 
 namespace

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "kescl/signature/ResourceShortage.h"
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 namespace
 {

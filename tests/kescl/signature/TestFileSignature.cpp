@@ -1,7 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +13,7 @@
 #include "kescl/signature/FileSignature.h"
 #include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
+#include "support/linux/TestDescriptorLimit.h"
 
 namespace
 {
@@ -363,21 +363,17 @@ void TestFileSignature::testShortageOfDescriptorsIsNoRefusal()
     QVERIFY(file >= 0);
     QCOMPARE(name(checkDescriptorSigner(file, QStringLiteral("Brenmark Ltd."))), verdict);
 
-    // The lowest free descriptor, then one limit after the other from no descriptor to spare to
-    // plenty: every step of the check (settings, trusted certificates, revocation lists, the
-    // file's mapping) meets the shortage at one of them.
-    const int free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    QVERIFY(free >= 0);
-    ::close(free);
-    struct rlimit original = {};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    // One limit after the other, from no descriptor to spare to plenty: every step of the check
+    // (settings, trusted certificates, revocation lists, the file's mapping) meets the shortage at
+    // one of them.
     QStringList verdicts;
     for (int spare = 0; spare <= 16; ++spare) {
-        struct rlimit lowered = original;
-        lowered.rlim_cur = static_cast<rlim_t>(free + spare);
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-        const SignatureCheck check = checkDescriptorSigner(file, QStringLiteral("Brenmark Ltd."));
-        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &original), 0);
+        SignatureCheck check = SignatureCheck::NotMade;
+        {
+            const TestDescriptorLimit limit(spare);
+            QVERIFY(limit.isValid());
+            check = checkDescriptorSigner(file, QStringLiteral("Brenmark Ltd."));
+        }
         verdicts << name(check);
     }
     ::close(file);

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 
-#include "kescl/signature/ResourceShortage.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "platform/sysio/linux/SystemCalls.h"
 
 FileDescriptor::FileDescriptor(int fd)

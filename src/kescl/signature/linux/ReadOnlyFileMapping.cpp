@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-#include "kescl/signature/ResourceShortage.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 ReadOnlyFileMapping::ReadOnlyFileMapping(int fd)
 {

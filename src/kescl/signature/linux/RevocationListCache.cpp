@@ -14,8 +14,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "kescl/signature/ResourceShortage.h"
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "kescl/signature/linux/TrustedConfigFile.h"
 #include "platform/PrivateFiles.h"
 

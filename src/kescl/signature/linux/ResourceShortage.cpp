@@ -1,6 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
-#include "kescl/signature/ResourceShortage.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 #include <cerrno>
 #include <fcntl.h>
