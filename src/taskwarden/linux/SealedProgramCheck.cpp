@@ -140,7 +140,8 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
                 ? checkDescriptorSigner(program->descriptor(), expectedSigner)
                 : SignatureCheck::Refused;
             if (checked == SignatureCheck::NotMade && serviceFailure.isEmpty()) {
-                serviceFailure = QByteArrayLiteral("the service ran out of descriptors or memory checking the program");
+                serviceFailure
+                    = QByteArrayLiteral("the service cannot check the program: it ran short of descriptors or memory");
             }
             // Where it installs is looked at as its sender would, before anything is locked for it.
             InstallFolders folders;

@@ -28,9 +28,9 @@ public:
     };
 
     /**
-     * Whether a user other than the folder's owner may add, remove or rename its entries. A group
-     * of the owner's own name that nobody else is in is the owner's alone, and its write bit (the
-     * usual umask 002 of private groups) lets nobody else in.
+     * Whether a user other than the folder's owner may add, remove or rename its entries. The
+     * owner's private group (isPrivateGroup) is the owner's alone, and its write bit (the usual
+     * umask 002 of private groups) lets nobody else in.
      */
     static bool othersMayWrite(const struct stat& folder);
     /**
