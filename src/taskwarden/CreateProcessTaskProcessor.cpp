@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/CreateProcessTaskProcessor.h"
 
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 
 #include "kescl/signature/FileSignature.h"
@@ -26,14 +29,25 @@ void discardChannels(QProcess& process)
 
 CreateProcessTaskProcessor::CreateProcessTaskProcessor(QObject* parent)
     : AdminTaskProcessor(parent)
+    , m_programFolder(QCoreApplication::applicationDirPath())
 {
 }
 
 CreateProcessTaskProcessor::~CreateProcessTaskProcessor() = default;
 
-void CreateProcessTaskProcessor::setProgramFolderLock(AbstractProgramFolderLock* lock)
+void CreateProcessTaskProcessor::setProgramFolder(const QString& folder)
 {
-    m_folderLock = lock;
+    m_programFolder = folder;
+}
+
+void CreateProcessTaskProcessor::setLockWait(int msecs)
+{
+    m_lockWaitMs = msecs;
+}
+
+void CreateProcessTaskProcessor::setUpdateProgram(bool update)
+{
+    m_updateProgram = update;
 }
 
 bool CreateProcessTaskProcessor::hasStartedProgram() const
@@ -56,16 +70,22 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
     }
     // Forward slashes for separators; a path with a NUL names no file at all.
     m_path = QDir::fromNativeSeparators(QString::fromStdString(m_task.exe));
+    m_arguments = splitCommandLine(QString::fromStdString(m_task.args));
+    const QStringList folders = InstallFolders::named(m_arguments);
+    const QString programFolder = InstallFolders::identity(m_programFolder);
     if (MachineSignatureSettings::read().isCheckSwitchedOff()) {
         if (m_path.isEmpty() || m_path.contains(QChar(0))) {
             finish(AdminTaskResult::kErrorUnknown);
             return;
         }
-        startProgram();
+        const quint32 uid = account().readAsUser ? account().uid : static_cast<quint32>(::geteuid());
+        m_installFolders = InstallFolders::classify(folders, uid, programFolder);
+        startWhereItInstalls();
         return;
     }
     m_check = new SealedProgramCheck(this);
-    m_check->setAccount(m_account);
+    m_check->setAccount(account());
+    m_check->setInstallFolders(folders, programFolder);
     connect(m_check, &SealedProgramCheck::finished, this, &CreateProcessTaskProcessor::onProgramChecked);
     m_check->start(m_path, QString::fromLatin1(kExpectedFileSigner));
 }
@@ -76,6 +96,7 @@ void CreateProcessTaskProcessor::onProgramChecked()
         return;
     }
     m_program = m_check->takeProgram();
+    m_installFolders = m_check->installFolders();
     const QByteArray serviceFailure = m_check->serviceFailure();
     m_check->deleteLater();
     m_check = nullptr;
@@ -90,13 +111,64 @@ void CreateProcessTaskProcessor::onProgramChecked()
         return;
     }
     emit programChecked(m_path);
-    startProgram();
+    startWhereItInstalls();
+}
+
+void CreateProcessTaskProcessor::startWhereItInstalls()
+{
+    // Decided before the program exists: what it may do as its sender's user afterwards, it never
+    // does under the lock of a folder it does not install into.
+    if (m_updateProgram && m_installFolders.namesElsewhere) {
+        refuse("an update installs into the service's program folder alone, and this one names another folder or "
+               "one its sender cannot open");
+        return;
+    }
+    if (m_installFolders.namesProgramFolder && m_installFolders.namesElsewhere) {
+        refuse("the program names the service's program folder and another one to install into");
+        return;
+    }
+    if (!m_updateProgram && !m_installFolders.namesProgramFolder) {
+        startProgram();
+        return;
+    }
+    // Not waited for, it would run on without the folder's lock, beside the next installer.
+    if (!m_task.wait) {
+        refuse("an installer of the program folder must be waited for, so that it runs under the folder's lock");
+        return;
+    }
+    m_lockWait = new ProgramFolderLockWait(m_programFolder, m_lockWaitMs, m_result.id, this);
+    connect(m_lockWait, &ProgramFolderLockWait::locked, this, &CreateProcessTaskProcessor::onFolderLocked);
+    connect(m_lockWait, &ProgramFolderLockWait::refused, this, &CreateProcessTaskProcessor::onFolderRefused);
+    m_lockWait->start();
+}
+
+void CreateProcessTaskProcessor::onFolderLocked()
+{
+    if (!m_finished) {
+        startProgram();
+    }
+}
+
+void CreateProcessTaskProcessor::onFolderRefused()
+{
+    if (!m_finished) {
+        refuse(m_lockWait->reason());
+    }
+}
+
+void CreateProcessTaskProcessor::refuse(const QByteArray& reason)
+{
+    m_refusal = reason;
+    m_program.reset();
+    finish(AdminTaskResult::kErrorUnknown);
 }
 
 void CreateProcessTaskProcessor::startProgram()
 {
     m_started = true;
-    const QStringList arguments = splitCommandLine(QString::fromStdString(m_task.args));
+    const QStringList& arguments = m_arguments;
+    // Held from here until this processor goes: the program's keeper holds it on past that.
+    AbstractProgramFolderLock* folderLock = m_lockWait ? m_lockWait->lock() : nullptr;
     const QProcessEnvironment environment = programEnvironment();
     if (m_program) {
         m_reservation = m_program->takeReservation();
@@ -104,14 +176,14 @@ void CreateProcessTaskProcessor::startProgram()
     if (m_task.wait) {
         if (m_program) {
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
-            sealed->setProgramFolderLock(m_folderLock);
+            sealed->setProgramFolderLock(folderLock);
             m_process = sealed;
             connectProcess();
             discardChannels(*sealed);
             sealed->setProcessEnvironment(environment);
             sealed->launch();
         } else {
-            auto* process = new LockHoldingProcess(m_folderLock, this);
+            auto* process = new LockHoldingProcess(folderLock, this);
             m_process = process;
             connectProcess();
             discardChannels(*process);
@@ -172,6 +244,10 @@ void CreateProcessTaskProcessor::finish(const char* error)
     // A crash is reported twice, as an error and then as the end: the first report completes.
     m_finished = true;
     m_reservation.release();
+    // The next installer of the folder may go on as soon as this one has ended.
+    if (m_lockWait) {
+        m_lockWait->release();
+    }
     if (error) {
         m_result.error = error;
     }

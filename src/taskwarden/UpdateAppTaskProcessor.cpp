@@ -3,19 +3,8 @@
 #include "taskwarden/UpdateAppTaskProcessor.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QTimer>
 
-#include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
-
-namespace
-{
-constexpr int kLockRetryMs = 500;
-} // namespace
-
-constexpr int UpdateAppTaskProcessor::kDefaultLockWaitMs;
 
 UpdateAppTaskProcessor::UpdateAppTaskProcessor(QObject* parent)
     : AdminTaskProcessor(parent)
@@ -55,53 +44,6 @@ void UpdateAppTaskProcessor::process(const AdminTask& task)
         refuse("an update program must be waited for, so that it runs under the program folder's lock");
         return;
     }
-    m_folderLock = AbstractProgramFolderLock::create(m_programFolder);
-    if (!m_folderLock) {
-        qWarning("taskwarden: cannot open the program folder %s", qUtf8Printable(m_programFolder));
-        m_result.error = AdminTaskResult::kErrorUnknown;
-        emit finished();
-        return;
-    }
-    m_lockDeadline = QDeadlineTimer(m_lockWaitMs);
-    runUpdateWhenFolderFree();
-}
-
-void UpdateAppTaskProcessor::refuse(const char* reason)
-{
-    m_refusal = reason;
-    m_result.error = AdminTaskResult::kErrorUnknown;
-    m_folderLock.reset();
-    emit finished();
-}
-
-void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
-{
-    if (!m_folderLock->tryLock()) {
-        const QString unusable = m_folderLock->unusableReason();
-        if (!unusable.isEmpty()) {
-            const QByteArray reason
-                = "the install lock of " + QFile::encodeName(m_programFolder) + " cannot be used: " + unusable.toUtf8();
-            refuse(reason.constData());
-            return;
-        }
-        // No sender keeps the others' updates back for longer than this.
-        if (m_lockDeadline.hasExpired()) {
-            refuse("another installer kept the program folder's lock for too long");
-            return;
-        }
-        // Another installer works in the program folder, perhaps one whose starter was killed:
-        // this update follows its end and never runs beside it.
-        if (!m_lockRetry) {
-            qInfo("taskwarden: task %u waits for the installer running in %s", m_task.id,
-                qUtf8Printable(m_programFolder));
-            m_lockRetry = new QTimer(this);
-            m_lockRetry->setSingleShot(true);
-            m_lockRetry->setInterval(kLockRetryMs);
-            connect(m_lockRetry, &QTimer::timeout, this, &UpdateAppTaskProcessor::runUpdateWhenFolderFree);
-        }
-        m_lockRetry->start();
-        return;
-    }
     CreateProcessAdminTask update = m_task.createProcess;
     // The second program follows the end of the update program.
     if (m_task.updateApp.createProcessAfterUpdate) {
@@ -109,7 +51,14 @@ void UpdateAppTaskProcessor::runUpdateWhenFolderFree()
     }
     // The update program runs under the lock for as long as it runs, even past this service's end;
     // what it leaves running holds nothing.
-    runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished, m_folderLock.get());
+    runProgram(update, &UpdateAppTaskProcessor::onCreateProcessFinished, true);
+}
+
+void UpdateAppTaskProcessor::refuse(const char* reason)
+{
+    m_refusal = reason;
+    m_result.error = AdminTaskResult::kErrorUnknown;
+    emit finished();
 }
 
 void UpdateAppTaskProcessor::onCreateProcessFinished()
@@ -123,7 +72,6 @@ void UpdateAppTaskProcessor::onCreateProcessFinished()
     m_refusal = child->refusal();
     m_running = nullptr;
     child->deleteLater();
-    m_folderLock.reset();
     m_result.createProcess.exitCode = childResult.createProcess.exitCode;
     if (!childResult.error.empty()) {
         m_result.error = childResult.error;
@@ -151,14 +99,16 @@ void UpdateAppTaskProcessor::onAfterUpdateCreateProcessFinished()
     finishUpdate();
 }
 
-void UpdateAppTaskProcessor::runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
-    AbstractProgramFolderLock* folderLock)
+void UpdateAppTaskProcessor::runProgram(
+    const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(), bool updateProgram)
 {
     AdminTask task = m_task;
     task.type = AdminTaskType::CreateProcess;
     task.createProcess = program;
     auto* child = new CreateProcessTaskProcessor(this);
-    child->setProgramFolderLock(folderLock);
+    child->setProgramFolder(m_programFolder);
+    child->setLockWait(m_lockWaitMs);
+    child->setUpdateProgram(updateProgram);
     if (m_clientUid) {
         child->setClientUid(*m_clientUid);
     }

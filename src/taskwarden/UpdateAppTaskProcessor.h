@@ -2,23 +2,19 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include <memory>
-
-#include <QDeadlineTimer>
 #include <QString>
 
 #include "taskwarden/AdminTaskProcessor.h"
+#include "taskwarden/ProgramFolderLockWait.h"
 
-class AbstractProgramFolderLock;
 class CreateProcessTaskProcessor;
-class QTimer;
 
 /**
  * Runs an "update_app" task: the update program, then when asked a second program, and after a
  * result without error asks the service to restart itself when the task wants that. Each program
- * goes through a create-process processor, signer check included. The update program runs only
- * while no other installer works in the program folder, and holds the folder's lock while it runs;
- * a lock that cannot be used, or that another installer keeps past a limit, fails the task.
+ * goes through a create-process processor, signer check included. The update program installs into
+ * the program folder alone and runs under its lock once its signer is accepted; a lock that cannot
+ * be used, or that another installer keeps past a limit, fails the task.
  */
 class UpdateAppTaskProcessor : public AdminTaskProcessor
 {
@@ -26,9 +22,6 @@ class UpdateAppTaskProcessor : public AdminTaskProcessor
     Q_DISABLE_COPY_MOVE(UpdateAppTaskProcessor)
 
 public:
-    /** How long an update waits for another installer of the program folder before it fails. */
-    static constexpr int kDefaultLockWaitMs = 25000;
-
     explicit UpdateAppTaskProcessor(QObject* parent = nullptr);
     ~UpdateAppTaskProcessor() override;
 
@@ -46,20 +39,15 @@ public slots:
 
 private:
     /** Runs program as a "create_process" task of a child processor that reports to slot. */
-    void runProgram(const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(),
-        AbstractProgramFolderLock* folderLock = nullptr);
-    /** Runs the update program once the program folder's lock is free, retrying until the limit. */
-    void runUpdateWhenFolderFree();
+    void runProgram(
+        const CreateProcessAdminTask& program, void (UpdateAppTaskProcessor::*slot)(), bool updateProgram = false);
     /** Ends the task with an error, saying why in the service's log. */
     void refuse(const char* reason);
     void finishUpdate();
 
     AdminTask m_task;
     QString m_programFolder;
-    std::unique_ptr<AbstractProgramFolderLock> m_folderLock;
-    QTimer* m_lockRetry = nullptr;
-    int m_lockWaitMs = kDefaultLockWaitMs;
-    QDeadlineTimer m_lockDeadline;
+    int m_lockWaitMs = ProgramFolderLockWait::kDefaultWaitMs;
     CreateProcessTaskProcessor* m_running = nullptr;
     bool m_started = false;
 };

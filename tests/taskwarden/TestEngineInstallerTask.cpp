@@ -72,6 +72,24 @@ QStringList folderState(const QString& folder)
     return state;
 }
 
+/** A private mount namespace can be made here. */
+bool canMakeMountNamespace()
+{
+    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
+}
+
+/** An anchored pattern for pkill -f that matches a command line starting with path. */
+QString commandLinePattern(const QString& path)
+{
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : path) {
+        pattern += c.isLetterOrNumber() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('_')
+            ? QString(c)
+            : QStringLiteral("[%1]").arg(c);
+    }
+    return pattern;
+}
+
 bool run(const QString& program, const QStringList& arguments)
 {
     return QProcess::execute(program, arguments) == 0;
@@ -104,12 +122,26 @@ private slots:
     void testUpdateNotWaitedForIsRefused();
     void testOtherUsersFolders_data();
     void testOtherUsersFolders();
+    void testUpdateOfAnotherFolderNeverRunsUnderTheLock();
+    void testInstallerOfTheFolderWaitsForItsLockWhateverTheTask();
+    void testUncheckedUpdatesWaitForNoLock();
+    void testProcPathAnswersAsTheDirectPath_data();
+    void testProcPathAnswersAsTheDirectPath();
+    void testGroupNobodyElseMayHold_data();
+    void testGroupNobodyElseMayHold();
 
 private:
     /** The service installed in the folder the engine goes into, as the program's is; its socket path. */
     std::unique_ptr<TestChildProcess> startServiceInTarget(QString& socketPath);
     /** An update task of the signed engine installer into folder, as a sender of it would make it. */
     AdminTask engineUpdate(const QString& folder, quint32 id) const;
+    /** startServiceInTarget, with client connected to it; null when either failed. */
+    std::unique_ptr<TestChildProcess> startConnectedServiceInTarget(
+        QString& socketPath, std::unique_ptr<TaskwardenTestClient>& client);
+    /** The environment in which a client finds the service listening at socketPath. */
+    QProcessEnvironment environmentFor(const QString& socketPath) const;
+    /** A process that holds the lock of folder, as another installer would, until it goes. */
+    std::unique_ptr<TestChildProcess> holdFolderLock(const QString& folder) const;
 
     std::unique_ptr<TestClientProfile> m_profile;
     TaskProbeFixture* m_probe = nullptr;
@@ -322,8 +354,10 @@ void TestEngineInstallerTask::testUserHoldingOwnFolderLockHoldsNobodyBack()
         TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
             {QStringLiteral("--updates"), QStringLiteral("1"), m_signed, joinCommandLineArguments(arguments)}),
         environment);
-    // Its installer has run under the service's folder lock once a record of it is there.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_target + QStringLiteral("/.install-status")), 60000);
+    // An update that installs elsewhere is refused before its installer starts: nothing of it
+    // ever runs under the service folder's lock.
+    QCOMPARE(sender.waitForLine(QStringLiteral("errors"), 60000), QStringLiteral("errors unknown:1"));
+    QVERIFY(!QFileInfo::exists(m_target + QStringLiteral("/.install-status")));
 
     // Everybody else's update of the service's folder runs all the same.
     AdminTask task = engineUpdate(m_target, 8);
@@ -334,8 +368,7 @@ void TestEngineInstallerTask::testUserHoldingOwnFolderLockHoldsNobodyBack()
     QCOMPARE(result.createProcess.exitCode, 0);
     QCOMPARE(
         TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
-    // The other user's got its answer, and nothing went into that user's folder.
-    QCOMPARE(sender.waitForLine(QStringLiteral("errors")), QStringLiteral("errors -:1"));
+    // Nothing went into that user's folder.
     const QStringList programOnly {kProgramFile};
     QCOMPARE(TestFiles::installedFiles(users), programOnly);
 }
@@ -437,6 +470,294 @@ void TestEngineInstallerTask::testOtherUsersFolders()
         QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).ownerId(), installedBy);
     }
     QVERIFY(contents(folder + QStringLiteral("/icudtl.dat")) != "stale engine data");
+}
+
+std::unique_ptr<TestChildProcess> TestEngineInstallerTask::startConnectedServiceInTarget(
+    QString& socketPath, std::unique_ptr<TaskwardenTestClient>& client)
+{
+    auto service = startServiceInTarget(socketPath);
+    if (!service) {
+        return nullptr;
+    }
+    client = std::make_unique<TaskwardenTestClient>(socketPath);
+    if (!client->connectToServer()) {
+        qWarning("%s", qUtf8Printable(service->errorOutput()));
+        return nullptr;
+    }
+    return service;
+}
+
+QProcessEnvironment TestEngineInstallerTask::environmentFor(const QString& socketPath) const
+{
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), QFileInfo(socketPath).path());
+    return environment;
+}
+
+std::unique_ptr<TestChildProcess> TestEngineInstallerTask::holdFolderLock(const QString& folder) const
+{
+    const QString lock = folder + QStringLiteral("/.install-lock");
+    if (!write(lock, QByteArray()) || !run(QStringLiteral("chmod"), {QStringLiteral("600"), lock})) {
+        return nullptr;
+    }
+    auto holder = std::make_unique<TestChildProcess>(QStringLiteral("flock"),
+        QStringList {QStringLiteral("-n"), lock, QStringLiteral("-c"), QStringLiteral("echo held; read line || true")},
+        m_probe->environment());
+    return holder->waitForLine(QStringLiteral("held")) == QLatin1String("held") ? std::move(holder) : nullptr;
+}
+
+void TestEngineInstallerTask::testUpdateOfAnotherFolderNeverRunsUnderTheLock()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    QString socketPath;
+    std::unique_ptr<TaskwardenTestClient> connection;
+    const auto own = startConnectedServiceInTarget(socketPath, connection);
+    QVERIFY(own);
+    TaskwardenTestClient& client = *connection;
+    const QString users = m_probe->dir() + QStringLiteral("/Own Program %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(users, QStringLiteral("65534:65534"), QStringLiteral("755")));
+    const QProcessEnvironment environment = environmentFor(socketPath);
+
+    // The user stops every installer that runs as the user, as soon as it can see one.
+    const QString stop = QStringLiteral("echo stopping; while :; do pkill -STOP -u 65534 -f '%1'; done")
+                             .arg(commandLinePattern(m_signed));
+    TestChildProcess stopper(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral("sh"), {QStringLiteral("-c"), stop}), environment);
+    QCOMPARE(stopper.waitForLine(QStringLiteral("stopping")), QStringLiteral("stopping"));
+
+    // Update after update aims the service's installer at the user's own folder: each is
+    // refused before any installer starts, so none ever runs under the service folder's lock.
+    constexpr int kAttempts = 25;
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), users};
+    TestChildProcess sender(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {QStringLiteral("--updates"), QString::number(kAttempts), m_signed, joinCommandLineArguments(arguments)}),
+        environment);
+    QCOMPARE(sender.waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors unknown:%1").arg(kAttempts));
+    QVERIFY(!QFileInfo::exists(m_target + QStringLiteral("/.install-status")));
+    const QStringList programOnly {kProgramFile};
+    QCOMPARE(TestFiles::installedFiles(users), programOnly);
+    QTRY_VERIFY(own->errorOutput().contains(QStringLiteral("names another folder")));
+
+    // The lock was never kept: everybody else's update of the service's folder runs at once.
+    AdminTask task = engineUpdate(m_target, 12);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QVERIFY2(!own->errorOutput().contains(QStringLiteral("waits for the installer")), qPrintable(own->errorOutput()));
+}
+
+void TestEngineInstallerTask::testInstallerOfTheFolderWaitsForItsLockWhateverTheTask()
+{
+    QString socketPath;
+    std::unique_ptr<TaskwardenTestClient> connection;
+    const auto own = startConnectedServiceInTarget(socketPath, connection);
+    QVERIFY(own);
+    TaskwardenTestClient& client = *connection;
+    // Another installer works in the service's folder.
+    auto holder = holdFolderLock(m_target);
+    QVERIFY(holder);
+
+    // The engine installer into that folder, sent as the program's launcher sends it.
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/NORESTART"),
+        QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/DIR"), m_target};
+    AdminTask waited = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), true, 20);
+    QVERIFY(client.sendTask(waited));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        own->errorOutput().contains(QStringLiteral("task 20 waits for the installer running in")), 30000);
+    // Not waited for, it would run on outside the lock: refused, and answered before the waiting one.
+    AdminTask detached = makeCreateProcessTask(m_signed, joinCommandLineArguments(arguments), false, 21);
+    QVERIFY(client.sendTask(detached));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(result.id, 21u);
+    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
+    const QStringList untouched {QStringLiteral("taskwarden"), kProgramFile};
+    QCOMPARE(TestFiles::installedFiles(m_target), untouched);
+
+    // Once the other installer is done, the waiting one runs, under the folder's lock.
+    holder->process().closeWriteChannel();
+    QCOMPARE(holder->waitForExit(), 0);
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(result.id, 20u);
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QCOMPARE(
+        TestFiles::installedFiles(m_target), QStringList(kEngineFiles) << QStringLiteral("taskwarden") << kProgramFile);
+    const QList<QByteArray> record = contents(m_target + QStringLiteral("/.install-status")).trimmed().split(' ');
+    QCOMPARE(record.value(1), QByteArray("exited"));
+}
+
+void TestEngineInstallerTask::testUncheckedUpdatesWaitForNoLock()
+{
+    QString socketPath;
+    std::unique_ptr<TaskwardenTestClient> connection;
+    const auto own = startConnectedServiceInTarget(socketPath, connection);
+    QVERIFY(own);
+    TaskwardenTestClient& client = *connection;
+    auto holder = holdFolderLock(m_target);
+    QVERIFY(holder);
+
+    // Files that are no signed installer are answered while the lock is still held: none of them
+    // waited for it, so none kept anybody else waiting behind it either.
+    const QString missing = m_probe->dir() + QStringLiteral("/missing-installer.exe");
+    quint32 id = 30;
+    for (const QString& program : {m_changed, missing, m_probe->unsignedProbe()}) {
+        AdminTask task = engineUpdate(m_target, id);
+        task.createProcess.exe = program.toStdString();
+        QVERIFY(client.sendTask(task));
+        AdminTaskResult result;
+        QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+        QCOMPARE(result.id, id);
+        QCOMPARE(QString::fromStdString(result.error), QStringLiteral("signature_check_failure"));
+        ++id;
+    }
+    QVERIFY(holder->isRunning());
+    QVERIFY2(!own->errorOutput().contains(QStringLiteral("waits for the installer")), qPrintable(own->errorOutput()));
+    holder->process().closeWriteChannel();
+    QCOMPARE(holder->waitForExit(), 0);
+
+    if (!TestOtherUser::isAvailable()) {
+        return;
+    }
+    // Another user keeps sending unsigned updates; the signed one runs beside them all the same.
+    const QProcessEnvironment environment = environmentFor(socketPath);
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), m_target};
+    TestChildProcess stream(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {QStringLiteral("--updates"), QStringLiteral("40"), m_changed, joinCommandLineArguments(arguments)}),
+        environment);
+    AdminTask task = engineUpdate(m_target, 40);
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(result.id, 40u);
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 0);
+    QCOMPARE(stream.waitForLine(QStringLiteral("errors"), 120000), QStringLiteral("errors signature_check_failure:40"));
+}
+
+void TestEngineInstallerTask::testProcPathAnswersAsTheDirectPath_data()
+{
+    QTest::addColumn<bool>("throughProc");
+    QTest::addRow("the direct path") << false;
+    QTest::addRow("the owner's /proc cwd") << true;
+}
+
+void TestEngineInstallerTask::testProcPathAnswersAsTheDirectPath()
+{
+    QFETCH(bool, throughProc);
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    // A user of its own works in an open folder inside a folder nobody else may enter; a signed
+    // program lies there, readable by all.
+    constexpr quint32 kWorker = 1;
+    const QString closed = m_probe->dir() + QStringLiteral("/Closed %1").arg(m_runs);
+    const QString open = closed + QStringLiteral("/open");
+    QVERIFY(QDir().mkpath(open));
+    QVERIFY(write(open + QStringLiteral("/program"), contents(m_probe->signedProbe())));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kWorker), closed}));
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("700"), closed}));
+    TestChildProcess worker(TestOtherUser::launcher(),
+        TestOtherUser::launcherArgumentsAs(kWorker, QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && echo ready && exec cat"), QStringLiteral("sh"), open}),
+        m_probe->environment());
+    QCOMPARE(worker.waitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
+    const QString program = throughProc ? QStringLiteral("/proc/%1/cwd/program").arg(worker.process().processId())
+                                        : open + QStringLiteral("/program");
+
+    // Another user asks for it: the service reads it with that user's rights, who cannot reach it.
+    const QString report = m_probe->newReport();
+    TestChildProcess sender(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {program, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")}),
+                QStringLiteral("1")}),
+        m_probe->environment());
+    QCOMPARE(sender.waitForLine(QStringLiteral("result"), 60000), QStringLiteral("result signature_check_failure 0"));
+    QCOMPARE(TaskProbeFixture::report(report), QStringList());
+}
+
+void TestEngineInstallerTask::testGroupNobodyElseMayHold_data()
+{
+    QTest::addColumn<QString>("users");
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("shadowGroups");
+    QTest::addColumn<QString>("result");
+
+    const QString owner = QStringLiteral("tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n");
+    const QString group = QStringLiteral("tavowner:x:64000:\n");
+    const QString shadow = QStringLiteral("tavowner:!::\n");
+    QTest::addRow("the owner's private group") << owner << group << shadow << QStringLiteral("result - 0");
+    QTest::addRow("a second entry of the group lists another user")
+        << owner << group + QStringLiteral("tavshare:x:64000:daemon\n") << shadow << QStringLiteral("result - 1");
+    QTest::addRow("a second entry of the owner's name lists another user")
+        << owner << group + QStringLiteral("tavowner:x:64000:daemon\n") << shadow << QStringLiteral("result - 1");
+    QTest::addRow("another user's primary group")
+        << owner + QStringLiteral("tavother:x:64001:64000::/nonexistent:/usr/sbin/nologin\n") << group << shadow
+        << QStringLiteral("result - 1");
+    QTest::addRow("another user a member in the shadow group file")
+        << owner << group << QStringLiteral("tavowner:!::daemon\n") << QStringLiteral("result - 1");
+    QTest::addRow("another user an administrator in the shadow group file")
+        << owner << group << QStringLiteral("tavowner:!:daemon:\n") << QStringLiteral("result - 1");
+}
+
+void TestEngineInstallerTask::testGroupNobodyElseMayHold()
+{
+    QFETCH(QString, users);
+    QFETCH(QString, groups);
+    QFETCH(QString, shadowGroups);
+    QFETCH(QString, result);
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    if (!canMakeMountNamespace()) {
+        QSKIP("no private mount namespace can be made here, to give the service user and group files of its own");
+    }
+    // The service sees the machine's user and group files with the rows' entries added.
+    const QString files = m_probe->dir() + QStringLiteral("/accounts-%1").arg(m_runs);
+    QVERIFY(QDir().mkpath(files));
+    const QString passwd = files + QStringLiteral("/passwd");
+    const QString group = files + QStringLiteral("/group");
+    const QString gshadow = files + QStringLiteral("/gshadow");
+    QVERIFY(write(passwd, contents(QStringLiteral("/etc/passwd")) + users.toUtf8()));
+    QVERIFY(write(group, contents(QStringLiteral("/etc/group")) + groups.toUtf8()));
+    QVERIFY(write(gshadow, contents(QStringLiteral("/etc/gshadow")) + shadowGroups.toUtf8()));
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-accounts-%1").arg(m_runs);
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                        "mount --bind \"$3\" /etc/gshadow && exec \"$4\"");
+    TestChildProcess service(QStringLiteral("unshare"),
+        {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+            QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow, QStringLiteral(TAV_TASKWARDEN)},
+        environment);
+    TaskwardenTestClient probe(runDir + QLatin1Char('/') + kSocketName);
+    QVERIFY2(probe.connectToServer(), qPrintable(service.errorOutput()));
+
+    // The owner's program folder, writable by the group, as an install under umask 002 lays it out.
+    constexpr quint32 kOwner = 64000;
+    const QString folder = m_probe->dir() + QStringLiteral("/Grouped %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(folder, QStringLiteral("%1:%1").arg(kOwner), QStringLiteral("775")));
+    const QStringList before = folderState(folder);
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder};
+    TestChildProcess client(TestOtherUser::launcher(),
+        TestOtherUser::launcherArgumentsAs(kOwner, QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {m_signed, joinCommandLineArguments(arguments), QStringLiteral("1")}),
+        environment);
+    QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
+    if (result.endsWith(QLatin1Char('1'))) {
+        QCOMPARE(folderState(folder), before);
+        return;
+    }
+    QCOMPARE(TestFiles::installedFiles(folder), kInstalledFolder);
+    for (const QString& file : kEngineFiles) {
+        QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).ownerId(), kOwner);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

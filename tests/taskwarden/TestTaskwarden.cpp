@@ -146,6 +146,7 @@ private slots:
     void testTasksOfAGoneClientAreDropped();
     void testRunningOutOfDescriptorsLeavesTheListener();
     void testCheckThatCannotBeMadeIsNoBadSignature();
+    void testShortageInsideTheCheckIsNoBadSignature();
     void testRestartOnlyWhenTheProgramWasReplaced();
 
 private:
@@ -159,6 +160,10 @@ private:
 
     /** The probe padded to size bytes and signed again, for every user to run; empty when that failed. */
     QString makeLargeSignedProbe(qint64 size) const;
+    /** How many descriptors the process holds once their count stays the same for a moment. */
+    static int settledDescriptorCount(qint64 pid);
+    /** Sets the soft limit of descriptors of the process; true when that worked. */
+    static bool setDescriptorLimit(qint64 pid, int limit);
     /** Has the service run from a copy of its own, which an update may replace. */
     QString useCopyOfTaskwarden();
     /** An update task whose program puts a new copy of the service in the place of program. */
@@ -1270,6 +1275,31 @@ void TestTaskwarden::testCheckThatCannotBeMadeIsNoBadSignature()
     // raised one is given back below); a few that it closes after the count still leave too few
     // for the check's pipe or the program's copy.
     const qint64 pid = taskwarden->process().processId();
+    const int count = settledDescriptorCount(pid);
+    QVERIFY(count > 0);
+    QVERIFY(setDescriptorLimit(pid, count));
+
+    // The program was never looked at: an error, not a program badly signed.
+    AdminTask starved = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 2);
+    QVERIFY(client.sendTask(starved));
+    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
+    QCOMPARE(result.id, 2u);
+    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
+    const QRegularExpression told(QStringLiteral("task 2 refused, the service cannot [a-z' ]+: Too many open files"));
+    QTRY_VERIFY2_WITH_TIMEOUT(taskwarden->errorOutput().contains(told), qPrintable(taskwarden->errorOutput()), 30000);
+
+    // With its descriptors back the same program is checked and run.
+    QVERIFY(setDescriptorLimit(pid, 1024));
+    AdminTask again = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("5")}, true, 3);
+    QVERIFY(client.sendTask(again));
+    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
+    QCOMPARE(result.id, 3u);
+    QVERIFY(result.error.empty());
+    QCOMPARE(result.createProcess.exitCode, 5);
+}
+
+int TestTaskwarden::settledDescriptorCount(qint64 pid)
+{
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     const auto held = [&descriptors]() {
         return descriptors.entryList(QDir::NoDotAndDotDot | QDir::System).size();
@@ -1283,30 +1313,46 @@ void TestTaskwarden::testCheckThatCannotBeMadeIsNoBadSignature()
         }
         count = now;
     }
+    return count;
+}
+
+bool TestTaskwarden::setDescriptorLimit(qint64 pid, int limit)
+{
+    return QProcess::execute(QStringLiteral("prlimit"),
+               {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--nofile=%1:").arg(limit)})
+        == 0;
+}
+
+void TestTaskwarden::testShortageInsideTheCheckIsNoBadSignature()
+{
+    auto taskwarden = startTaskwarden();
+    TaskwardenTestClient client(socketPath());
+    QVERIFY(client.connectToServer());
+    AdminTask first = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("3")}, true, 1);
+    QVERIFY(client.sendTask(first));
+    AdminTaskResult result;
+    QVERIFY(client.waitForResult(result));
+    const qint64 pid = taskwarden->process().processId();
+    const int count = settledDescriptorCount(pid);
     QVERIFY(count > 0);
-    const auto setLimit = [pid](int limit) {
-        return QProcess::execute(QStringLiteral("prlimit"),
-            {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--nofile=%1:").arg(limit)});
-    };
-    QCOMPARE(setLimit(count), 0);
 
-    // The program was never looked at: an error, not a program badly signed.
-    AdminTask starved = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("4")}, true, 2);
-    QVERIFY(client.sendTask(starved));
-    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
-    QCOMPARE(result.id, 2u);
-    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
-    const QRegularExpression told(QStringLiteral("task 2 refused, the service cannot [a-z' ]+: Too many open files"));
-    QTRY_VERIFY2_WITH_TIMEOUT(taskwarden->errorOutput().contains(told), qPrintable(taskwarden->errorOutput()), 30000);
-
-    // With its descriptors back the same program is checked and run.
-    QCOMPARE(setLimit(1024), 0);
-    AdminTask again = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("5")}, true, 3);
-    QVERIFY(client.sendTask(again));
-    QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
-    QCOMPARE(result.id, 3u);
-    QVERIFY(result.error.empty());
-    QCOMPARE(result.createProcess.exitCode, 5);
+    // A few descriptors to spare, then a few more: somewhere among these limits the check runs
+    // short while it reads the trusted certificates and revocation lists, after the copy was made.
+    QStringList errors;
+    for (int spare = 1; spare <= 24; ++spare) {
+        QVERIFY(setDescriptorLimit(pid, count + spare));
+        AdminTask task
+            = probeTask(m_probe->newReport(), {QStringLiteral("exit"), QStringLiteral("0")}, true, 10 + spare);
+        QVERIFY(client.sendTask(task));
+        QVERIFY2(client.waitForResult(result), qPrintable(taskwarden->errorOutput()));
+        QVERIFY(setDescriptorLimit(pid, 1024));
+        QCOMPARE(result.id, quint32(10 + spare));
+        errors << (result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error));
+    }
+    // The signed program is never called badly signed: it runs, or the service says it could not check.
+    QVERIFY2(!errors.contains(QStringLiteral("signature_check_failure")), qPrintable(errors.join(QLatin1Char(' '))));
+    QVERIFY2(errors.first() == QLatin1String("unknown"), qPrintable(errors.join(QLatin1Char(' '))));
+    QVERIFY2(errors.last() == QLatin1String("-"), qPrintable(errors.join(QLatin1Char(' '))));
 }
 
 void TestTaskwarden::testRestartOnlyWhenTheProgramWasReplaced()

@@ -221,9 +221,10 @@ void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce()
     UpdateAppTaskProcessor processor;
     processor.setProgramFolder(folder.path());
     QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
-    // Answered before any wait: nothing can ever take this lock.
+    // Answered once the program is checked, without any wait: nothing can ever take this lock.
     processor.process(waitingUpdate(report, m_probe->dir() + QStringLiteral("/go-never")));
-    QCOMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY2(!processor.refusal().contains("too long"), processor.refusal().constData());
     QCOMPARE(processor.result().error, std::string("unknown"));
     QVERIFY2(processor.refusal().contains("cannot be used"), processor.refusal().constData());
     QVERIFY(!processor.hasStartedProgram());

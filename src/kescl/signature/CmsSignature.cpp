@@ -19,6 +19,7 @@
 #include "kescl/signature/MachineSignatureSettings.h"
 #include "kescl/signature/OpenSslPointers.h"
 #include "kescl/signature/RevocationLists.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ StorePtr makeTrustStore(const MachineSignatureSettings& trust)
     if (!systemFolder || X509_LOOKUP_add_dir(systemFolder, X509_get_default_cert_dir(), X509_FILETYPE_PEM) != 1) {
         return nullptr;
     }
+    // A CA file that could not be read for want of descriptors leaves its error in the queue.
     if (!trust.caFile().isEmpty() && QFile::exists(trust.caFile())) {
         X509_STORE_load_file(store.get(), QFile::encodeName(trust.caFile()).constData());
     }
@@ -189,7 +191,7 @@ CmsSignature::CmsSignature(const unsigned char* der, std::size_t size)
     CmsPtr cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(size)));
     // Bytes after the object would be unsigned data that no one checked.
     if (!cms || p != der + size || !wellFormed(cms.get(), der, size)) {
-        ERR_clear_error();
+        ResourceShortage::takeOpenSslErrors();
         return;
     }
     d->cms = std::move(cms);
@@ -226,7 +228,7 @@ bool CmsSignature::verify(const unsigned char* content, std::size_t size, const 
     } else {
         ok = false;
     }
-    ERR_clear_error();
+    ResourceShortage::takeOpenSslErrors();
     return ok;
 }
 
@@ -264,6 +266,6 @@ bool CmsSignature::firstSignerDisplayName(QString& name) const
             }
         }
     }
-    ERR_clear_error();
+    ResourceShortage::takeOpenSslErrors();
     return found;
 }

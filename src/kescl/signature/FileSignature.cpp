@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/signature/FileSignature.h"
 
+#include <new>
+
 #include "kescl/signature/AppendedSignature.h"
 #include "kescl/signature/CmsSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
@@ -9,6 +11,7 @@
 #include "kescl/signature/RevocationLists.h"
 #include "kescl/signature/linux/FileDescriptor.h"
 #include "kescl/signature/linux/ReadOnlyFileMapping.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "kescl/signature/linux/RevocationListCache.h"
 
 namespace
@@ -84,5 +87,18 @@ bool signerDisplayName(const QString& path, QString& name)
 
 bool isDescriptorSignedBy(int fd, const QString& expected)
 {
-    return checkDescriptor(fd, true, &expected, nullptr);
+    return checkDescriptorSigner(fd, expected) == SignatureCheck::Signed;
+}
+
+SignatureCheck checkDescriptorSigner(int fd, const QString& expected)
+{
+    const ResourceShortage::Scope scope;
+    try {
+        if (checkDescriptor(fd, true, &expected, nullptr)) {
+            return SignatureCheck::Signed;
+        }
+    } catch (const std::bad_alloc&) {
+        return SignatureCheck::NotMade;
+    }
+    return ResourceShortage::seen() ? SignatureCheck::NotMade : SignatureCheck::Refused;
 }

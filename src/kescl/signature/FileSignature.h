@@ -30,6 +30,24 @@ bool winVerifyTrustFile(const QString& path);
 /** The simple display name of the first signer of the file's signature, without verifying it. */
 bool signerDisplayName(const QString& path, QString& name);
 
+/** What a signer check found. */
+enum class SignatureCheck
+{
+    /** The file may be run. */
+    Signed,
+    /** The file was looked at and may not be run. */
+    Refused,
+    /** The process ran short of descriptors or memory: the file was not judged at all. */
+    NotMade,
+};
+
+/**
+ * isDescriptorSignedBy, telling a check that could not be made apart from a refusal: a shortage
+ * anywhere in it (the trusted certificates, the revocation lists, the file's own mapping) never
+ * reads as a bad signature.
+ */
+SignatureCheck checkDescriptorSigner(int fd, const QString& expected);
+
 /**
  * isFileSignedBy for a file already open: the bytes checked are the bytes of this descriptor, for
  * callers that go on to run exactly what was checked.

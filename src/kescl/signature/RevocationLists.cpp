@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/signature/RevocationLists.h"
 
+#include <cerrno>
+#include <dirent.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -10,6 +12,9 @@
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
+
+#include "kescl/signature/linux/FileDescriptor.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 
 namespace
 {
@@ -85,6 +90,32 @@ X509_CRL* newestCurrentListOf(const std::vector<CrlPtr>& crls, X509* issuer)
     return newest;
 }
 
+/**
+ * The files of folder by name, in their order; a folder that cannot be read for want of
+ * descriptors or memory is noted as such, a missing one has none.
+ */
+QStringList folderFiles(const QString& folder)
+{
+    QStringList files;
+    if (folder.isEmpty()) {
+        return files;
+    }
+    DIR* entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries) {
+        ResourceShortage::note(errno);
+        return files;
+    }
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) {
+            files << QDir(folder).filePath(name);
+        }
+    }
+    ::closedir(entries);
+    files.sort();
+    return files;
+}
+
 CrlPtr copy(X509_CRL* crl)
 {
     X509_CRL_up_ref(crl);
@@ -122,7 +153,7 @@ std::vector<CrlPtr> RevocationLists::parse(const QByteArray& bytes)
             crls.push_back(std::move(crl));
         }
     }
-    ERR_clear_error();
+    ResourceShortage::takeOpenSslErrors();
     return crls;
 }
 
@@ -134,14 +165,12 @@ CrlsPtr RevocationLists::currentLists(STACK_OF(X509) * chain) const
         return found;
     }
     std::vector<CrlPtr> folderLists;
-    if (!m_folder.isEmpty()) {
-        const QDir folder(m_folder);
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Readable, QDir::Name)) {
-            QFile file(folder.filePath(name));
-            if (file.size() <= kMaxCrlFileSize && file.open(QIODevice::ReadOnly)) {
-                for (CrlPtr& crl : parse(file.readAll())) {
-                    folderLists.push_back(std::move(crl));
-                }
+    for (const QString& path : folderFiles(m_folder)) {
+        const FileDescriptor fd = FileDescriptor::openRegularFile(path);
+        QFile file;
+        if (fd.isValid() && file.open(fd.get(), QIODevice::ReadOnly) && file.size() <= kMaxCrlFileSize) {
+            for (CrlPtr& crl : parse(file.readAll())) {
+                folderLists.push_back(std::move(crl));
             }
         }
     }
@@ -193,6 +222,10 @@ CrlPtr RevocationLists::fromDistributionPoints(X509* certificate, X509* issuer) 
         }
         OPENSSL_free(der);
         return copy(crl);
+    }
+    // A fetch that failed while the process had no descriptor to give may have failed for that.
+    if (!addresses.isEmpty()) {
+        ResourceShortage::noteWhenNoDescriptor();
     }
     return nullptr;
 }

@@ -24,7 +24,10 @@ struct SealedProgramCheck::Work
     std::atomic<bool> cancelled {false};
     // Set before the thread starts; the thread only reads it.
     SealedCopyAccount account;
+    QStringList installFolders;
+    QString programFolder;
     std::mutex mutex;
+    InstallFolders folders;
     std::unique_ptr<SealedProgramCopy> program;
     QByteArray serviceFailure;
     // The worker's last act is one byte into this pipe, which wakes the starting thread. Both ends
@@ -93,6 +96,18 @@ void SealedProgramCheck::setAccount(const SealedCopyAccount& account)
     m_work->account = account;
 }
 
+void SealedProgramCheck::setInstallFolders(const QStringList& folders, const QString& programFolder)
+{
+    m_work->installFolders = folders;
+    m_work->programFolder = programFolder;
+}
+
+InstallFolders SealedProgramCheck::installFolders() const
+{
+    const std::lock_guard<std::mutex> lock(m_work->mutex);
+    return m_work->folders;
+}
+
 void SealedProgramCheck::start(const QString& path, const QString& expectedSigner)
 {
     if (m_thread.joinable() || m_doneNotifier) {
@@ -121,12 +136,24 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
             QByteArray serviceFailure;
             std::unique_ptr<SealedProgramCopy> program
                 = SealedProgramCopy::make(path, &work->cancelled, work->account, &serviceFailure);
-            const bool signedBy
-                = program && !work->cancelled && isDescriptorSignedBy(program->descriptor(), expectedSigner);
+            const SignatureCheck checked = program && !work->cancelled
+                ? checkDescriptorSigner(program->descriptor(), expectedSigner)
+                : SignatureCheck::Refused;
+            if (checked == SignatureCheck::NotMade && serviceFailure.isEmpty()) {
+                serviceFailure
+                    = QByteArrayLiteral("the service cannot check the program: it ran short of descriptors or memory");
+            }
+            // Where it installs is looked at as its sender would, before anything is locked for it.
+            InstallFolders folders;
+            if (checked == SignatureCheck::Signed) {
+                const quint32 uid = work->account.readAsUser ? work->account.uid : ::geteuid();
+                folders = InstallFolders::classify(work->installFolders, uid, work->programFolder);
+            }
             {
                 const std::lock_guard<std::mutex> lock(work->mutex);
                 work->serviceFailure = serviceFailure;
-                if (signedBy) {
+                work->folders = folders;
+                if (checked == SignatureCheck::Signed) {
                     work->program = std::move(program);
                 }
             }

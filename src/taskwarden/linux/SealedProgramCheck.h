@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "taskwarden/SealedCopyBudget.h"
+#include "taskwarden/linux/InstallFolders.h"
 
 class SealedProgramCopy;
 
@@ -34,6 +35,10 @@ public:
 
     /** Copies are taken from account's budget; call before start. */
     void setAccount(const SealedCopyAccount& account);
+    /** The folders the program is to install into, classified against programFolder (an identity); before start. */
+    void setInstallFolders(const QStringList& folders, const QString& programFolder);
+    /** After finished, for a program whose signer was accepted: what the folders set are. */
+    InstallFolders installFolders() const;
     void start(const QString& path, const QString& expectedSigner);
     /** After finished: the checked copy, or null when the program was refused. */
     std::unique_ptr<SealedProgramCopy> takeProgram();

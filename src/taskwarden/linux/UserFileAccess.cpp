@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/linux/UserFileAccess.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
+
+#include <QFile>
 
 namespace
 {
@@ -46,6 +50,54 @@ bool setThreadGroups(const std::vector<gid_t>& groups)
 {
     return ::syscall(SYS_setgroups, groups.size(), groups.data()) == 0;
 }
+
+/**
+ * The calling thread's effective capabilities, set aside while this object lives: a file-system
+ * identity alone leaves some (tracing others' processes, which opens /proc/<pid>/cwd) that the
+ * user does not have.
+ */
+class ThreadCapabilities
+{
+public:
+    ThreadCapabilities() = default;
+    ~ThreadCapabilities()
+    {
+        restore();
+    }
+    ThreadCapabilities(const ThreadCapabilities&) = delete;
+    ThreadCapabilities& operator=(const ThreadCapabilities&) = delete;
+
+    /** Clears the effective set of this thread alone; false when that failed. */
+    bool drop()
+    {
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0) {
+            return false;
+        }
+        __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+        for (int i = 0; i < _LINUX_CAPABILITY_U32S_3; ++i) {
+            none[i] = m_saved[i];
+            none[i].effective = 0;
+        }
+        m_dropped = true;
+        return ::syscall(SYS_capset, &header, none) == 0;
+    }
+
+    /** Raises again what drop cleared; false when that failed. */
+    bool restore()
+    {
+        if (!m_dropped) {
+            return true;
+        }
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        m_dropped = ::syscall(SYS_capset, &header, m_saved) != 0;
+        return !m_dropped;
+    }
+
+private:
+    bool m_dropped = false;
+    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3] = {};
+};
 
 /** A user's file-system identity, worn by the calling thread while this object lives. */
 class ThreadFileIdentity
@@ -107,21 +159,39 @@ private:
 
 FileDescriptor UserFileAccess::openRegularFile(const QString& path, quint32 uid)
 {
+    return openAs(uid, [&path] { return FileDescriptor::openRegularFile(path); });
+}
+
+FileDescriptor UserFileAccess::openFolder(const QString& path, quint32 uid)
+{
+    return openAs(uid, [&path] {
+        const QByteArray name = QFile::encodeName(path);
+        if (name.isEmpty() || name.contains('\0')) {
+            return FileDescriptor();
+        }
+        return FileDescriptor(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    });
+}
+
+FileDescriptor UserFileAccess::openAs(quint32 uid, const std::function<FileDescriptor()>& open)
+{
     const auto user = static_cast<uid_t>(uid);
     if (user == ::geteuid()) {
-        return FileDescriptor::openRegularFile(path);
+        return open();
     }
     if (::geteuid() != 0) {
         return FileDescriptor();
     }
+    // Given back in the reverse order: the identity needs the capability to change ids.
     ThreadFileIdentity identity;
-    if (!identity.take(user)) {
+    ThreadCapabilities capabilities;
+    if (!identity.take(user) || !capabilities.drop()) {
         return FileDescriptor();
     }
-    FileDescriptor opened = FileDescriptor::openRegularFile(path);
+    FileDescriptor opened = open();
     // Whatever follows on this thread needs the service's own rights again; without them it
     // must not go on with what it opened.
-    if (!identity.giveBack()) {
+    if (!capabilities.restore() || !identity.giveBack()) {
         return FileDescriptor();
     }
     return opened;

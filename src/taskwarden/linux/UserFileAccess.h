@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "kescl/signature/linux/FileDescriptor.h"
@@ -9,7 +11,9 @@
 /**
  * Opens a file that a user named with that user's rights instead of the service's, so that
  * nothing the service does or answers with depends on a file the user could not read itself.
- * Only the calling thread takes on the user's file-system identity, and only while it opens.
+ * Only the calling thread takes on the user's file-system identity, without any capability the
+ * service holds, and only while it opens: a path through /proc/<pid>/cwd of another user's process
+ * answers as the path it stands for.
  */
 class UserFileAccess
 {
@@ -20,4 +24,10 @@ public:
      * the user may not, or when the process cannot take on the user's rights.
      */
     static FileDescriptor openRegularFile(const QString& path, quint32 uid);
+    /** The folder at path, following links, opened as uid would open it; invalid when the user may not. */
+    static FileDescriptor openFolder(const QString& path, quint32 uid);
+
+private:
+    /** What open returns, called with uid's rights alone on this thread. */
+    static FileDescriptor openAs(quint32 uid, const std::function<FileDescriptor()>& open);
 };

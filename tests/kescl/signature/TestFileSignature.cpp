@@ -1,5 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +13,7 @@
 #include "kescl/signature/FileSignature.h"
 #include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
+#include "support/linux/TestDescriptorLimit.h"
 
 namespace
 {
@@ -38,6 +42,8 @@ private slots:
     void testSwitchInUntrustedFileIgnored();
     void testNonRegularFilesFail_data();
     void testNonRegularFilesFail();
+    void testShortageOfDescriptorsIsNoRefusal_data();
+    void testShortageOfDescriptorsIsNoRefusal();
 
 private:
     QString path(const QString& name) const;
@@ -327,6 +333,59 @@ void TestFileSignature::testNonRegularFilesFail()
     QVERIFY(!verifyFileSignature(file.toStdString(), false));
     QString name;
     QVERIFY(!signerDisplayName(file, name));
+}
+
+void TestFileSignature::testShortageOfDescriptorsIsNoRefusal_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::addRow("signed by the maker") << "signed.bin"
+                                         << "signed";
+    QTest::addRow("through an intermediate") << "via-intermediate.bin"
+                                             << "signed";
+    QTest::addRow("revoked certificate") << "revoked.bin"
+                                         << "refused";
+    QTest::addRow("another company") << "other.bin"
+                                     << "refused";
+}
+
+void TestFileSignature::testShortageOfDescriptorsIsNoRefusal()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, verdict);
+    const auto name = [](SignatureCheck check) {
+        return check == SignatureCheck::Signed ? QStringLiteral("signed")
+            : check == SignatureCheck::Refused ? QStringLiteral("refused")
+                                               : QStringLiteral("not made");
+    };
+    const int file = ::open(QFile::encodeName(path(fixture)).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(file >= 0);
+    QCOMPARE(name(checkDescriptorSigner(file, QStringLiteral("Brenmark Ltd."))), verdict);
+
+    // One limit after the other, from no descriptor to spare to plenty: every step of the check
+    // (settings, trusted certificates, revocation lists, the file's mapping) meets the shortage at
+    // one of them.
+    QStringList verdicts;
+    for (int spare = 0; spare <= 16; ++spare) {
+        SignatureCheck check = SignatureCheck::NotMade;
+        {
+            const TestDescriptorLimit limit(spare);
+            QVERIFY(limit.isValid());
+            check = checkDescriptorSigner(file, QStringLiteral("Brenmark Ltd."));
+        }
+        verdicts << name(check);
+    }
+    ::close(file);
+    // Never the wrong verdict: only the right one, or none at all.
+    QVERIFY2(
+        !verdicts.contains(verdict == QLatin1String("signed") ? QStringLiteral("refused") : QStringLiteral("signed")),
+        qPrintable(verdicts.join(QLatin1Char(','))));
+    // A signed file needs the trusted certificates: with no descriptor to spare it is not judged.
+    if (verdict == QLatin1String("signed")) {
+        QVERIFY2(verdicts.first() == QLatin1String("not made"), qPrintable(verdicts.join(QLatin1Char(','))));
+    }
+    QVERIFY2(verdicts.last() == verdict, qPrintable(verdicts.join(QLatin1Char(','))));
 }
 
 QTEST_GUILESS_MAIN(TestFileSignature)

@@ -405,15 +405,11 @@ EngineFolder::~EngineFolder()
 std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::string& error)
 {
     Descriptor folder(-1);
-    if (::geteuid() == 0) {
-        uid_t owner = 0;
+    uid_t owner = 0;
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) {
         folder.reset(openAskersProgramFolder(path, owner, error));
         if (folder.get() < 0) {
-            return nullptr;
-        }
-        // A user's own program folder: what the superuser would write there, the user could
-        // redirect, so the user's own rights are all the install gets.
-        if (owner != 0 && !becomeUser(owner, error)) {
             return nullptr;
         }
     } else {
@@ -427,11 +423,18 @@ std::unique_ptr<EngineFolder> EngineFolder::open(const std::string& path, std::s
     // Started under the lock of this very folder, by a starter that holds it for us: taking it
     // again would wait for ourselves. Started under another folder's lock, whoever holds that one
     // holds it for an install of that folder: one of this folder would keep it, and everyone
-    // waiting for it, for as long as this folder's own lock is kept from us.
+    // waiting for it, for as long as this folder's own lock is kept from us. Decided while this
+    // process is still the superuser's: once it is the owner's, the owner may stop it, and with it
+    // whatever its starter holds.
     Descriptor lock(-1);
     const LockedBy locked = lockedBy(folder.get());
     if (locked == LockedBy::OtherFolder) {
         error = "cannot install into the folder " + path + ": this install runs under the lock of another folder";
+        return nullptr;
+    }
+    // A user's own program folder: what the superuser would write there, the user could
+    // redirect, so the user's own rights are all the install gets.
+    if (superuser && owner != 0 && !becomeUser(owner, error)) {
         return nullptr;
     }
     if (locked == LockedBy::Nobody && !lockFolder(folder.get(), lock, error)) {

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "platform/sysio/linux/SystemCalls.h"
 
 FileDescriptor::FileDescriptor(int fd)
@@ -67,10 +68,14 @@ FileDescriptor FileDescriptor::openRegularFile(const QString& path)
     const FileDescriptor located(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC));
     struct stat info = {};
     if (!located.isValid() || ::fstat(located.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        ResourceShortage::note(errno);
         return FileDescriptor();
     }
     const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(located.get());
     const int fd
         = retryOnInterrupt([&] { return ::open(reopen.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) {
+        ResourceShortage::note(errno);
+    }
     return FileDescriptor(fd);
 }

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/signature/linux/ReadOnlyFileMapping.h"
 
+#include <cerrno>
 #include <sys/mman.h>
 #include <sys/stat.h>
+
+#include "kescl/signature/linux/ResourceShortage.h"
 
 ReadOnlyFileMapping::ReadOnlyFileMapping(int fd)
 {
@@ -14,6 +17,7 @@ ReadOnlyFileMapping::ReadOnlyFileMapping(int fd)
     const auto size = static_cast<std::size_t>(info.st_size);
     void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED) {
+        ResourceShortage::note(errno);
         return;
     }
     m_address = address;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/signature/linux/RevocationListCache.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 
 #include "kescl/signature/linux/FileDescriptor.h"
+#include "kescl/signature/linux/ResourceShortage.h"
 #include "kescl/signature/linux/TrustedConfigFile.h"
 #include "platform/PrivateFiles.h"
 
@@ -78,6 +80,9 @@ bool RevocationListCache::isPrivateFolder() const
     }
     const FileDescriptor fd(
         ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid()) {
+        ResourceShortage::note(errno);
+    }
     struct stat info = {};
     return fd.isValid() && ::fstat(fd.get(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <gshadow.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ constexpr char ProgramFolderLockFile::kEnvironmentName[];
 namespace
 {
 constexpr std::size_t kEntryBufferSize = 1 << 16;
+constexpr std::size_t kMaxEntryBufferSize = 1 << 24;
+/** Where the group passwords, members and administrators of the shadow suite live. */
+constexpr char kShadowGroupFile[] = "/etc/gshadow";
 
 bool userName(uid_t uid, std::string& name, gid_t& primary)
 {
@@ -34,22 +38,99 @@ bool userName(uid_t uid, std::string& name, gid_t& primary)
     return true;
 }
 
-/** Whether some user but owner has gid as primary group in the user database's file. */
+/** Reads entries of a database until its end with next, growing the buffer as they need; false when it could not. */
+template <typename Next>
+bool readWhole(Next next)
+{
+    std::vector<char> buffer(kEntryBufferSize);
+    for (;;) {
+        const int result = next(buffer);
+        if (result == 0) {
+            continue;
+        }
+        if (result == ERANGE && buffer.size() < kMaxEntryBufferSize) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return result == ENOENT;
+    }
+}
+
+/** Whether a member list holds anyone but name. */
+bool othersListed(char** members, const std::string& name)
+{
+    for (char** member = members; member && *member; ++member) {
+        if (name != *member) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/**
+ * Whether nobody but the owner, name, can hold gid through the group database: every entry with
+ * gid, however many there are, is named name and lists no one else. False as well when there is
+ * no such entry or the whole database cannot be read.
+ */
+bool groupEntriesOwnersAlone(gid_t gid, const std::string& name)
+{
+    bool found = false;
+    bool others = false;
+    ::setgrent();
+    const bool whole = readWhole([&](std::vector<char>& buffer) {
+        struct group entry = {};
+        struct group* read = nullptr;
+        const int result = ::getgrent_r(&entry, buffer.data(), buffer.size(), &read);
+        if (result == 0 && read && read->gr_gid == gid) {
+            found = true;
+            others = others || name != read->gr_name || othersListed(read->gr_mem, name);
+        }
+        return result != 0 ? result : read ? 0 : ENOENT;
+    });
+    ::endgrent();
+    return whole && found && !others;
+}
+
+/** Whether some user but owner has gid as primary group; true too when the user database cannot be read whole. */
 bool othersHavePrimaryGroup(gid_t gid, uid_t owner)
 {
-    std::FILE* users = std::fopen("/etc/passwd", "re");
-    if (!users) {
-        return true;
+    bool others = false;
+    ::setpwent();
+    const bool whole = readWhole([&](std::vector<char>& buffer) {
+        struct passwd entry = {};
+        struct passwd* read = nullptr;
+        const int result = ::getpwent_r(&entry, buffer.data(), buffer.size(), &read);
+        if (result == 0 && read) {
+            others = others || (read->pw_gid == gid && read->pw_uid != owner);
+        }
+        return result != 0 ? result : read ? 0 : ENOENT;
+    });
+    ::endpwent();
+    return others || !whole;
+}
+
+/**
+ * Whether the shadow group file lets anyone but name into the group name (as a member, or as an
+ * administrator who may add members); true too when it exists and cannot be read whole.
+ */
+bool othersInShadowGroup(const std::string& name)
+{
+    std::FILE* shadow = std::fopen(kShadowGroupFile, "re");
+    if (!shadow) {
+        return errno != ENOENT;
     }
     bool others = false;
-    struct passwd entry = {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(kEntryBufferSize);
-    while (!others && ::fgetpwent_r(users, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
-        others = found->pw_gid == gid && found->pw_uid != owner;
-    }
-    std::fclose(users);
-    return others;
+    const bool whole = readWhole([&](std::vector<char>& buffer) {
+        struct sgrp entry = {};
+        struct sgrp* read = nullptr;
+        const int result = ::fgetsgent_r(shadow, &entry, buffer.data(), buffer.size(), &read);
+        if (result == 0 && read && name == read->sg_namp) {
+            others = others || othersListed(read->sg_mem, name) || othersListed(read->sg_adm, name);
+        }
+        return result != 0 ? result : read ? 0 : ENOENT;
+    });
+    std::fclose(shadow);
+    return others || !whole;
 }
 } // namespace
 
@@ -60,18 +141,9 @@ bool ProgramFolderLockFile::isPrivateGroup(gid_t gid, uid_t owner)
     if (!userName(owner, name, primary)) {
         return false;
     }
-    struct group entry = {};
-    struct group* found = nullptr;
-    std::vector<char> buffer(kEntryBufferSize);
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || name != found->gr_name) {
-        return false;
-    }
-    for (char** member = found->gr_mem; member && *member; ++member) {
-        if (name != *member) {
-            return false;
-        }
-    }
-    return !othersHavePrimaryGroup(gid, owner);
+    // Every way a user comes to hold a group: an entry of the group database that lists them (any
+    // entry with the gid, not the first one found), a primary group, a shadow group membership.
+    return groupEntriesOwnersAlone(gid, name) && !othersHavePrimaryGroup(gid, owner) && !othersInShadowGroup(name);
 }
 
 bool ProgramFolderLockFile::othersMayWrite(const struct stat& folder)

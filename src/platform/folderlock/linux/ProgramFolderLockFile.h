@@ -28,12 +28,17 @@ public:
     };
 
     /**
-     * Whether a user other than the folder's owner may add, remove or rename its entries. A group
-     * of the owner's own name that nobody else is in is the owner's alone, and its write bit (the
-     * usual umask 002 of private groups) lets nobody else in.
+     * Whether a user other than the folder's owner may add, remove or rename its entries. The
+     * owner's private group (isPrivateGroup) is the owner's alone, and its write bit (the usual
+     * umask 002 of private groups) lets nobody else in.
      */
     static bool othersMayWrite(const struct stat& folder);
-    /** Whether gid is the private group of owner: named as the owner, with no other member. */
+    /**
+     * Whether gid is the private group of owner, which nobody else can hold by any means: every
+     * entry of the group database with gid is named as the owner and lists nobody else, no other
+     * user has it as primary group, and the shadow group file lists nobody else as its member or
+     * administrator. False whenever one of the databases cannot be read whole.
+     */
     static bool isPrivateGroup(gid_t gid, uid_t owner);
     /** Opens the lock file of the open folder, made when missing; -1 with reason when it is unusable. */
     static int open(int folderFd, std::string& reason);
