@@ -131,6 +131,9 @@ private slots:
     void testGroupNobodyElseMayHold();
 
 private:
+    /** Sends the engine installer with arguments through a service that runs inNamespace; its answer is result. */
+    void checkServiceInstallInGroupFolder(
+        const QStringList& inNamespace, const QStringList& arguments, const QString& result);
     /** The service installed in the folder the engine goes into, as the program's is; its socket path. */
     std::unique_ptr<TestChildProcess> startServiceInTarget(QString& socketPath);
     /** An update task of the signed engine installer into folder, as a sender of it would make it. */
@@ -688,22 +691,34 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold_data()
     QTest::addColumn<QString>("groups");
     QTest::addColumn<QString>("shadowGroups");
     QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("byOwner");
 
     const QString owner = QStringLiteral("tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n");
     const QString group = QStringLiteral("tavowner:x:64000:\n");
     const QString shadow = QStringLiteral("tavowner:!::\n");
-    QTest::addRow("the owner's private group") << owner << group << shadow << QStringLiteral("result - 0");
+    QTest::addRow("the owner's private group") << owner << group << shadow << QStringLiteral("result - 0") << false;
     QTest::addRow("a second entry of the group lists another user")
-        << owner << group + QStringLiteral("tavshare:x:64000:daemon\n") << shadow << QStringLiteral("result - 1");
+        << owner << group + QStringLiteral("tavshare:x:64000:daemon\n") << shadow << QStringLiteral("result - 1")
+        << false;
     QTest::addRow("a second entry of the owner's name lists another user")
-        << owner << group + QStringLiteral("tavowner:x:64000:daemon\n") << shadow << QStringLiteral("result - 1");
+        << owner << group + QStringLiteral("tavowner:x:64000:daemon\n") << shadow << QStringLiteral("result - 1")
+        << false;
     QTest::addRow("another user's primary group")
         << owner + QStringLiteral("tavother:x:64001:64000::/nonexistent:/usr/sbin/nologin\n") << group << shadow
-        << QStringLiteral("result - 1");
+        << QStringLiteral("result - 1") << false;
     QTest::addRow("another user a member in the shadow group file")
-        << owner << group << QStringLiteral("tavowner:!::daemon\n") << QStringLiteral("result - 1");
+        << owner << group << QStringLiteral("tavowner:!::daemon\n") << QStringLiteral("result - 1") << false;
     QTest::addRow("another user an administrator in the shadow group file")
-        << owner << group << QStringLiteral("tavowner:!:daemon:\n") << QStringLiteral("result - 1");
+        << owner << group << QStringLiteral("tavowner:!:daemon:\n") << QStringLiteral("result - 1") << false;
+    // Started by the owner itself (no service there): the system closes the shadow group file to it.
+    QTest::addRow("the owner's private group, the owner's own installer")
+        << owner << group << QStringLiteral("tavowner:!::daemon\n") << QStringLiteral("result - 0") << true;
+    QTest::addRow("a second entry of the group lists another user, the owner's own installer")
+        << owner << group + QStringLiteral("tavshare:x:64000:daemon\n") << shadow << QStringLiteral("result - 1")
+        << true;
+    QTest::addRow("another user's primary group, the owner's own installer")
+        << owner + QStringLiteral("tavother:x:64001:64000::/nonexistent:/usr/sbin/nologin\n") << group << shadow
+        << QStringLiteral("result - 1") << true;
 }
 
 void TestEngineInstallerTask::testGroupNobodyElseMayHold()
@@ -712,6 +727,7 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     QFETCH(QString, groups);
     QFETCH(QString, shadowGroups);
     QFETCH(QString, result);
+    QFETCH(bool, byOwner);
     if (!TestOtherUser::isAvailable()) {
         QSKIP("starting programs as other users needs the superuser and setpriv");
     }
@@ -727,29 +743,31 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     QVERIFY(write(passwd, contents(QStringLiteral("/etc/passwd")) + users.toUtf8()));
     QVERIFY(write(group, contents(QStringLiteral("/etc/group")) + groups.toUtf8()));
     QVERIFY(write(gshadow, contents(QStringLiteral("/etc/gshadow")) + shadowGroups.toUtf8()));
-    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-accounts-%1").arg(m_runs);
-    QProcessEnvironment environment = m_probe->environment();
-    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    // As the system keeps it: root's alone.
+    QVERIFY(QFile::setPermissions(gshadow, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
-                                        "mount --bind \"$3\" /etc/gshadow && exec \"$4\"");
-    TestChildProcess service(QStringLiteral("unshare"),
-        {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-            QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow, QStringLiteral(TAV_TASKWARDEN)},
-        environment);
-    TaskwardenTestClient probe(runDir + QLatin1Char('/') + kSocketName);
-    QVERIFY2(probe.connectToServer(), qPrintable(service.errorOutput()));
-
-    // The owner's program folder, writable by the group, as an install under umask 002 lays it out.
+                                        "mount --bind \"$3\" /etc/gshadow && shift 3 && exec \"$@\"");
+    const QStringList inNamespace {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+        QStringLiteral("sh"), QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow};
     constexpr quint32 kOwner = 64000;
+    // The owner's program folder, writable by the group, as an install under umask 002 lays it out.
     const QString folder = m_probe->dir() + QStringLiteral("/Grouped %1").arg(m_runs);
     QVERIFY(makeProgramFolder(folder, QStringLiteral("%1:%1").arg(kOwner), QStringLiteral("775")));
     const QStringList before = folderState(folder);
     const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder};
-    TestChildProcess client(TestOtherUser::launcher(),
-        TestOtherUser::launcherArgumentsAs(kOwner, QStringLiteral(TAV_TASKWARDEN_CLIENT),
-            {m_signed, joinCommandLineArguments(arguments), QStringLiteral("1")}),
-        environment);
-    QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
+    if (byOwner) {
+        TestChildProcess installer(QStringLiteral("unshare"),
+            inNamespace + QStringList {TestOtherUser::launcher()}
+                + TestOtherUser::launcherArgumentsAs(kOwner, m_signed, arguments),
+            m_probe->environment());
+        const int exitCode = installer.waitForExit(120000);
+        if (QStringLiteral("result - %1").arg(exitCode) != result) {
+            qWarning("%s", qUtf8Printable(installer.errorOutput()));
+        }
+        QCOMPARE(QStringLiteral("result - %1").arg(exitCode), result);
+    } else {
+        checkServiceInstallInGroupFolder(inNamespace, arguments, result);
+    }
     if (result.endsWith(QLatin1Char('1'))) {
         QCOMPARE(folderState(folder), before);
         return;
@@ -758,6 +776,24 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     for (const QString& file : kEngineFiles) {
         QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).ownerId(), kOwner);
     }
+}
+
+void TestEngineInstallerTask::checkServiceInstallInGroupFolder(
+    const QStringList& inNamespace, const QStringList& arguments, const QString& result)
+{
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-accounts-%1").arg(m_runs);
+    QProcessEnvironment environment = m_probe->environment();
+    environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
+    TestChildProcess service(
+        QStringLiteral("unshare"), inNamespace + QStringList {QStringLiteral(TAV_TASKWARDEN)}, environment);
+    TaskwardenTestClient probe(runDir + QLatin1Char('/') + kSocketName);
+    QVERIFY2(probe.connectToServer(), qPrintable(service.errorOutput()));
+    constexpr quint32 kOwner = 64000;
+    TestChildProcess client(TestOtherUser::launcher(),
+        TestOtherUser::launcherArgumentsAs(kOwner, QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {m_signed, joinCommandLineArguments(arguments), QStringLiteral("1")}),
+        environment);
+    QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

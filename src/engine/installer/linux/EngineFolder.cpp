@@ -287,7 +287,13 @@ int openAskersProgramFolder(const std::string& path, uid_t& owner, std::string& 
             folder.reset(-1);
         }
     }
-    if (folder.get() < 0 || (owner != 0 && owner != asker) || !holdsProgram(folder.get(), owner)) {
+    // Judged again as the superuser: whether others hold the folder's group is only known in full
+    // to root (the shadow group file is root's alone), and the owner's identity, once taken, would
+    // pass over what it cannot read.
+    struct stat opened = {};
+    const bool othersMayWrite
+        = folder.get() >= 0 && (::fstat(folder.get(), &opened) != 0 || ProgramFolderLockFile::othersMayWrite(opened));
+    if (folder.get() < 0 || othersMayWrite || (owner != 0 && owner != asker) || !holdsProgram(folder.get(), owner)) {
         error = "the folder " + path + " is missing or no program folder of tavdesk to install into";
         return -1;
     }

@@ -111,13 +111,19 @@ bool othersHavePrimaryGroup(gid_t gid, uid_t owner)
 
 /**
  * Whether the shadow group file lets anyone but name into the group name (as a member, or as an
- * administrator who may add members); true too when it exists and cannot be read whole.
+ * administrator who may add members); true too when it exists and cannot be read whole, except
+ * where the system closes it to an ordinary user.
  */
 bool othersInShadowGroup(const std::string& name)
 {
     std::FILE* shadow = std::fopen(kShadowGroupFile, "re");
     if (!shadow) {
-        return errno != ENOENT;
+        // The system shows the file to root and its shadow group only, and only the administrator
+        // writes it. A user's own program, installing into the user's own folder, can learn no more
+        // than that; refusing there would refuse every install under the umask 002 that private
+        // groups are made for. Root, which the service is, must read it whole.
+        const bool closedToUser = errno == EACCES && ::geteuid() != 0;
+        return errno != ENOENT && !closedToUser;
     }
     bool others = false;
     const bool whole = readWhole([&](std::vector<char>& buffer) {
