@@ -10,7 +10,8 @@ class QUrl;
 /**
  * Hands a link to the desktop's own handler for its scheme (the browser, the mail client) without
  * waiting for it, and tells later whether the desktop really had one and opened the link. Any
- * thread. Destroying it drops the answers still due and never waits for the desktop.
+ * thread. Destroying it, on any thread (within an outcome too), drops the answers still due and
+ * never waits for the desktop.
  */
 class AbstractUrlLauncher
 {

@@ -87,8 +87,19 @@ QNetworkReply* ProtocolNetworkAccessManager::createRequest(
     if (synchronous) {
         // The page's script stands still until the answer is there, as with a network request;
         // a protocol may give it later, through this thread.
-        reply->waitForResult(m_synchronousWaitLimitMs);
+        if (!reply->waitForResult(m_synchronousWaitLimitMs)) {
+            // The reply went meanwhile: the page gets a failed request of its own.
+            return failedReply(operation, request);
+        }
         reply->deliverNow();
     }
+    return reply;
+}
+
+QNetworkReply* ProtocolNetworkAccessManager::failedReply(Operation operation, const QNetworkRequest& request)
+{
+    auto* reply = new ProtocolReply(operation, request, this);
+    reply->finishWith(E_ABORT);
+    reply->deliverNow();
     return reply;
 }

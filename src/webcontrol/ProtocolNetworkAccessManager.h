@@ -31,5 +31,8 @@ protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
 
 private:
+    /** A request given up before it had an answer, finished at once. */
+    QNetworkReply* failedReply(Operation operation, const QNetworkRequest& request);
+
     int m_synchronousWaitLimitMs;
 };

@@ -88,22 +88,31 @@ void ProtocolReply::deliverNow()
     deliver();
 }
 
-void ProtocolReply::waitForResult(int limitMs)
+bool ProtocolReply::waitForResult(int limitMs)
 {
     const QDeadlineTimer deadline(limitMs);
     const QPointer<ProtocolReply> self(this);
-    while (self && !m_done) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        if (!self || m_done) {
-            return;
+    QThread* const thread = QThread::currentThread();
+    while (!m_done) {
+        QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
+        if (!self) {
+            return false;
+        }
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (!self) {
+            return false;
+        }
+        if (m_done) {
+            break;
         }
         if (deadline.hasExpired()) {
             // The answer never came: the page gets a failed request instead of waiting for ever.
             abort();
-            return;
+            return self;
         }
         QThread::msleep(kHandOverPollMs);
     }
+    return true;
 }
 
 void ProtocolReply::abort()

@@ -35,11 +35,13 @@ public:
     void deliverNow();
     /**
      * For a synchronous request: waits until the protocol has reported its result, at most limitMs,
-     * and gives the request up after that. Meanwhile only calls queued to this thread run, as the
-     * protocol's Switch and a host that answers from another thread hand their answers over that
-     * way; no timer, input, socket or deferred deletion reaches the page that waits.
+     * and gives the request up after that. Meanwhile only calls queued to this reply (the
+     * protocol's Switch) and to this thread's QThread object (where a host that answers from
+     * another thread hands its answer over) run; no other queued call, timer, input, socket or
+     * deferred deletion reaches the page that waits, so nothing can close it meanwhile. False
+     * when a call run meanwhile deleted this reply, which must then not be touched.
      */
-    void waitForResult(int limitMs);
+    bool waitForResult(int limitMs);
 
     void abort() override;
     qint64 bytesAvailable() const override;

@@ -11,6 +11,7 @@
 #include "TaskProbeFixture.h"
 #include "TaskwardenTestClient.h"
 #include "kescl/admintasks/AdminTaskClientUid.h"
+#include "support/TestLocaleRun.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
 
 namespace
@@ -28,6 +29,13 @@ AdminTaskResult run(CreateProcessTaskProcessor& processor, const AdminTask& task
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     finishedCount = finished.count();
     return processor.result();
+}
+
+/** The report as the probe wrote it, bytes and all. */
+QByteArray rawReport(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool touch(const QString& path)
@@ -62,6 +70,8 @@ private slots:
     void testGoneWhileCheckingRunsNothing();
     void testProgramToldItsClient_data();
     void testProgramToldItsClient();
+    void testEnvironmentPassesByteForByte_data();
+    void testEnvironmentPassesByteForByte();
 
 private:
     TaskProbeFixture* m_probe = nullptr;
@@ -362,6 +372,48 @@ void TestCreateProcessTaskProcessor::testProgramToldItsClient()
     qunsetenv(kAdminTaskClientUidVariable);
     QCOMPARE(result.error, std::string());
     QTRY_COMPARE_WITH_TIMEOUT(TaskProbeFixture::reportedVariables(report), QStringList {told}, 30000);
+}
+
+void TestCreateProcessTaskProcessor::testEnvironmentPassesByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("wait");
+
+    for (const QByteArray& locale : {QByteArray("C.UTF-8"), QByteArray("C")}) {
+        const char* tag = locale.constData();
+        QTest::addRow("sealed, waited, %s", tag) << locale << true << true;
+        QTest::addRow("sealed, detached, %s", tag) << locale << true << false;
+        QTest::addRow("check off, waited, %s", tag) << locale << false << true;
+        QTest::addRow("check off, detached, %s", tag) << locale << false << false;
+    }
+}
+
+void TestCreateProcessTaskProcessor::testEnvironmentPassesByteForByte()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(bool, checked);
+    QFETCH(bool, wait);
+    if (!TestLocaleRun::isChild()) {
+        QString output;
+        QVERIFY2(TestLocaleRun::runCurrentRow(locale, output), qPrintable(output));
+        return;
+    }
+
+    // A value no encoding of text can hold: the program gets the very bytes the service has.
+    QVERIFY(qputenv("TAV_TEST_BYTES", QByteArray("caf\xE9")));
+    QVERIFY(m_probe->setSwitch(checked ? QString() : QStringLiteral("1")));
+    const QString report = m_probe->newReport();
+    CreateProcessTaskProcessor processor;
+    int finished = 0;
+    const AdminTaskResult result = run(processor,
+        makeCreateProcessTask(checked ? m_probe->signedProbe() : m_probe->unsignedProbe(),
+            TaskProbeFixture::probeArgs(report, {QStringLiteral("env"), QStringLiteral("TAV_TEST_BYTES")}), wait),
+        finished);
+    QCOMPARE(result.error, std::string());
+    QTRY_VERIFY_WITH_TIMEOUT(rawReport(report).contains("\nenv "), 30000);
+    const QByteArrayList lines = rawReport(report).split('\n');
+    QVERIFY2(lines.contains(QByteArray("env TAV_TEST_BYTES=caf\xE9")), lines.join('|').toHex(' ').constData());
 }
 
 QTEST_GUILESS_MAIN(TestCreateProcessTaskProcessor)

@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <QNetworkReply>
@@ -32,6 +33,8 @@ struct Script
     bool answersFromAnotherThread = false;
     /** Start returns at once and nothing is ever reported. */
     bool neverAnswers = false;
+    /** Called by Start once it holds the sink, before it reports anything. */
+    std::function<void()> onStart;
     int continued = 0;
     // Seen:
     QString url;
@@ -81,6 +84,9 @@ public:
         }
         m_sink = sink;
         m_sink->AddRef();
+        if (m_script.onStart) {
+            m_script.onStart();
+        }
         if (m_script.viaSwitch) {
             PROTOCOLDATA data {0, 7, nullptr, 0};
             return sink->Switch(&data);
@@ -260,6 +266,8 @@ private slots:
     void testSynchronousRequestWaitsForLateAnswer_data();
     void testSynchronousRequestWaitsForLateAnswer();
     void testSynchronousRequestWithoutAnswerGivenUp();
+    void testPageClosedWhileSynchronousRequestWaits_data();
+    void testPageClosedWhileSynchronousRequestWaits();
     void testUserAgentOfSession();
     void testNamedProxyOfSession();
 
@@ -487,6 +495,57 @@ void TestProtocolNetworkAccessManager::testSynchronousRequestWithoutAnswerGivenU
     QCOMPARE(reply->readAll(), QByteArray());
     QCOMPARE(m_script.aborted, 1);
     QCOMPARE(m_script.terminated, 1);
+}
+
+void TestProtocolNetworkAccessManager::testPageClosedWhileSynchronousRequestWaits_data()
+{
+    QTest::addColumn<bool>("viaSwitch");
+    QTest::addColumn<bool>("fromAnotherThread");
+    QTest::addColumn<bool>("answered");
+
+    QTest::addRow("continued after Switch") << true << false << true;
+    QTest::addRow("answered from another thread") << false << true << true;
+    QTest::addRow("never answered") << false << false << false;
+}
+
+void TestProtocolNetworkAccessManager::testPageClosedWhileSynchronousRequestWaits()
+{
+    QFETCH(bool, viaSwitch);
+    QFETCH(bool, fromAnotherThread);
+    QFETCH(bool, answered);
+    m_script.viaSwitch = viaSwitch;
+    m_script.answersFromAnotherThread = fromAnotherThread;
+    m_script.neverAnswers = !answered;
+    m_manager->setSynchronousWaitLimit(200);
+    // While the page's script waits, the program closes the page, which takes its network
+    // access with it, through a call queued to the main thread.
+    bool waiting = false;
+    bool closedWhileWaiting = false;
+    const QPointer<ProtocolNetworkAccessManager> manager(m_manager);
+    m_script.onStart = [this, &waiting, &closedWhileWaiting]() {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, &waiting, &closedWhileWaiting]() {
+                closedWhileWaiting = waiting;
+                delete m_manager;
+                m_manager = nullptr;
+            },
+            Qt::QueuedConnection);
+    };
+    QNetworkRequest request(QUrl("tav-test://api/rpc/closing"));
+    request.setAttribute(QNetworkRequest::SynchronousRequestAttribute, true);
+    waiting = true;
+    QNetworkReply* reply = m_manager->post(request, QByteArray("[1]"));
+    waiting = false;
+    const QPointer<QNetworkReply> replyLeft(reply);
+    QVERIFY(manager);
+    QVERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), answered ? QNetworkReply::NoError : QNetworkReply::OperationCanceledError);
+    QCOMPARE(reply->readAll(), answered ? m_script.body : QByteArray());
+    // The page closes once its script goes on, with the reply it was given.
+    QTRY_VERIFY(!manager);
+    QVERIFY(!closedWhileWaiting);
+    QVERIFY(!replyLeft);
 }
 
 void TestProtocolNetworkAccessManager::testUserAgentOfSession()

@@ -120,20 +120,36 @@ void WBAResourceHandler::deliver(const QByteArray& reply)
         m_callback.reset();
         continueHere = m_deferred && m_continueOnOwnThread && QThread::currentThread() != thread();
     }
+    if (!continueHere) {
+        finishDelivery(reply, callback);
+        return;
+    }
+    // An engine that asked on this object's thread (ieview, all on the main thread) takes its
+    // answer there; an engine thread of its own (cefview's IO thread) takes it from any thread,
+    // even while the main thread waits for it in a page's synchronous request. It is handed to the
+    // thread's own object, whose calls that wait runs, and no other queued call: the log and the
+    // end of the call go with it, so that both are done before the page goes on.
+    QThread* const target = thread();
+    QObject* const receiver = target->thread() == target ? static_cast<QObject*>(target) : this;
+    if (const std::shared_ptr<WBAResourceHandler> self = weak_from_this().lock()) {
+        QMetaObject::invokeMethod(
+            receiver, [self, reply, callback]() { self->finishDelivery(reply, callback); }, Qt::QueuedConnection);
+        return;
+    }
+    finishDelivery(reply, nullptr);
+    if (callback) {
+        QMetaObject::invokeMethod(
+            receiver, [callback]() { callback->Continue(); }, Qt::QueuedConnection);
+    }
+}
+
+void WBAResourceHandler::finishDelivery(const QByteArray& reply, const std::shared_ptr<WBA::Callback>& callback)
+{
     if (m_logEnabled) {
         emit debugLog(QStringLiteral("<== [RESPONSE] ") + QString::fromUtf8(reply) + QStringLiteral("\n\n"));
     }
     emit handled();
-    if (!callback) {
-        return;
-    }
-    if (continueHere) {
-        // An engine that asked on this object's thread (ieview, all on the main thread) takes its
-        // answer there; an engine thread of its own (cefview's IO thread) takes it from any thread,
-        // even while the main thread waits for it in a page's synchronous request.
-        QMetaObject::invokeMethod(
-            this, [callback]() { callback->Continue(); }, Qt::QueuedConnection);
-    } else {
+    if (callback) {
         callback->Continue();
     }
 }

@@ -68,6 +68,8 @@ protected:
 
 private:
     void deliver(const QByteArray& reply);
+    /** Logs the answer, tells it is handled and continues the engine's request, on the thread it belongs to. */
+    void finishDelivery(const QByteArray& reply, const std::shared_ptr<WBA::Callback>& callback);
 
     std::shared_ptr<WBA::Request> m_request;
     // Guards the answer's state, which a deferred answer sets from another thread.

@@ -4,6 +4,29 @@
 
 #include <unistd.h>
 
+#include <QHash>
+#include <QString>
+
+namespace
+{
+/** The texts QProcessEnvironment makes of this process's own entries, each with its bytes. */
+QHash<QString, QByteArrayList> ownEntriesByText()
+{
+    QHash<QString, QByteArrayList> entries;
+    for (char** item = environ; item && *item; ++item) {
+        const QByteArray entry(*item);
+        const int equals = entry.indexOf('=');
+        if (equals <= 0) {
+            continue;
+        }
+        const QString text = QString::fromLocal8Bit(entry.left(equals)) + QLatin1Char('=')
+            + QString::fromLocal8Bit(entry.mid(equals + 1));
+        entries[text] << entry;
+    }
+    return entries;
+}
+} // namespace
+
 EncodedEnvironment::EncodedEnvironment()
 {
     point();
@@ -16,8 +39,18 @@ EncodedEnvironment::EncodedEnvironment(const QProcessEnvironment& environment)
             m_items << QByteArray(*item);
         }
     } else {
+        // QProcessEnvironment keeps the bytes of the entries it took from this process, but shows
+        // them only as text, which replaces what is not valid in the locale's encoding: an entry
+        // whose text is that of one of our own goes out with our bytes. Entries set as text are
+        // encoded as QProcess encodes them.
+        QHash<QString, QByteArrayList> own = ownEntriesByText();
         for (const QString& item : environment.toStringList()) {
-            m_items << item.toLocal8Bit();
+            const auto found = own.find(item);
+            if (found != own.end() && !found->isEmpty()) {
+                m_items << found->takeFirst();
+            } else {
+                m_items << item.toLocal8Bit();
+            }
         }
     }
     point();

@@ -17,7 +17,10 @@ class EncodedEnvironment
 public:
     /** No entries at all. */
     EncodedEnvironment();
-    /** environment's entries; an empty one stands for this process's own environment. */
+    /**
+     * environment's entries, those it took from this process with their very bytes, whatever the
+     * locale makes of them as text; an empty one stands for this process's own environment.
+     */
     explicit EncodedEnvironment(const QProcessEnvironment& environment);
     EncodedEnvironment(EncodedEnvironment&&) = default;
     EncodedEnvironment& operator=(EncodedEnvironment&&) = default;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "platform/linux/UrlLauncherXdg.h"
 
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
@@ -11,12 +11,15 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,16 +66,17 @@ pid_t startLauncher(const QByteArray& url)
 
 /**
  * Watches one started launcher on the watching thread: tells its outcome once, when it ends or
- * when it has run long enough to count as open, and collects it when it ends. Deleting it (with
- * the watching thread) drops an outcome not yet told and leaves the launcher to end on its own.
+ * when it has run long enough to count as open, and collects it when it ends. Once the watching
+ * is asked to stop it tells nothing more; deleting it drops an outcome not yet told.
  */
 class LaunchWatch : public QObject
 {
 public:
-    LaunchWatch(pid_t pid, AbstractUrlLauncher::Outcome outcome, QObject* parent)
+    LaunchWatch(pid_t pid, AbstractUrlLauncher::Outcome outcome, const std::atomic<bool>& stopping, QObject* parent)
         : QObject(parent)
         , m_pid(pid)
         , m_outcome(std::move(outcome))
+        , m_stopping(stopping)
     {
         auto* answerTimer = new QTimer(this);
         answerTimer->setSingleShot(true);
@@ -102,6 +106,12 @@ public:
     LaunchWatch(const LaunchWatch&) = delete;
     LaunchWatch& operator=(const LaunchWatch&) = delete;
 
+    /** The launcher's process while nobody has collected it yet; -1 once it is collected. */
+    pid_t uncollectedPid() const
+    {
+        return m_collected ? -1 : m_pid;
+    }
+
 private:
     void collect()
     {
@@ -110,6 +120,7 @@ private:
         if (result == 0 || (result < 0 && errno == EINTR)) {
             return;
         }
+        m_collected = true;
         tell(result == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
         if (m_notifier) {
             m_notifier->setEnabled(false);
@@ -120,36 +131,59 @@ private:
     void tell(bool opened)
     {
         AbstractUrlLauncher::Outcome outcome = std::exchange(m_outcome, nullptr);
-        if (outcome) {
+        if (outcome && !m_stopping) {
             outcome(opened);
         }
     }
 
     pid_t m_pid;
     AbstractUrlLauncher::Outcome m_outcome;
+    const std::atomic<bool>& m_stopping;
     int m_processFd = -1;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_collected = false;
 };
 
 /**
- * The thread on which launchers are watched. Launches and the request to stop are handed to it
- * through a standard mutex and a pipe that wakes it, never through another thread's calls into
- * its Qt objects: everything Qt of the watching lives and dies on this thread.
+ * Collects launchers that still run when their watching ended, on a thread that nobody waits for
+ * and that ends with the last of them: a program that stays for days leaves no zombie behind.
  */
-class WatchThread : public QThread
+void collectWhenEnded(std::vector<pid_t> pids)
+{
+    if (pids.empty()) {
+        return;
+    }
+    try {
+        std::thread([pids]() {
+            for (const pid_t pid : pids) {
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        qWarning("Out of threads: launchers still running are collected only when this program ends");
+    }
+}
+} // namespace
+
+/**
+ * The thread on which launchers are watched, and what it shares with the launcher. Launches and
+ * the request to stop are handed to it through a standard mutex and a pipe that wakes it, never
+ * through another thread's calls into its Qt objects: everything Qt of the watching lives and
+ * dies on that thread. The thread holds this object until it ends.
+ */
+class UrlLauncherXdg::Watcher : public std::enable_shared_from_this<UrlLauncherXdg::Watcher>
 {
 public:
-    WatchThread()
+    Watcher()
     {
         if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
             m_wake[0] = m_wake[1] = -1;
         }
-        setObjectName(QStringLiteral("UrlLauncherXdg"));
     }
 
-    ~WatchThread() override
+    ~Watcher()
     {
-        stop();
         for (const int fd : m_wake) {
             if (fd >= 0) {
                 ::close(fd);
@@ -157,8 +191,8 @@ public:
         }
     }
 
-    WatchThread(const WatchThread&) = delete;
-    WatchThread& operator=(const WatchThread&) = delete;
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
 
     /** Starts the thread; false when it cannot run. */
     bool begin()
@@ -166,16 +200,12 @@ public:
         if (m_wake[0] < 0) {
             return false;
         }
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_running = true;
+        try {
+            m_thread = std::thread([self = shared_from_this()]() { self->run(); });
+        } catch (const std::system_error&) {
+            return false;
         }
-        start();
-        if (!isRunning()) {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_running = false;
-        }
-        return isRunning();
+        return true;
     }
 
     void watch(pid_t pid, AbstractUrlLauncher::Outcome outcome)
@@ -187,41 +217,48 @@ public:
         wake();
     }
 
-    /** Ends the watching: outcomes not yet told are dropped, launchers still running left alone. */
+    /**
+     * Ends the watching: outcomes not yet told are dropped. From another thread it waits for the
+     * thread's end, which comes as soon as an outcome being told has returned; from the watching
+     * thread itself (an outcome that let the launcher go) it waits for nothing, and the thread
+     * ends once that outcome returns.
+     */
     void stop()
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-        }
+        m_stopping = true;
         wake();
-        wait();
-        // Qt's wait is not seen by thread checkers; the end of run() is told through the mutex too.
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_ended.wait(lock, [this]() { return !m_running; });
-    }
-
-protected:
-    void run() override
-    {
-        watchUntilStopped();
-        // Told under the lock: the waiter destroys this object as soon as it sees the end.
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = false;
-        m_ended.notify_all();
+        if (!m_thread.joinable()) {
+            return;
+        }
+        if (m_thread.get_id() == std::this_thread::get_id()) {
+            m_thread.detach();
+        } else {
+            m_thread.join();
+        }
     }
 
 private:
-    /** The watches live here and go with its end, on this thread. */
-    void watchUntilStopped()
+    void run()
     {
-        QObject watches;
-        QSocketNotifier woken(m_wake[0], QSocketNotifier::Read);
-        QObject::connect(&woken, &QSocketNotifier::activated, &watches, [this, &watches]() { takeWork(watches); });
-        // Work handed over before the loop ran is taken at once.
-        if (takeWork(watches)) {
-            exec();
+        std::vector<pid_t> running;
+        {
+            // The loop gives this thread the event dispatcher that notifiers and timers need.
+            QEventLoop loop;
+            QObject watches;
+            QSocketNotifier woken(m_wake[0], QSocketNotifier::Read);
+            QObject::connect(
+                &woken, &QSocketNotifier::activated, &watches, [this, &watches, &loop]() { takeWork(watches, loop); });
+            // Work handed over before the loop ran is taken at once.
+            if (takeWork(watches, loop)) {
+                loop.exec();
+            }
+            for (const LaunchWatch* watch : watches.findChildren<LaunchWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (watch->uncollectedPid() > 0) {
+                    running.push_back(watch->uncollectedPid());
+                }
+            }
         }
+        collectWhenEnded(std::move(running));
     }
 
     void wake()
@@ -231,24 +268,22 @@ private:
     }
 
     /** Takes the launches handed over; false, and the loop ends, once stopping is asked for. */
-    bool takeWork(QObject& watches)
+    bool takeWork(QObject& watches, QEventLoop& loop)
     {
         char bytes[64];
         while (::read(m_wake[0], bytes, sizeof bytes) > 0) {
         }
         std::deque<std::pair<pid_t, AbstractUrlLauncher::Outcome>> launches;
-        bool stopping = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             launches.swap(m_launches);
-            stopping = m_stopping;
-        }
-        if (stopping) {
-            exit();
-            return false;
         }
         for (auto& launch : launches) {
-            new LaunchWatch(launch.first, std::move(launch.second), &watches);
+            new LaunchWatch(launch.first, std::move(launch.second), m_stopping, &watches);
+        }
+        if (m_stopping) {
+            loop.exit();
+            return false;
         }
         return true;
     }
@@ -256,11 +291,9 @@ private:
     int m_wake[2] = {-1, -1};
     std::mutex m_mutex;
     std::deque<std::pair<pid_t, AbstractUrlLauncher::Outcome>> m_launches;
-    bool m_stopping = false;
-    bool m_running = false;
-    std::condition_variable m_ended;
+    std::atomic<bool> m_stopping {false};
+    std::thread m_thread;
 };
-} // namespace
 
 std::unique_ptr<AbstractUrlLauncher> AbstractUrlLauncher::create()
 {
@@ -271,33 +304,35 @@ UrlLauncherXdg::UrlLauncherXdg() = default;
 
 UrlLauncherXdg::~UrlLauncherXdg()
 {
-    std::unique_ptr<QThread> thread;
+    std::shared_ptr<Watcher> watcher;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        thread = std::move(m_thread);
+        watcher = std::move(m_watcher);
     }
     // The watches go with their thread's end; launchers still running are not waited for.
-    thread.reset();
+    if (watcher) {
+        watcher->stop();
+    }
 }
 
-QThread* UrlLauncherXdg::watchingThread()
+std::shared_ptr<UrlLauncherXdg::Watcher> UrlLauncherXdg::watcher()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_thread) {
-        auto thread = std::make_unique<WatchThread>();
-        if (!thread->begin()) {
+    if (!m_watcher) {
+        auto watcher = std::make_shared<Watcher>();
+        if (!watcher->begin()) {
             // Out of threads: nothing can watch a launcher, so none is started.
             return nullptr;
         }
-        m_thread = std::move(thread);
+        m_watcher = std::move(watcher);
     }
-    return m_thread.get();
+    return m_watcher;
 }
 
 bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome)
 {
-    auto* const thread = static_cast<WatchThread*>(watchingThread());
-    if (!thread) {
+    const std::shared_ptr<Watcher> watcher = this->watcher();
+    if (!watcher) {
         qWarning("Link not opened: the launcher's watching thread could not start");
         return false;
     }
@@ -305,6 +340,6 @@ bool UrlLauncherXdg::open(const QUrl& url, Outcome outcome)
     if (pid < 0) {
         return false;
     }
-    thread->watch(pid, std::move(outcome));
+    watcher->watch(pid, std::move(outcome));
     return true;
 }

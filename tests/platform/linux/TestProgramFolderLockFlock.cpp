@@ -10,6 +10,7 @@
 #include "platform/LockHoldingProcess.h"
 #include "platform/linux/ProgramFolderLockFlock.h"
 #include "support/TestChildProcess.h"
+#include "support/TestLocaleRun.h"
 #include "support/TestOtherUser.h"
 
 using State = AbstractProgramFolderLock::LastInstall::State;
@@ -29,6 +30,8 @@ private slots:
     void testKilledKeeperTakesProgramWithIt();
     void testKeeperPassesEndOn_data();
     void testKeeperPassesEndOn();
+    void testKeeperPassesEnvironmentByteForByte_data();
+    void testKeeperPassesEnvironmentByteForByte();
     void testOtherUserCannotHoldLock_data();
     void testOtherUserCannotHoldLock();
     void testUnsoundLockFileIsRefused_data();
@@ -220,6 +223,37 @@ void TestProgramFolderLockFlock::testKeeperPassesEndOn()
     QCOMPARE(QFileInfo(m_dir->filePath(QString::fromLatin1(ProgramFolderLockFlock::kStatusFileName))).permissions()
             & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup),
         QFileDevice::ReadOther);
+}
+
+void TestProgramFolderLockFlock::testKeeperPassesEnvironmentByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+
+    QTest::addRow("C.UTF-8") << QByteArray("C.UTF-8");
+    QTest::addRow("C") << QByteArray("C");
+}
+
+void TestProgramFolderLockFlock::testKeeperPassesEnvironmentByteForByte()
+{
+    QFETCH(QByteArray, locale);
+    if (!TestLocaleRun::isChild()) {
+        QString output;
+        QVERIFY2(TestLocaleRun::runCurrentRow(locale, output), qPrintable(output));
+        return;
+    }
+    // A value no encoding of text can hold: the program gets the very bytes its starter has.
+    QVERIFY(qputenv("TAV_TEST_BYTES", QByteArray("caf\xE9")));
+    auto lock = ProgramFolderLockFlock::open(m_dir->path());
+    QVERIFY(lock && lock->tryLock());
+    LockHoldingProcess program(lock.get());
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.startUnderLock(QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+            QStringLiteral("printf '%s|%s' \"$TAV_TEST_BYTES\" \"${%1+held}\"")
+                .arg(QString::fromLatin1(ProgramFolderLockFile::kEnvironmentName))});
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("caf\xE9|held"));
 }
 
 void TestProgramFolderLockFlock::testOtherUserCannotHoldLock_data()

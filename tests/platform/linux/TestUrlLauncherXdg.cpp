@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -43,6 +44,12 @@ int threadCount()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
+
+/** Whether the process is gone for good: ended and collected, not a zombie that waits for its parent. */
+bool isCollected(qint64 pid)
+{
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
 } // namespace
 
 /** The desktop's "xdg-open" as the link launcher: its answers, its own thread, its end while launches are pending. */
@@ -56,6 +63,8 @@ private slots:
     void testOutcome();
     void testNoLauncherOnThePath();
     void testDestroyedWhileLaunchPending();
+    void testDestroyedOnItsOwnThread_data();
+    void testDestroyedOnItsOwnThread();
     void testNoThreadStartsNothing();
 
 private:
@@ -141,15 +150,52 @@ void TestUrlLauncherXdg::testDestroyedWhileLaunchPending()
     delete program;
     // On a slow machine the answer may have come before; none comes after.
     const int told = outcomes->list().size();
-    QTRY_COMPARE(threadCount(), threadsBefore);
+    const qint64 pid = m_desktop.pids().last();
     m_desktop.letGo();
-    // Nobody is left to collect the launcher but this process.
-    const auto pid = static_cast<pid_t>(m_desktop.pids().last());
-    int status = 0;
-    QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 3);
+    // The launcher that was left running is collected once it ends, and nothing stays behind.
+    QTRY_VERIFY_WITH_TIMEOUT(isCollected(pid), 20000);
+    QTRY_COMPARE(threadCount(), threadsBefore);
     QCOMPARE(outcomes->list().size(), told);
+}
+
+void TestUrlLauncherXdg::testDestroyedOnItsOwnThread_data()
+{
+    QTest::addColumn<bool>("otherStillRunning");
+
+    QTest::addRow("nothing else running") << false;
+    QTest::addRow("another launcher still running") << true;
+}
+
+void TestUrlLauncherXdg::testDestroyedOnItsOwnThread()
+{
+    QFETCH(bool, otherStillRunning);
+
+    const int threadsBefore = threadCount();
+    // The program's objects that own the launcher may go with the last answer it gives.
+    AbstractUrlLauncher* launcher = AbstractUrlLauncher::create().release();
+    const QUrl url(QStringLiteral("mailto:support@tavora.example"));
+    qint64 stayingPid = -1;
+    if (otherStillRunning) {
+        QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::OpensAndStays));
+        const int before = m_desktop.pids().size();
+        QVERIFY(launcher->open(url));
+        QTRY_COMPARE(m_desktop.pids().size(), before + 1);
+        stayingPid = m_desktop.pids().last();
+    }
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::NoHandler));
+    auto destroyed = std::make_shared<std::atomic<bool>>(false);
+    QVERIFY(launcher->open(url, [launcher, destroyed](bool /*opened*/) {
+        delete launcher;
+        *destroyed = true;
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(*destroyed, 20000);
+    if (otherStillRunning) {
+        QVERIFY(!isCollected(stayingPid));
+        m_desktop.letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(isCollected(stayingPid), 20000);
+    }
+    // The watching thread ended once the answer returned.
+    QTRY_COMPARE(threadCount(), threadsBefore);
 }
 
 void TestUrlLauncherXdg::testNoThreadStartsNothing()
