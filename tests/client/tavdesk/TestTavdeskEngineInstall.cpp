@@ -96,6 +96,7 @@ private slots:
     void testProgramKilledDuringInstall();
     void testEndRequestedWhileABoxShows_data();
     void testEndRequestedWhileABoxShows();
+    void testEndRequestedWhileCancelIsAsked();
 
 private:
     QString programFolder() const;
@@ -493,6 +494,29 @@ void TestTavdeskEngineInstall::testEndRequestedWhileABoxShows()
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(errors.count(QLatin1String("TAVDESK_MESSAGE_BOX")) == 1, qPrintable(errors));
     QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
+}
+
+void TestTavdeskEngineInstall::testEndRequestedWhileCancelIsAsked()
+{
+    serveInstaller(QStringLiteral(TAV_ENGINE_INSTALLER), true);
+    QVERIFY(m_tavdesk->start());
+    QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
+    const auto shown = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(shown.satisfied, qPrintable(shown.value.join(u' ')));
+    // The user pressed Cancel, and the question whether to give up waits for an answer.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("--window"), shown.value.first(), QStringLiteral("Escape")});
+    const auto asked = TestWait::forSnapshot(
+        productWindows, [](const QStringList& windows) { return windows.size() == 2; }, kWaitMs);
+    QVERIFY2(asked.satisfied, qPrintable(asked.value.join(u' ')));
+
+    // Log-out: the program ends in order, as nobody gave up the installation.
+    QCOMPARE(::kill(static_cast<pid_t>(m_tavdesk->process().processId()), SIGTERM), 0);
+    QVERIFY2(waitForEnd(), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
+    QVERIFY2(
+        !m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")), qPrintable(m_tavdesk->errorOutput()));
+    m_downloads->releaseHeld();
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)
