@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -325,6 +326,10 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
     // that no text names. Made and used through the shell, which passes the bytes as they are.
     const QString root = profile().root() + QStringLiteral("/odd");
     QVERIFY(QDir().mkpath(root));
+    // Qt cannot name what lies below, so the profile's own removal would leave it behind.
+    const auto removeOdd = qScopeGuard([&root]() {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
+    });
     const QString script
         = QStringLiteral("d=\"$1/caf$(printf '\\351')\"; mkdir -p \"$d/home\" || exit 90; program=\"$2\"\n"
                          "case $3 in\n"
@@ -369,7 +374,7 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
     const QByteArray odd = QFile::encodeName(root) + "/caf\xe9";
     QCOMPARE(namesIn(QFile::encodeName(root)), QList<QByteArray>({QByteArray("caf\xe9")}));
     QVERIFY(namesIn(odd).contains("home"));
-    QVERIFY(namesIn(odd + "/home").isEmpty());
+    QVERIFY2(namesIn(odd + "/home").isEmpty(), namesIn(odd + "/home").join(' ').constData());
     QCOMPARE(QDir(profile().configHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), configBefore);
 }
 
