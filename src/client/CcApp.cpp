@@ -10,6 +10,7 @@
 #include "client/BuildInfo.h"
 #include "client/CcAppDelayedShutdownManager.h"
 #include "client/CcAppModuleRestartManager.h"
+#include "client/CommandLine.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/StartTimeLog.h"
 #include "client/interfaces/AbstractCcAppCore.h"
@@ -33,16 +34,6 @@ namespace
 {
 const QString kInstanceKey = QStringLiteral("E7030016-D916-4E99-94BB-883FBF6929B1");
 constexpr int kClosingInstanceWaitMs = 30000;
-// Substrings of any argument count, the program path included.
-bool hasArgument(int argc, char** argv, QLatin1String name)
-{
-    for (int i = 0; i < argc; ++i) {
-        if (QString::fromLocal8Bit(argv[i]).contains(name)) {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 CcApp::CcApp(int argc, char** argv, const QSharedPointer<RunInfo>& runInfo,
@@ -156,7 +147,7 @@ int CcApp::finishAfterLoop()
         }
         QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
             tr("App has failed to initialize. Please reinstall."));
-        execOutsideLoop(box);
+        CcAppMessageBox::exec(box);
     }
     return 1;
 }
@@ -190,7 +181,8 @@ void CcApp::teardown()
 
 bool CcApp::isCommandLineInstall(int argc, char** argv)
 {
-    return hasArgument(argc, argv, QLatin1String("--install")) || hasArgument(argc, argv, QLatin1String("--uninstall"));
+    return CommandLine::hasSwitch(argc, argv, CommandLine::kInstall)
+        || CommandLine::hasSwitch(argc, argv, CommandLine::kUninstall);
 }
 
 void CcApp::restartSelf(bool hidden, bool passArguments)
@@ -206,7 +198,7 @@ QStringList CcApp::restartArguments(bool hidden, bool passArguments, const QStri
         result = arguments.mid(1);
     }
     if (hidden) {
-        result << QStringLiteral("--hidden");
+        result << CommandLine::kHidden;
     }
     return result;
 }
@@ -284,9 +276,9 @@ void CcApp::onTerminationRequested()
     if (m_moduleUpdater) {
         m_moduleUpdater->giveUpPendingInstalls();
     }
-    if (m_boxOutsideLoop) {
-        m_boxOutsideLoop->reject();
-    }
+    // Quitting the main loop ends the boxes shown inside it, not those before or after it, nor one
+    // that would come once the loop has ended (the failure box after an engine error box).
+    CcAppMessageBox::closeAllForEnd();
 }
 
 void CcApp::onMainWindowReady()
@@ -300,10 +292,10 @@ void CcApp::onMainWindowReady()
 
 void CcApp::parseCommandLine()
 {
-    m_startHidden = hasArgument(m_argc, m_argv, QLatin1String("--autorun"))
-        || hasArgument(m_argc, m_argv, QLatin1String("--hidden"));
+    m_startHidden = CommandLine::hasSwitch(m_argc, m_argv, CommandLine::kAutorun)
+        || CommandLine::hasSwitch(m_argc, m_argv, CommandLine::kHidden);
     if (isCommandLineInstall(m_argc, m_argv)) {
-        setCommandLineInstall(hasArgument(m_argc, m_argv, QLatin1String("--install")));
+        setCommandLineInstall(CommandLine::hasSwitch(m_argc, m_argv, CommandLine::kInstall));
         abortStart();
     }
 }
@@ -339,7 +331,7 @@ void CcApp::checkSingleInstance()
     if (!m_startHidden && !m_services.activateRunningInstance()) {
         QMessageBox box(
             QMessageBox::NoIcon, QCoreApplication::applicationName(), tr("Another instance is running already."));
-        execOutsideLoop(box);
+        CcAppMessageBox::exec(box);
     }
     abortStart();
 }
@@ -464,13 +456,6 @@ void CcApp::createMainUi()
         }
     }
     StartTimeLog::step("active state tracker");
-}
-
-void CcApp::execOutsideLoop(QMessageBox& box)
-{
-    m_boxOutsideLoop = &box;
-    CcAppMessageBox::exec(box);
-    m_boxOutsideLoop = nullptr;
 }
 
 void CcApp::abortStart()

@@ -85,8 +85,8 @@ public slots:
     void onAboutToQuit();
     void onMainWindowReady();
     /**
-     * The system asks the program to end: the orderly shut-down, and a box shown outside the main
-     * loop closes as if the user had closed it, so that the start or the end goes on.
+     * The system asks the program to end: the orderly shut-down, and every box closes as if the
+     * user had closed it and none shows afterwards, so that the start or the end goes on.
      */
     void onTerminationRequested();
 
@@ -100,8 +100,6 @@ private:
     void createNotificationsModule();
     void checkBrowserEngine();
     void createMainUi();
-    /** Runs a box while the main loop does not run. */
-    void execOutsideLoop(QMessageBox& box);
     void abortStart();
     void markClosingIfPrimary();
     QString aboutSuffix() const;
@@ -131,6 +129,4 @@ private:
     QPointer<AbstractCcAppWbaModuleChecker> m_wbaChecker;
     // The About box that is open, if any: a second request brings it to the front.
     QPointer<QMessageBox> m_aboutBox;
-    // The box shown before or after the main loop, if one is open: no shut-down reaches its loop.
-    QPointer<QMessageBox> m_boxOutsideLoop;
 };

@@ -38,12 +38,14 @@ QString unusableReason(const QString& file)
 
 QString StartChecks::problem()
 {
-    // Qt names files with texts: a path whose bytes the locale's character set cannot carry would
-    // come back as another path, and the program would read and write beside the user's own.
+    // Qt names files with texts: a path whose bytes its character set for file names cannot carry
+    // would come back as another path, and the program would read and write beside the user's own.
+    // That character set is Qt's own choice (UTF-8 here whatever the locale), so another locale
+    // would not help: only another name does.
     const QString uncarried = StartEnvironment::uncarriedPath();
     if (!uncarried.isEmpty()) {
-        return QStringLiteral("%1 is not valid in the character set of the locale (%2), so it cannot be used; "
-                              "start with a locale of its character set, or move it")
+        return QStringLiteral("%1 is not valid in the character set the program names files in (%2), so it cannot "
+                              "be used; rename or move it")
             .arg(uncarried, QString::fromLatin1(QTextCodec::codecForLocale()->name()));
     }
     // A home that cannot keep them would fail every store and every setting, one message each.

@@ -8,6 +8,7 @@
 #include "client/AppQApplication.h"
 #include "client/CcApp.h"
 #include "client/CcAppServices.h"
+#include "client/CommandLine.h"
 #include "client/QtAppDelayedShutdownManager.h"
 #include "client/StartChecks.h"
 #include "client/StartTimeLog.h"
@@ -21,6 +22,11 @@
 int main(int argc, char** argv)
 {
     StartTimeLog::step("main");
+    // Answered before anything needs a display or touches the user's files.
+    const int answered = CommandLine::answer(argc, argv);
+    if (answered >= 0) {
+        return answered;
+    }
     qputenv("QT_BEARER_POLL_TIMEOUT", "600000");
     // Started by an installer that runs under a folder's lock, it inherits that lock's name: the
     // lock is held for that installer alone, never for an installer this program starts.

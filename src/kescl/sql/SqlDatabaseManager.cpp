@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "kescl/sql/SqlErrorCause.h"
 #include "kescl/sql/SqlStoreFiles.h"
 
 namespace
@@ -218,7 +219,8 @@ bool SqlDatabaseManager::openAs(Access access, const QString& name)
         m_openError = QSqlError();
         return true;
     }
-    m_openError = error;
+    // Asked of the connection before anything else runs on it.
+    m_openError = SqlErrorCause::withCause(error, m_database.driver());
     // Keeping the name of a connection that did not open would refuse every later attempt.
     close();
     // Another connection may have made them meanwhile: they go only when none uses them.

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "kescl/sql/SqlErrorCause.h"
 #include "kescl/sql/SqlStoreFiles.h"
 
 namespace
@@ -119,9 +120,9 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
             database.setDatabaseName(
                 QUrl::fromLocalFile(m_filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1"));
         }
-        const auto fail = [&view](const QSqlError& error) {
+        const auto fail = [&view, &database](const QSqlError& error) {
             view.readable = false;
-            view.error = oneLine(error.text());
+            view.error = oneLine(SqlErrorCause::withCause(error, database.driver()).text());
             // An error without SQLite's code is no sign of damage.
             view.errorCode = primaryCode(error) >= 0 ? primaryCode(error) : SQLITE_ERROR;
         };

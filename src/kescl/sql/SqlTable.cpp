@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "kescl/sql/AbstractSqlDatabaseManager.h"
+#include "kescl/sql/SqlErrorCause.h"
 
 namespace
 {
@@ -100,7 +101,18 @@ bool SqlTable::save(const Values& values) const
               .arg(m_tableName, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     QSqlQuery query = m_manager->createQuery(sql);
     bindValues(query, values);
-    return query.exec() && query.numRowsAffected() > 0;
+    if (query.exec()) {
+        m_writeFailureTold = false;
+        return query.numRowsAffected() > 0;
+    }
+    // A store that cannot be opened for writing says so when it opens; one that stops taking
+    // writes (a disk that fills) says so here, once until a save succeeds again.
+    const QSqlError error = query.lastError();
+    if (SqlErrorCause::isWriteFailure(error) && !m_writeFailureTold.exchange(true)) {
+        qWarning("A value cannot be saved in the database %s: %s", qUtf8Printable(m_manager->database().databaseName()),
+            qUtf8Printable(SqlErrorCause::withCause(error, query.driver()).text()));
+    }
+    return false;
 }
 
 SqlTableQueryResult SqlTable::select(const QString& columns, const QString& where, const Values& boundValues) const

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <atomic>
+
 #include <QPair>
 #include <QSharedPointer>
 #include <QString>
@@ -37,7 +39,10 @@ public:
     bool create() const;
     /** Adds each declared column the table lacks; never drops, renames or retypes one. */
     bool upgrade() const;
-    /** Writes one row, replacing a row of the same key; values holds every declared column. */
+    /**
+     * Writes one row, replacing a row of the same key; values holds every declared column. A
+     * write the store refuses (a full disk) is logged once until a save succeeds again.
+     */
     bool save(const Values& values) const;
     /**
      * Runs "SELECT columns FROM table", with " WHERE where" unless where is empty; where names
@@ -54,4 +59,6 @@ private:
     QSharedPointer<AbstractSqlDatabaseManager> m_manager;
     QString m_tableName;
     QVector<SqlTableColumn> m_columns;
+    // A failed write was logged; saves from any thread share it.
+    mutable std::atomic<bool> m_writeFailureTold {false};
 };

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -301,24 +303,33 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting_data()
 {
     QTest::addColumn<QString>("moved");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("latin1Locale");
 
     QTest::addRow("the program folder") << "program"
-                                        << "the program ";
+                                        << "the program " << false;
     QTest::addRow("the home") << "home"
-                              << "HOME ";
+                              << "HOME " << false;
     QTest::addRow("the data folder") << "data"
-                                     << "XDG_DATA_HOME ";
+                                     << "XDG_DATA_HOME " << false;
+    // Qt names files in UTF-8 whatever the locale: the folder's own locale changes nothing.
+    QTest::addRow("the home, under a Latin-1 locale") << "home"
+                                                      << "HOME " << true;
 }
 
 void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
 {
     QFETCH(QString, moved);
     QFETCH(QString, told);
+    QFETCH(bool, latin1Locale);
 
     // A folder "caf\xe9" (Latin-1) on a system whose locale is UTF-8: a name the system holds
     // that no text names. Made and used through the shell, which passes the bytes as they are.
     const QString root = profile().root() + QStringLiteral("/odd");
     QVERIFY(QDir().mkpath(root));
+    // Qt cannot name what lies below, so the profile's own removal would leave it behind.
+    const auto removeOdd = qScopeGuard([&root]() {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
+    });
     const QString script
         = QStringLiteral("d=\"$1/caf$(printf '\\351')\"; mkdir -p \"$d/home\" || exit 90; program=\"$2\"\n"
                          "case $3 in\n"
@@ -330,6 +341,21 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
     QProcessEnvironment env = m_fixture->environment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_CTYPE"));
+    if (latin1Locale) {
+        // Made in the profile: the machine need not have generated it.
+        const QString locales = profile().root() + QStringLiteral("/locales");
+        QVERIFY(QDir().mkpath(locales));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+            {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"),
+                QStringLiteral("ISO-8859-1"), locales + QStringLiteral("/en_US.ISO-8859-1")});
+        if (!localedef.waitForFinished() || !QFileInfo::exists(locales + QStringLiteral("/en_US.ISO-8859-1"))) {
+            QSKIP("no Latin-1 locale can be made here (localedef and the locale sources are needed)");
+        }
+        env.insert(QStringLiteral("LOCPATH"), locales);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.ISO-8859-1"));
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_fixture->setProgram(QStringLiteral("/bin/sh"));
     const QStringList configBefore = QDir(profile().configHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -342,10 +368,13 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
     QVERIFY2(
         errors.contains(QStringLiteral("tavdesk: ") + told + root + QStringLiteral("/caf\\xe9")), qPrintable(errors));
     QCOMPARE(errors.trimmed().count(QLatin1Char('\n')), 0);
+    // What helps, and nothing that does not.
+    QVERIFY2(errors.trimmed().endsWith(QStringLiteral("rename or move it")), qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("locale")), qPrintable(errors));
     const QByteArray odd = QFile::encodeName(root) + "/caf\xe9";
     QCOMPARE(namesIn(QFile::encodeName(root)), QList<QByteArray>({QByteArray("caf\xe9")}));
     QVERIFY(namesIn(odd).contains("home"));
-    QVERIFY(namesIn(odd + "/home").isEmpty());
+    QVERIFY2(namesIn(odd + "/home").isEmpty(), namesIn(odd + "/home").join(' ').constData());
     QCOMPARE(QDir(profile().configHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), configBefore);
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "platform/AbstractProgramFolderLock.h"
+#include "platform/linux/ProgramFolderLockFlock.h"
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
@@ -93,6 +94,9 @@ private slots:
     void testWaitsForOtherInstallation();
     void testServiceKilledDuringInstall();
     void testProgramKilledDuringInstall();
+    void testEndRequestedWhileABoxShows_data();
+    void testEndRequestedWhileABoxShows();
+    void testEndRequestedWhileCancelIsAsked();
 
 private:
     QString programFolder() const;
@@ -443,6 +447,76 @@ void TestTavdeskEngineInstall::testProgramKilledDuringInstall()
     QVERIFY(m_tavdesk->start());
     verifyInstalledAndShown();
     QCOMPARE(m_downloads->requestTargets().count(kInstallerPath.toLatin1()), 2);
+}
+
+void TestTavdeskEngineInstall::testEndRequestedWhileABoxShows_data()
+{
+    QTest::addColumn<bool>("lockUnusable");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("box");
+
+    const QString engineError
+        = QStringLiteral("TAVDESK_MESSAGE_BOX\tTavora\t3\tThe browser engine cannot be installed: ");
+    const QString connectionError = QStringLiteral("TAVDESK_MESSAGE_BOX\tConnection error\t3\t");
+    QTest::addRow("engine error box, SIGTERM: log-out, service stop") << true << int(SIGTERM) << engineError;
+    QTest::addRow("engine error box, SIGINT: Ctrl+C") << true << int(SIGINT) << engineError;
+    QTest::addRow("engine error box, SIGHUP: the terminal closed") << true << int(SIGHUP) << engineError;
+    QTest::addRow("connection error box, SIGTERM") << false << int(SIGTERM) << connectionError;
+}
+
+void TestTavdeskEngineInstall::testEndRequestedWhileABoxShows()
+{
+    QFETCH(bool, lockUnusable);
+    QFETCH(int, signal);
+    QFETCH(QString, box);
+
+    if (lockUnusable) {
+        // The engine is downloaded, but its folder's lock is a link: nothing can install it.
+        serveInstaller(QStringLiteral(TAV_ENGINE_INSTALLER));
+        const QString elsewhere = m_tavdesk->profile().root() + QStringLiteral("/elsewhere");
+        QVERIFY(QFile(elsewhere).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(elsewhere,
+            programFolder() + QLatin1Char('/') + QString::fromLatin1(ProgramFolderLockFlock::kLockFileName)));
+    } else {
+        TestDownloadServer::Response missing;
+        missing.status = 404;
+        m_downloads->setResponse(kInstallerPath, missing);
+    }
+    // The boxes stay until someone closes them; here that is the system.
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("open"));
+    QVERIFY(m_tavdesk->start());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_tavdesk->errorOutput().contains(box), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    QCOMPARE(::kill(static_cast<pid_t>(m_tavdesk->process().processId()), signal), 0);
+
+    // The box goes, no other one follows it, and the program ends: its start failed.
+    QVERIFY2(waitForEnd(), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(m_tavdesk->process().exitCode(), 1);
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.count(QLatin1String("TAVDESK_MESSAGE_BOX")) == 1, qPrintable(errors));
+    QVERIFY(!QFile::exists(programFolder() + QStringLiteral("/libcef.so")));
+}
+
+void TestTavdeskEngineInstall::testEndRequestedWhileCancelIsAsked()
+{
+    serveInstaller(QStringLiteral(TAV_ENGINE_INSTALLER), true);
+    QVERIFY(m_tavdesk->start());
+    QTRY_COMPARE_WITH_TIMEOUT(m_downloads->heldCount(), 1, kWaitMs);
+    const auto shown = TestWait::forSnapshot(productWindows, &hasOneWindow, kWaitMs);
+    QVERIFY2(shown.satisfied, qPrintable(shown.value.join(u' ')));
+    // The user pressed Cancel, and the question whether to give up waits for an answer.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("--window"), shown.value.first(), QStringLiteral("Escape")});
+    const auto asked = TestWait::forSnapshot(
+        productWindows, [](const QStringList& windows) { return windows.size() == 2; }, kWaitMs);
+    QVERIFY2(asked.satisfied, qPrintable(asked.value.join(u' ')));
+
+    // Log-out: the program ends in order, as nobody gave up the installation.
+    QCOMPARE(::kill(static_cast<pid_t>(m_tavdesk->process().processId()), SIGTERM), 0);
+    QVERIFY2(waitForEnd(), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(m_tavdesk->process().exitCode(), 0);
+    QVERIFY2(
+        !m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")), qPrintable(m_tavdesk->errorOutput()));
+    m_downloads->releaseHeld();
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskEngineInstall)

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -46,9 +47,12 @@ private slots:
     void testSecondInstanceShowsTheRunningMainWindow();
     void testWithoutMainWindowTheSecondInstanceSaysSo_data();
     void testWithoutMainWindowTheSecondInstanceSaysSo();
+    void testTerminationWhileTheBoxShowsEndsTheStart_data();
     void testTerminationWhileTheBoxShowsEndsTheStart();
     void testStartedHiddenEndsSilently_data();
     void testStartedHiddenEndsSilently();
+    void testCommandLineAnswers_data();
+    void testCommandLineAnswers();
     void testClosingInstanceLetsTheNewcomerIn();
     void testInstanceStuckWhileClosingIsWaitedForThenReported();
     void testKilledInstanceLeavesTheWayFree_data();
@@ -203,8 +207,19 @@ void TestTavdeskSingleInstance::testWithoutMainWindowTheSecondInstanceSaysSo()
     QVERIFY(first->isRunning());
 }
 
+void TestTavdeskSingleInstance::testTerminationWhileTheBoxShowsEndsTheStart_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::addRow("SIGTERM: log-out, service stop") << int(SIGTERM);
+    QTest::addRow("SIGINT: Ctrl+C in the terminal") << int(SIGINT);
+    QTest::addRow("SIGHUP: the terminal closed") << int(SIGHUP);
+}
+
 void TestTavdeskSingleInstance::testTerminationWhileTheBoxShowsEndsTheStart()
 {
+    QFETCH(int, signal);
+
     auto first = startHelper({QStringLiteral("hold")});
     QVERIFY(first);
     // The box stays until someone closes it; here that is the session ending.
@@ -219,7 +234,7 @@ void TestTavdeskSingleInstance::testTerminationWhileTheBoxShowsEndsTheStart()
     };
     TAV_TRY_VERIFY_WITH_TIMEOUT(boxShows(), 30000);
     QVERIFY(second->isRunning());
-    second->process().terminate();
+    QCOMPARE(::kill(static_cast<pid_t>(second->process().processId()), signal), 0);
     QCOMPARE(second->waitForExit(), 0);
     QVERIFY(first->isRunning());
 }
@@ -249,6 +264,89 @@ void TestTavdeskSingleInstance::testStartedHiddenEndsSilently()
     QVERIFY(messages);
     QVERIFY(messages->broadcast(sentinel));
     QCOMPARE(first->waitForLine(QStringLiteral("received")), QStringLiteral("received ") + sentinel);
+}
+
+void TestTavdeskSingleInstance::testCommandLineAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors");
+
+    const QString usage = QStringLiteral("Usage: tavdesk ");
+    const QString version = QStringLiteral("tavdesk 0.1.0.29\n");
+    const QString misspelt = QStringLiteral("tavdesk: unknown argument \"--instal\"\n") + usage;
+    // Without a display, and beside a running instance on one.
+    for (const bool beside : {false, true}) {
+        const char* where = beside ? "beside a running instance" : "without a display";
+        QTest::addRow("help, %s", where) << QStringList {"--help"} << beside << 0 << usage << QString();
+        QTest::addRow("short help, %s", where) << QStringList {"-h"} << beside << 0 << usage << QString();
+        QTest::addRow("version, %s", where) << QStringList {"--version"} << beside << 0 << version << QString();
+        QTest::addRow("misspelt switch, %s", where) << QStringList {"--instal"} << beside << 2 << QString() << misspelt;
+        QTest::addRow("unknown short option, %s", where)
+            << QStringList {"-x"} << beside << 2 << QString() << QStringLiteral("tavdesk: unknown argument \"-x\"\n");
+        QTest::addRow("help and an unknown option, %s", where) << QStringList {"--help",
+            "--bogus"} << beside << 2 << QString() << QStringLiteral("tavdesk: unknown argument \"--bogus\"\n");
+        // Help only: nothing is registered.
+        QTest::addRow("install and help, %s", where)
+            << QStringList {"--install", "--help"} << beside << 0 << usage << QString();
+    }
+    // What the program and its peers pass still starts it: beside a running instance, quietly.
+    QTest::addRow("at log-on") << QStringList {"--autorun"} << true << 0 << QString() << QString();
+    QTest::addRow("a switch inside a longer word")
+        << QStringList {"--hidden-now"} << true << 0 << QString() << QString();
+    QTest::addRow("Qt's options and a word") << QStringList {"-platform", "xcb", "--style=fusion", "-reverse", "page",
+        "--hidden"} << true << 0 << QString() << QString();
+}
+
+void TestTavdeskSingleInstance::testCommandLineAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, beside);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+
+    const QString sentinel = QStringLiteral("sentinel");
+    std::unique_ptr<TestChildProcess> first;
+    QProcessEnvironment env = environment();
+    if (beside) {
+        first = startHelper({QStringLiteral("--window"), QStringLiteral("Tavora"), QStringLiteral("--watch"),
+            kShowMessage, QStringLiteral("--watch"), sentinel, QStringLiteral("hold")});
+        QVERIFY(first);
+    } else {
+        for (const QString& name :
+            {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
+            env.remove(name);
+        }
+    }
+    QProcess tavdesk;
+    tavdesk.setProcessEnvironment(env);
+    tavdesk.start(m_tavdesk, arguments);
+    QVERIFY(tavdesk.waitForFinished(60000));
+    const QString out = QString::fromUtf8(tavdesk.readAllStandardOutput());
+    const QString err = QString::fromUtf8(tavdesk.readAllStandardError());
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tavdesk.exitCode() == exitCode, qPrintable(err));
+    if (output.isEmpty()) {
+        QCOMPARE(out, QString());
+    } else {
+        QVERIFY2(out.startsWith(output), qPrintable(out));
+    }
+    if (!errors.isEmpty()) {
+        QVERIFY2(err.startsWith(errors) && err.contains(QStringLiteral("Usage: tavdesk ")), qPrintable(err));
+    } else if (exitCode != 0 || !output.isEmpty()) {
+        QCOMPARE(err, QString());
+    }
+    QVERIFY(!QFile::exists(m_fixture->profile().configHome() + QStringLiteral("/autostart/Tavora.desktop")));
+    if (beside) {
+        // The running instance heard nothing: the first message it gets is the test's own.
+        const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
+        QVERIFY(messages);
+        QVERIFY(messages->broadcast(sentinel));
+        QCOMPARE(first->waitForLine(QStringLiteral("received")), QStringLiteral("received ") + sentinel);
+    }
 }
 
 void TestTavdeskSingleInstance::testClosingInstanceLetsTheNewcomerIn()

@@ -90,6 +90,7 @@ private slots:
     void testKillDuringRepairLeavesAStore();
     void testUnwritableStoreIsReadNotWritten_data();
     void testUnwritableStoreIsReadNotWritten();
+    void testDiskFullDuringTheRunIsToldOnce();
     void testSecondWriterDuringStartsLosesNothing();
     void testLockedStoreStillAnswersThePage();
     void testFifoInTheStoresPlace();
@@ -602,10 +603,39 @@ void TestTavdeskStore::testUnwritableStoreIsReadNotWritten()
     QVERIFY2(
         errors.contains(QStringLiteral("cannot be written (")) && errors.contains(QStringLiteral("opened read-only")),
         qPrintable(errors));
+    // Named as what it is, not as SQLite's "disk I/O error".
+    if (fullDisk) {
+        QVERIFY2(errors.contains(QStringLiteral("cannot be written (the disk is full)")), qPrintable(errors));
+    }
     // Nothing was made, changed or moved: no log index of three bytes, no kept copy.
     QCOMPARE(TestFiles::read(databasePath()), stored);
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-shm")));
     QCOMPARE(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+void TestTavdeskStore::testDiskFullDuringTheRunIsToldOnce()
+{
+    TestSmallFileSystem disk(dataDir(), 8192);
+    if (!disk.isMounted()) {
+        QSKIP("Only the superuser can mount a small file system");
+    }
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    // Room enough for the start to open the store for writing, too little for what the page stores.
+    const QString spare = QDir(dataDir()).filePath(QStringLiteral("spare"));
+    QVERIFY(TestFiles::write(spare, QByteArray(512 * 1024, 'x')));
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    QVERIFY(QFile::remove(spare));
+
+    // The page's saves answer false once the disk is full, and the log says why, once.
+    const int stored = startStoring(100, 20000);
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(stored >= 0 && stored < 100, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("opened read-only")), qPrintable(errors));
+    QCOMPARE(errors.count(QStringLiteral("A value cannot be saved in the database ") + databasePath()
+                 + QStringLiteral(": the disk is full\n")),
+        1);
+    QVERIFY(m_tavdesk->shutDown());
 }
 
 void TestTavdeskStore::testSecondWriterDuringStartsLosesNothing()

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <csignal>
 #include <memory>
 
 #include <QDir>
@@ -170,10 +171,13 @@ private slots:
     void testMailAnswerFollowsTheDesktop_data();
     void testMailAnswerFollowsTheDesktop();
     void testQuitWhileLinkPending();
+    void testEndRequestedWhileTheMailBoxShows();
 
 private:
     QSettings& settings();
     QString uuid();
+    /** Starts the program on a page that asks to open a mail address once loaded; the desktop's opener runs script. */
+    bool startWithMailCall(const QByteArray& script);
 
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_server;
@@ -554,13 +558,12 @@ void TestTavdeskWebUi::testMailAnswerFollowsTheDesktop()
     QVERIFY(m_tavdesk->shutDown());
 }
 
-void TestTavdeskWebUi::testQuitWhileLinkPending()
+bool TestTavdeskWebUi::startWithMailCall(const QByteArray& script)
 {
-    // The desktop's opener works on the address until the test has gone.
     QFile opener(m_tavdesk->profile().root() + QStringLiteral("/bin/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8() + "'\nwhile [ -d '"
-        + m_tavdesk->profile().root().toUtf8() + "' ]; do sleep 0.05; done\nexit 3\n");
+    if (!opener.open(QIODevice::WriteOnly | QIODevice::Truncate) || opener.write(script) != script.size()) {
+        return false;
+    }
     opener.close();
     m_server->setPage(QStringLiteral("/desktop_init/"),
         "<html><body><script>\n"
@@ -571,7 +574,14 @@ void TestTavdeskWebUi::testQuitWhileLinkPending()
         "};\n"
         "</script></body></html>");
     settings().setValue(QStringLiteral("webUiUrl"), m_server->url(QStringLiteral("/desktop_init/")).toString());
-    QVERIFY(m_tavdesk->start());
+    return m_tavdesk->start();
+}
+
+void TestTavdeskWebUi::testQuitWhileLinkPending()
+{
+    // The desktop's opener works on the address until the test has gone.
+    QVERIFY(startWithMailCall("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + m_tavdesk->openerRecordFile().toUtf8()
+        + "'\nwhile [ -d '" + m_tavdesk->profile().root().toUtf8() + "' ]; do sleep 0.05; done\nexit 3\n"));
     QTRY_VERIFY2_WITH_TIMEOUT(
         QFile::exists(m_tavdesk->openerRecordFile()), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
 
@@ -579,6 +589,23 @@ void TestTavdeskWebUi::testQuitWhileLinkPending()
     QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("ERROR: AddressSanitizer")),
         qPrintable(m_tavdesk->errorOutput()));
+}
+
+void TestTavdeskWebUi::testEndRequestedWhileTheMailBoxShows()
+{
+    // The desktop finds no mail client at once, and the box telling so stays until someone closes it.
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"), QStringLiteral("open"));
+    QVERIFY(startWithMailCall("#!/bin/sh\nexit 3\n"));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_tavdesk->errorOutput().contains(QLatin1String("no associated email clients")),
+        qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+
+    // Log-out: the box goes and the program ends in order.
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    // This thread's server answers the page while the program ends.
+    QTRY_VERIFY2_WITH_TIMEOUT(tavdesk.state() == QProcess::NotRunning, qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavdesk.exitCode(), 0);
 }
 
 QTEST_MAIN(TestTavdeskWebUi)
