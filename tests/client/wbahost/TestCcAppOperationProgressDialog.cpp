@@ -39,7 +39,9 @@ void TestCcAppOperationProgressDialog::testForm()
     QVERIFY(label);
     QCOMPARE(label->geometry(), QRect(30, 10, 280, 40));
     QVERIFY(label->wordWrap());
-    QVERIFY(label->text().contains(QStringLiteral("Updating to the latest version...")));
+    // It fetches the engine, not a new version of the program: the user is told that.
+    QVERIFY2(label->text().contains(QStringLiteral("Downloading the browser engine")), qPrintable(label->text()));
+    QVERIFY2(!label->text().contains(QStringLiteral("updat"), Qt::CaseInsensitive), qPrintable(label->text()));
     auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
     QVERIFY(bar);
     QCOMPARE(bar->geometry(), QRect(30, 60, 280, 21));
