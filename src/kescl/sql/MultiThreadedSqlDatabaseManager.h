@@ -16,6 +16,7 @@
 
 class QThread;
 class SqlDatabaseManager;
+class SqlStoreBusyWait;
 class SqlStoreCheck;
 
 /**
@@ -88,6 +89,8 @@ private:
     void startDeepCheck();
     void stopDeepCheck();
     QString checkFailedMark() const;
+    /** Removes the mark of damage found, when it is a plain file; anything else there stays. */
+    void removeCheckFailedMark() const;
 
     const QString m_filePath;
     const QString m_connectionBaseName;
@@ -113,6 +116,8 @@ private:
     // SQLite's busy time, as the driver waits it.
     const int m_busyTimeout = 5000;
     QStringList m_ownTables;
+    // Shared by every connection of the run.
+    std::unique_ptr<SqlStoreBusyWait> m_busyWait;
     std::unique_ptr<SqlStoreCheck> m_deepCheck;
     std::thread m_deepCheckThread;
 };
