@@ -153,6 +153,7 @@ private slots:
     void testRepairCutBeforeTheRenameIsFinished();
     void testFifoInTheFilesPlaceIsNotOpened();
     void testKeptCopiesAreFewPrivateAndSparse();
+    void testWriteLockOfAnotherConnectionIsWaitedForOnce();
 
 private:
     QStringList damagedCopies() const;
@@ -929,6 +930,37 @@ void TestMultiThreadedSqlDatabaseManager::testKeptCopiesAreFewPrivateAndSparse()
     // The newest three: those of the last runs.
     runs.sort();
     QCOMPARE(runs, (QStringList {QStringLiteral("<run 2>"), QStringLiteral("<run 3>"), QStringLiteral("<run 4>")}));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testWriteLockOfAnotherConnectionIsWaitedForOnce()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    {
+        // Another connection keeps the write lock: reading goes on, writing is refused.
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(path);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        WarningLog log;
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        const SqlSettingsTable table(manager);
+        for (int write = 0; write < 3; ++write) {
+            QVERIFY(!table.setValue(QStringLiteral("refused%1").arg(write), QStringLiteral("value")));
+        }
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("value"));
+        QCOMPARE(log.lines().filter(QStringLiteral("locked")).size(), 1);
+        QVERIFY2(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("write lock")),
+            qPrintable(log.lines().join(QLatin1Char('\n'))));
+
+        // Free again, writes go through at once.
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(table.setValue(QStringLiteral("after"), QStringLiteral("value")));
+        manager->closeAll();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)
