@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -122,8 +121,8 @@ bool copyPlainFile(const QString& from, const QString& to, QString* error)
     if (fd < 0) {
         return false;
     }
-    struct stat info = {};
-    const bool copied = ::fstat(fd, &info) == 0
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const bool copied = size >= 0
         && copyDurably(
             [fd](qint64 offset, char* data, int size) {
                 while (size > 0) {
@@ -144,7 +143,7 @@ bool copyPlainFile(const QString& from, const QString& to, QString* error)
                 }
                 return true;
             },
-            info.st_size, from, to, error);
+            qint64(size), from, to, error);
     ::close(fd);
     return copied;
 }

@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "kescl/sql/DamagedSqlFile.h"
+
 namespace
 {
 constexpr int kRetryMs = 20;
+constexpr int kRestorePages = 4;
 
 sqlite3_file* fileOf(sqlite3* connection)
 {
@@ -163,7 +166,14 @@ bool SqlStoreLock::restoreInto(sqlite3* source)
         m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
         return false;
     }
-    const int stepped = sqlite3_backup_step(backup, -1);
+    // In steps, all of one transaction: the journal holds every page the steps before changed.
+    int stepped = SQLITE_OK;
+    while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(backup, kRestorePages);
+        if (stepped == SQLITE_OK) {
+            DamagedSqlFile::reachStep("restoring");
+        }
+    }
     sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE) {
         m_error = QString::fromUtf8(sqlite3_errstr(stepped));

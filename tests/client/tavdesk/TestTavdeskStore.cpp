@@ -502,6 +502,9 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
         QTest::addRow("another database's log, %s", step.first) << step.second << false;
         QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true;
     }
+    // A store of more pages than go into the file at a time.
+    QTest::addRow("a damaged page beside the program's own log, while the new content goes into the file")
+        << QStringLiteral("restoring") << true;
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()

@@ -1,7 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <memory>
-#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -182,8 +181,9 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-shm"), "index"));
-    struct stat before = {};
-    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    // A program that has the file open, as another may have it during a repair.
+    QFile opened(path());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
     // Made alone in a folder of its own, under the store's name.
     const QString made = m_dir->filePath(QStringLiteral("new/db.sqlite"));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("new"))));
@@ -204,9 +204,9 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
     QVERIFY2(file.replaceWith(made, lock), qPrintable(file.errorString()));
     lock.release();
     // The same file, with the new content; no log of the old store is left to be played into it.
-    struct stat after = {};
-    QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
-    QCOMPARE(after.st_ino, before.st_ino);
+    QVERIFY(opened.seek(0));
+    QCOMPARE(opened.readAll(), TestFiles::read(path()));
+    opened.close();
     QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
     {
         QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
