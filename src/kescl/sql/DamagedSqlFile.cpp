@@ -89,7 +89,8 @@ bool copyDurably(const ReadAt& read, qint64 size, const QString& from, const QSt
             return false;
         }
         // A run of zeros is skipped, not written: the holes of a sparse file stay holes.
-        const bool zeros = std::all_of(chunk.cbegin(), chunk.cend(), [](char c) { return c == 0; });
+        static const QByteArray kZeros(int(kChunk), '\0');
+        const bool zeros = std::memcmp(chunk.constData(), kZeros.constData(), size_t(chunk.size())) == 0;
         if (zeros && target.seek(target.pos() + chunk.size())) {
             continue;
         }
