@@ -58,6 +58,15 @@ bool runOnThread(const std::function<void()>& work)
 }
 
 // Stores a value through a store of its own, closed again when it returns.
+// Another program's connection to the file at path, named "holder"; open unless it failed.
+QSqlDatabase otherConnection(const QString& path)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    other.setDatabaseName(path);
+    other.open();
+    return other;
+}
+
 bool storeValue(const QString& path, const QString& name, const QString& value)
 {
     const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QStringLiteral("writer"));
@@ -390,9 +399,8 @@ void TestMultiThreadedSqlDatabaseManager::testLockedFileIsLeftInPlace()
     QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
     {
         // Another program holds the file for itself: readers wait, then give up, and nothing moves.
-        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        holder.setDatabaseName(path);
-        QVERIFY(holder.open());
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
         QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -938,9 +946,8 @@ void TestMultiThreadedSqlDatabaseManager::testWriteLockOfAnotherConnectionIsWait
     QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
     {
         // Another connection keeps the write lock: reading goes on, writing is refused.
-        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        holder.setDatabaseName(path);
-        QVERIFY(holder.open());
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
