@@ -215,7 +215,8 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     // Something else in the mark's place cannot carry what the check beside a run finds: every
     // start then reads every page itself, so that damage is still repaired.
     const bool oddMark = !markedDamaged && (mark.exists() || mark.isSymLink());
-    if (oddMark) {
+    if (oddMark && !m_oddMarkLogged) {
+        m_oddMarkLogged = true;
         qWarning("%s is no plain file, so damage found beside a run cannot be marked in it: every page of the "
                  "database is read at the start",
             qUtf8Printable(checkFailedMark()));

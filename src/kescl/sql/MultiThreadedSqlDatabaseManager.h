@@ -111,6 +111,7 @@ private:
     bool m_waitedForLock = false;
     bool m_lockLogged = false;
     bool m_unopenedLogged = false;
+    bool m_oddMarkLogged = false;
     // The store is replaced at most once in a run.
     bool m_repairTried = false;
     // SQLite's busy time, as the driver waits it.
