@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -55,30 +56,39 @@ QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder)
 
 int TestSqlStores::overwriteLeafPage(const QString& path, const QString& table)
 {
-    // Looked up in a copy of the file alone: SQLite's program would write a log beside the file into it.
-    QTemporaryDir scratch;
-    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
-    if (!scratch.isValid() || !QFile::copy(path, copy)) {
-        return -1;
+    // Looked up in a copy of the file alone: SQLite's program would write a log beside the file into
+    // it. A copy taken while another program writes back its log may be torn: it is taken again.
+    QStringList leaves;
+    int pageSize = 0;
+    for (int attempt = 0; attempt < 10 && leaves.size() < 3; ++attempt) {
+        QTemporaryDir scratch;
+        const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+        if (!scratch.isValid() || !QFile::copy(path, copy)) {
+            return -1;
+        }
+        leaves = sqlite(copy,
+            QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                           "ORDER BY pageno")
+                .arg(table))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        pageSize = sqlite(copy, QStringLiteral("PRAGMA page_size")).toInt();
     }
-    const QStringList leaves = sqlite(copy,
-        QStringLiteral("SELECT pageno || ' ' || ncell FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
-                       "ORDER BY pageno")
-            .arg(table))
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const int pageSize = sqlite(copy, QStringLiteral("PRAGMA page_size")).toInt();
     if (leaves.size() < 3 || pageSize <= 0) {
         return -1;
     }
     // Neither the first nor the last: rows before and after it still read.
     const QStringList leaf = leaves.at(leaves.size() / 2).split(QLatin1Char(' '));
     const int page = leaf.value(0).toInt();
-    QByteArray file = TestFiles::read(path);
-    if (page < 2 || qint64(page) * pageSize > file.size()) {
+    if (page < 2 || qint64(page) * pageSize > QFileInfo(path).size()) {
         return -1;
     }
-    file.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xa5'));
-    return TestFiles::write(path, file) ? leaf.value(1).toInt() : -1;
+    // Written in place, as a failing disk would: another program may have the file open meanwhile.
+    QFile damaged(path);
+    if (!damaged.open(QIODevice::ReadWrite) || !damaged.seek(qint64(page - 1) * pageSize)
+        || damaged.write(QByteArray(pageSize, '\xa5')) != pageSize || !damaged.flush()) {
+        return -1;
+    }
+    return leaf.value(1).toInt();
 }
 
 QStringList TestSqlStores::settingsInFileAlone(const QString& path)
@@ -95,10 +105,26 @@ QStringList TestSqlStores::settingsInFileAlone(const QString& path)
 namespace
 {
 const char* const kSecondProgram = R"py(
-import os, signal, sqlite3, sys
+import os, signal, sqlite3, sys, time
 path, mode = sys.argv[1], sys.argv[2]
 stop = []
 signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
+if mode == 'each':
+    # As a scheduled job does: a connection of its own for every row, closed once it is committed.
+    n = 0
+    print('writing', flush=True)
+    while not stop:
+        try:
+            each = sqlite3.connect(path, timeout=60, isolation_level=None)
+            each.execute('CREATE TABLE IF NOT EXISTS Visits (Id INTEGER PRIMARY KEY, Note TEXT)')
+            each.execute('INSERT INTO Visits (Note) VALUES (?)', ('visit %d' % n,))
+            each.close()
+            n += 1
+        except sqlite3.Error as error:
+            print(error, file=sys.stderr, flush=True)
+        time.sleep(0.005)
+    print('committed %d' % n, flush=True)
+    sys.exit(0)
 con = sqlite3.connect(path, timeout=60, isolation_level=None)
 if mode == 'open':
     con.execute('SELECT count(*) FROM sqlite_master').fetchall()
@@ -138,6 +164,17 @@ print('committed %d' % n, flush=True)
 con.close()
 )py";
 } // namespace
+
+std::unique_ptr<TestChildProcess> TestSqlStores::startShell(const QString& path)
+{
+    auto shell = std::make_unique<TestChildProcess>(
+        QStringLiteral("sqlite3"), QStringList {path}, QProcessEnvironment::systemEnvironment());
+    shell->process().write("SELECT 'ready';\n");
+    if (shell->waitForLine(QStringLiteral("ready")).isEmpty()) {
+        return nullptr;
+    }
+    return shell;
+}
 
 std::unique_ptr<TestChildProcess> TestSqlStores::startSecondProgram(const QString& path, const QString& mode)
 {

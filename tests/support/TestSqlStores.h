@@ -25,9 +25,17 @@ public:
      * file's exclusive lock, prints "locked" and keeps it until asked to end; "open" reads it
      * once, prints "open" and keeps its connection until asked to end. "drop" leaves a log of its
      * own that renames the table Updates to UpdatesOld and adds the row "w-log", then ends
-     * without writing the log back.
+     * without writing the log back. "each" commits rows to the table Visits one by one, each
+     * through a connection of its own that it closes at once, until asked to end, then prints
+     * "committed <n>".
      */
     static std::unique_ptr<TestChildProcess> startSecondProgram(const QString& path, const QString& mode);
+    /**
+     * The sqlite3 program at its prompt on the store at path, once it has answered a first
+     * command: the file is open, nothing of it read and no lock held. Commands go to its input;
+     * null when it did not answer.
+     */
+    static std::unique_ptr<TestChildProcess> startShell(const QString& path);
     /** What the sqlite3 program prints for sql on the file at path, trimmed. */
     static QString sqlite(const QString& path, const QString& sql);
     /** The write-ahead log of another database, made in folder, as a copy taken while its writer was open. */

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,12 +21,14 @@
 #include <QVector>
 
 #include "kescl/sql/SqlStoreFiles.h"
+#include "kescl/sql/SqlStoreLock.h"
 
 namespace
 {
 const QString kUnfinishedInfix = QStringLiteral(".unfinished-");
 const QString kKeptInfix = QStringLiteral(".damaged-");
 const QString kReplacementSuffix = QStringLiteral(".replacement");
+const QString kCopyNumberName = QStringLiteral("copy-number");
 constexpr int kKeptCopies = 3;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -61,33 +64,38 @@ bool isTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Reads size bytes at offset into data; bytes past the end read as zeros.
+using ReadAt = std::function<bool(qint64 offset, char* data, int size)>;
+
 // Written through a file that is flushed to the disk before it takes the name: a copy that a kill
 // cut short never carries the final name.
-bool copyDurably(const QString& from, const QString& to, QString* error)
+bool copyDurably(const ReadAt& read, qint64 size, const QString& from, const QString& to, QString* error)
 {
-    QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1 cannot be read: %2").arg(from, source.errorString());
+    if (size < 0) {
+        *error = QStringLiteral("The size of %1 cannot be told").arg(from);
         return false;
     }
+    QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1 cannot be made: %2").arg(to, target.errorString());
         return false;
     }
     constexpr qint64 kChunk = 1 << 16;
-    const qint64 size = source.size();
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kChunk);
+    QByteArray chunk;
+    for (qint64 offset = 0; offset < size; offset += kChunk) {
+        chunk.resize(int(std::min(kChunk, size - offset)));
+        if (!read(offset, chunk.data(), chunk.size())) {
+            *error = QStringLiteral("%1 cannot be read").arg(from);
+            return false;
+        }
         // A run of zeros is skipped, not written: the holes of a sparse file stay holes.
-        const bool zeros = !chunk.isEmpty() && std::all_of(chunk.cbegin(), chunk.cend(), [](char c) { return c == 0; });
+        static const QByteArray kZeros(int(kChunk), '\0');
+        const bool zeros = std::memcmp(chunk.constData(), kZeros.constData(), size_t(chunk.size())) == 0;
         if (zeros && target.seek(target.pos() + chunk.size())) {
             continue;
         }
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("%1 cannot be copied to %2: %3")
-                         .arg(from, to,
-                             source.error() != QFileDevice::NoError ? source.errorString() : target.errorString());
+        if (target.write(chunk) != chunk.size()) {
+            *error = QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, target.errorString());
             return false;
         }
     }
@@ -106,6 +114,72 @@ bool copyDurably(const QString& from, const QString& to, QString* error)
     }
     return true;
 }
+
+// A plain file only, opened without waiting: a FIFO in a journal's place is no journal.
+bool copyPlainFile(const QString& from, const QString& to, QString* error)
+{
+    const int fd = SqlStoreFiles::openPlainFile(from, O_RDONLY, error);
+    if (fd < 0) {
+        return false;
+    }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const bool copied = size >= 0
+        && copyDurably(
+            [fd](qint64 offset, char* data, int size) {
+                while (size > 0) {
+                    const ssize_t got = ::pread(fd, data, size_t(size), off_t(offset));
+                    if (got < 0 && errno == EINTR) {
+                        continue;
+                    }
+                    if (got < 0) {
+                        return false;
+                    }
+                    if (got == 0) {
+                        std::fill(data, data + size, '\0');
+                        return true;
+                    }
+                    data += got;
+                    offset += got;
+                    size -= int(got);
+                }
+                return true;
+            },
+            qint64(size), from, to, error);
+    ::close(fd);
+    return copied;
+}
+
+// The number a kept copy carries in its folder; 0 for one without, as earlier versions kept them.
+qint64 copyNumber(const QString& folder)
+{
+    QString error;
+    const int fd = SqlStoreFiles::openPlainFile(QDir(folder).filePath(kCopyNumberName), O_RDONLY, &error);
+    if (fd < 0) {
+        return 0;
+    }
+    char text[32] = {};
+    const ssize_t got = ::read(fd, text, sizeof(text) - 1);
+    ::close(fd);
+    return got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+}
+
+// The kept copies of filePath: folders named with the time of their making.
+QStringList keptFolders(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    QDir folder = file.absoluteDir();
+    static const QRegularExpression name(QStringLiteral("^\\d{8}T\\d{6}Z(?:-(\\d+))?$"));
+    const QString prefix = file.fileName() + kKeptInfix;
+    QStringList folders;
+    for (const QString& entry : folder.entryList(
+             {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QFileInfo info(folder.filePath(entry));
+        if (name.match(entry.mid(prefix.size())).hasMatch() && info.isDir() && !info.isSymLink()) {
+            folders << info.filePath();
+        }
+    }
+    return folders;
+}
 } // namespace
 
 DamagedSqlFile::DamagedSqlFile(const QString& filePath)
@@ -113,7 +187,7 @@ DamagedSqlFile::DamagedSqlFile(const QString& filePath)
 {
 }
 
-bool DamagedSqlFile::keepAside(const QDateTime& when)
+bool DamagedSqlFile::keepAside(const QDateTime& when, SqlStoreLock& lock)
 {
     m_keptPath.clear();
     m_error.clear();
@@ -122,7 +196,18 @@ bool DamagedSqlFile::keepAside(const QDateTime& when)
         m_error = QStringLiteral("A folder beside %1 cannot be made: %2").arg(m_filePath, unfinished.errorString());
         return false;
     }
-    if (!copyInto(unfinished.path())) {
+    if (!copyInto(unfinished.path(), lock)) {
+        return false;
+    }
+    // Counted, not dated: a clock set back names a copy as if it were the oldest.
+    qint64 number = 0;
+    for (const QString& kept : keptFolders(m_filePath)) {
+        number = std::max(number, copyNumber(kept));
+    }
+    QSaveFile numberFile(QDir(unfinished.path()).filePath(kCopyNumberName));
+    if (!numberFile.open(QIODevice::WriteOnly) || numberFile.write(QByteArray::number(number + 1) + '\n') < 0
+        || !numberFile.commit() || !QFile::setPermissions(numberFile.fileName(), kPrivateFile)) {
+        m_error = QStringLiteral("%1 cannot be written: %2").arg(numberFile.fileName(), numberFile.errorString());
         return false;
     }
     reachStep("copied");
@@ -152,7 +237,7 @@ bool DamagedSqlFile::copyKept(const QString& folder)
     }
     for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
         const QString kept = QDir(m_keptPath).filePath(name + suffix);
-        if (QFileInfo(kept).isFile() && !copyDurably(kept, QDir(folder).filePath(name + suffix), &m_error)) {
+        if (QFileInfo(kept).isFile() && !copyPlainFile(kept, QDir(folder).filePath(name + suffix), &m_error)) {
             return false;
         }
     }
@@ -164,17 +249,12 @@ QString DamagedSqlFile::keptPath() const
     return m_keptPath;
 }
 
-bool DamagedSqlFile::replaceWith(const QString& newFile)
+bool DamagedSqlFile::replaceWith(const QString& newFile, SqlStoreLock& lock)
 {
     m_error.clear();
-    // The new file gets the old one's permissions; SQLite gives them to the journals it makes.
-    if (QFileInfo::exists(m_filePath) && !QFile::setPermissions(newFile, QFile::permissions(m_filePath))) {
-        m_error = QStringLiteral("The permissions of %1 cannot be set").arg(newFile);
-        return false;
-    }
     // From here on the new store lies ready under a name that a later run finishes the repair
-    // with: a cut between removing the old journals and the rename loses none of the rows that
-    // only the old log held, which the new store carries.
+    // with: a cut between removing the old journals and the end of the restore loses none of the
+    // rows that only the old log held, which the new store carries.
     const QString ready = m_filePath + kReplacementSuffix;
     QDir(ready).removeRecursively();
     QFile::remove(ready);
@@ -185,10 +265,10 @@ bool DamagedSqlFile::replaceWith(const QString& newFile)
     }
     syncFolder(QFileInfo(m_filePath).absolutePath());
     reachStep("made");
-    return finishReplacement();
+    return finishReplacement(lock);
 }
 
-bool DamagedSqlFile::finishReplacement()
+bool DamagedSqlFile::finishReplacement(SqlStoreLock& lock)
 {
     const QString ready = m_filePath + kReplacementSuffix;
     const QString made = QDir(ready).filePath(QFileInfo(m_filePath).fileName());
@@ -203,14 +283,13 @@ bool DamagedSqlFile::finishReplacement()
             return false;
         }
     }
+    syncFolder(QFileInfo(m_filePath).absolutePath());
     reachStep("journals-removed");
-    // One step that takes the old file's name: there is always a whole file under it.
-    if (std::rename(QFile::encodeName(made).constData(), QFile::encodeName(m_filePath).constData()) != 0) {
-        m_error = QStringLiteral("%1 cannot be renamed to %2: %3")
-                      .arg(made, m_filePath, QString::fromLocal8Bit(std::strerror(errno)));
+    // Into the store's own file, in one transaction: a cut leaves the old content or the new.
+    if (!lock.restoreFrom(made)) {
+        m_error = QStringLiteral("%1 cannot be put into %2: %3").arg(made, m_filePath, lock.errorString());
         return false;
     }
-    syncFolder(QFileInfo(m_filePath).absolutePath());
     reachStep("replaced");
     QDir(ready).removeRecursively();
     return true;
@@ -262,32 +341,36 @@ QString DamagedSqlFile::unfinishedFolderTemplate(const QString& filePath)
     return filePath + kUnfinishedInfix + QStringLiteral("XXXXXX");
 }
 
-void DamagedSqlFile::removeOldCopies(const QString& filePath)
+void DamagedSqlFile::removeOldCopies(const QString& filePath, const QString& keptPath)
 {
-    const QFileInfo file(filePath);
-    QDir folder = file.absoluteDir();
-    static const QRegularExpression name(QStringLiteral("^\\d{8}T\\d{6}Z(?:-(\\d+))?$"));
     struct Copy
     {
+        qint64 number;
         QString time;
-        int n;
+        int second;
         QString path;
     };
     QVector<Copy> copies;
-    const QString prefix = file.fileName() + kKeptInfix;
-    for (const QString& entry : folder.entryList(
-             {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = name.match(entry.mid(prefix.size()));
-        const QFileInfo info(folder.filePath(entry));
-        if (match.hasMatch() && info.isDir() && !info.isSymLink()) {
-            const int n = match.captured(1).isEmpty() ? 1 : match.captured(1).toInt();
-            copies.append({entry.mid(prefix.size(), 16), n, info.filePath()});
+    const QString kept = QFileInfo(keptPath).absoluteFilePath();
+    const QString prefix = QFileInfo(filePath).fileName() + kKeptInfix;
+    static const QRegularExpression secondCopy(QStringLiteral("-(\\d+)$"));
+    for (const QString& folder : keptFolders(filePath)) {
+        if (QFileInfo(folder).absoluteFilePath() == kept) {
+            continue;
         }
+        const QString name = QFileInfo(folder).fileName();
+        const QRegularExpressionMatch second = secondCopy.match(name);
+        copies.append({copyNumber(folder), name.mid(prefix.size(), 16),
+            second.hasMatch() ? second.captured(1).toInt() : 1, folder});
     }
-    // Newest first: by the time in the name, then by the number of a second copy of one second.
-    std::sort(copies.begin(), copies.end(),
-        [](const Copy& a, const Copy& b) { return a.time != b.time ? a.time > b.time : a.n > b.n; });
-    for (int i = kKeptCopies; i < copies.size(); ++i) {
+    // Newest first: by number; copies of earlier versions, without one, by the time in their names.
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        if (a.number != b.number) {
+            return a.number > b.number;
+        }
+        return a.time != b.time ? a.time > b.time : a.second > b.second;
+    });
+    for (int i = kKeptCopies - (keptPath.isEmpty() ? 0 : 1); i < copies.size(); ++i) {
         QDir(copies[i].path).removeRecursively();
     }
 }
@@ -315,7 +398,7 @@ QString DamagedSqlFile::freeName(const QDateTime& when) const
     return name;
 }
 
-bool DamagedSqlFile::copyInto(const QString& folder)
+bool DamagedSqlFile::copyInto(const QString& folder, SqlStoreLock& lock)
 {
     const QString name = QFileInfo(m_filePath).fileName();
     QStringList suffixes = SqlStoreFiles::companionSuffixes();
@@ -326,7 +409,13 @@ bool DamagedSqlFile::copyInto(const QString& folder)
         if (!original.isFile() || original.isSymLink()) {
             continue;
         }
-        if (!copyDurably(original.filePath(), QDir(folder).filePath(name + suffix), &m_error)) {
+        const QString to = QDir(folder).filePath(name + suffix);
+        // The file itself through the lock: closing a descriptor of it of our own would let go of the lock.
+        const bool copied = suffix.isEmpty()
+            ? copyDurably([&lock](qint64 offset, char* data, int size) { return lock.read(offset, data, size); },
+                lock.size(), original.filePath(), to, &m_error)
+            : copyPlainFile(original.filePath(), to, &m_error);
+        if (!copied) {
             return false;
         }
         reachStep("copying");

@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QString>
 
+class SqlStoreLock;
+
 /**
- * The files of a SQLite store that is to be replaced: kept aside byte for byte, the file with its
- * journals, in one folder beside it that carries the time, and then replaced by a new file. At every
- * moment either the old store is in place or its kept copy is complete. One thread.
+ * The files of a SQLite store that is to be repaired: kept aside byte for byte, the file with its
+ * journals, in one folder beside it that carries the time and a number that counts the copies,
+ * and then given the content of a new store in place. At every moment either the old store is in
+ * place or its kept copy is complete. All of it under the store's lock. One thread.
  */
 class DamagedSqlFile
 {
@@ -16,27 +19,33 @@ public:
     explicit DamagedSqlFile(const QString& filePath);
 
     /**
-     * Copies the file and its journals into a folder made under a temporary name and renamed into
-     * place once complete; the originals stay as they are. False, with errorString, when it failed.
+     * Copies the file, read through its held lock, and its journals into a folder made under a
+     * temporary name and renamed into place once complete; the originals stay as they are. The
+     * copy is numbered past every copy kept before it. False, with errorString, when it failed.
      */
-    bool keepAside(const QDateTime& when);
+    bool keepAside(const QDateTime& when, SqlStoreLock& lock);
     /** Copies the kept file and its log into folder, to be read there. */
     bool copyKept(const QString& folder);
     /** The folder that holds the kept copy. */
     QString keptPath() const;
     /**
-     * Puts the store file newFile, which has no journals and lies alone, under the store's file
-     * name, in a folder of its own on the same file system, in the kept one's place, with its permissions: its folder
-     * first takes a name beside the store that a later run finishes a cut-short repair with; then the old journals go,
-     * so that no log of the old store is ever played into the new one, and newFile takes the store's name.
+     * Gives the store the content of newFile, a store without journals that lies alone in a folder
+     * of its own on the same file system: its folder first takes a name beside the store that a
+     * later run finishes a cut-short repair with; then the old journals go, so that no log of the
+     * old store is ever played into the new content, and the content goes into the store's own
+     * file through SQLite, under the held lock. The file itself is never swapped: another
+     * program that has it open reads and writes the new content.
      */
-    bool replaceWith(const QString& newFile);
+    bool replaceWith(const QString& newFile, SqlStoreLock& lock);
     /** Finishes a replacement that a kill cut short, whose new store lies ready beside the store. */
-    bool finishReplacement();
+    bool finishReplacement(SqlStoreLock& lock);
     /** Whether a replacement that was cut short lies ready beside filePath. */
     static bool hasReadyReplacement(const QString& filePath);
-    /** Removes the kept copies of filePath but the three newest. */
-    static void removeOldCopies(const QString& filePath);
+    /**
+     * Removes the kept copies of filePath but the three newest by their numbers, whatever time
+     * their names carry; keptPath, the copy just made, always stays.
+     */
+    static void removeOldCopies(const QString& filePath, const QString& keptPath);
     /** Marks a step of a repair; test builds can end the process there. */
     static void reachStep(const char* step);
     QString errorString() const;
@@ -48,7 +57,7 @@ public:
 
 private:
     QString freeName(const QDateTime& when) const;
-    bool copyInto(const QString& folder);
+    bool copyInto(const QString& folder, SqlStoreLock& lock);
 
     const QString m_filePath;
     QString m_keptPath;

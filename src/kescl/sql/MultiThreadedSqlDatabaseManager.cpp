@@ -3,7 +3,9 @@
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +17,7 @@
 
 #include "kescl/sql/DamagedSqlFile.h"
 #include "kescl/sql/SqlDatabaseManager.h"
+#include "kescl/sql/SqlStoreBusyWait.h"
 #include "kescl/sql/SqlStoreCheck.h"
 #include "kescl/sql/SqlStoreFiles.h"
 #include "kescl/sql/SqlStoreLock.h"
@@ -25,6 +28,7 @@ MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
     : QObject(parent)
     , m_filePath(filePath)
     , m_connectionBaseName(connectionBaseName)
+    , m_busyWait(std::make_unique<SqlStoreBusyWait>(filePath, m_busyTimeout))
 {
 }
 
@@ -152,6 +156,9 @@ void MultiThreadedSqlDatabaseManager::openConnection(SqlDatabaseManager& manager
             return;
         }
     }
+    if (manager.isOpen()) {
+        m_busyWait->attach(manager.database());
+    }
     if (manager.isOpen() && manager.isReadOnly() && !m_keepUnwritten) {
         m_keepUnwritten = true;
         qWarning("The database %s cannot be written (%s): it was opened read-only, and changes are not kept",
@@ -183,6 +190,13 @@ QString MultiThreadedSqlDatabaseManager::checkFailedMark() const
     return m_filePath + QStringLiteral(".check-failed");
 }
 
+void MultiThreadedSqlDatabaseManager::removeCheckFailedMark() const
+{
+    if (!SqlStoreFiles::isNoPlainFile(checkFailedMark()) && !QFileInfo(checkFailedMark()).isSymLink()) {
+        QFile::remove(checkFailedMark());
+    }
+}
+
 void MultiThreadedSqlDatabaseManager::checkFile()
 {
     DamagedSqlFile::removeLeftovers(m_filePath);
@@ -191,18 +205,28 @@ void MultiThreadedSqlDatabaseManager::checkFile()
         // log's among them, and the old store is kept aside.
         SqlStoreLock lock(m_filePath);
         DamagedSqlFile file(m_filePath);
-        if (lock.acquire(m_waitedForLock ? 0 : m_busyTimeout) && file.finishReplacement()) {
+        if (lock.acquire(m_waitedForLock ? 0 : m_busyTimeout) && file.finishReplacement(lock)) {
             qWarning("The database %s was replaced by the new one that a repair cut short had made",
                 qUtf8Printable(m_filePath));
         }
     }
-    const bool markedDamaged = QFileInfo(checkFailedMark()).isFile();
+    const QFileInfo mark(checkFailedMark());
+    const bool markedDamaged = mark.isFile() && !mark.isSymLink();
+    // Something else in the mark's place cannot carry what the check beside a run finds: every
+    // start then reads every page itself, so that damage is still repaired.
+    const bool oddMark = !markedDamaged && (mark.exists() || mark.isSymLink());
+    if (oddMark && !m_oddMarkLogged) {
+        m_oddMarkLogged = true;
+        qWarning("%s is no plain file, so damage found beside a run cannot be marked in it: every page of the "
+                 "database is read at the start",
+            qUtf8Printable(checkFailedMark()));
+    }
     SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
     check.setBusyTimeout(m_waitedForLock ? 0 : m_busyTimeout);
     m_waitedForLock = true;
     // Every page is read at start only where there is reason to: a log left by a run that ended
     // abruptly, or damage that the last run found. Else that waits for a thread of its own.
-    const bool deep = markedDamaged || SqlStoreFiles::hasLog(m_filePath);
+    const bool deep = markedDamaged || oddMark || SqlStoreFiles::hasLog(m_filePath);
     check.setDeep(deep);
     const SqlStoreCheck::Verdict verdict = check.run();
     m_unavailable = false;
@@ -234,7 +258,7 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     case SqlStoreCheck::Verdict::Sound:
         m_fileChecked = true;
         if (markedDamaged) {
-            QFile::remove(checkFailedMark());
+            removeCheckFailedMark();
         }
         if (!deep) {
             startDeepCheck();
@@ -246,7 +270,7 @@ void MultiThreadedSqlDatabaseManager::checkFile()
         m_fileChecked = true;
         replaceFile(check.reason());
         if (!m_keepUnwritten) {
-            QFile::remove(checkFailedMark());
+            removeCheckFailedMark();
         }
         return;
     }
@@ -281,11 +305,11 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
         return;
     }
     DamagedSqlFile file(m_filePath);
-    if (!file.keepAside(QDateTime::currentDateTimeUtc())) {
+    if (!file.keepAside(QDateTime::currentDateTimeUtc(), lock)) {
         keepUnwritten(reason, QStringLiteral("its files cannot be kept aside (%1)").arg(file.errorString()), true);
         return;
     }
-    DamagedSqlFile::removeOldCopies(m_filePath);
+    DamagedSqlFile::removeOldCopies(m_filePath, file.keptPath());
     DamagedSqlFile::reachStep("kept");
     // Judged once more, now that nobody can change it, on a private copy of what was kept.
     QTemporaryDir scratch(DamagedSqlFile::unfinishedFolderTemplate(m_filePath));
@@ -328,7 +352,7 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
             true);
         return;
     }
-    if (!file.replaceWith(made)) {
+    if (!file.replaceWith(made, lock)) {
         keepUnwritten(reason,
             QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2)")
                 .arg(file.keptPath(), file.errorString()),
@@ -356,10 +380,17 @@ void MultiThreadedSqlDatabaseManager::startDeepCheck()
             const SqlStoreCheck::Verdict verdict = check->run();
             if (SqlStoreCheck::isUnusable(verdict)) {
                 // The store is in use now: it is repaired before any connection opens it next time.
-                QFile made(mark);
-                made.open(QIODevice::WriteOnly);
-                qWarning("The database %s is repaired at the next start: %s", qUtf8Printable(filePath),
-                    qUtf8Printable(check->reason()));
+                // Never waited for: the shut-down waits for this thread.
+                QString error;
+                const int fd = SqlStoreFiles::openPlainFile(mark, O_WRONLY | O_CREAT, &error);
+                if (fd >= 0) {
+                    ::close(fd);
+                    qWarning("The database %s is repaired at the next start: %s", qUtf8Printable(filePath),
+                        qUtf8Printable(check->reason()));
+                } else {
+                    qWarning("The database %s is damaged (%s), but that cannot be marked for the next start: %s",
+                        qUtf8Printable(filePath), qUtf8Printable(check->reason()), qUtf8Printable(error));
+                }
             }
         });
     } catch (const std::system_error&) {

@@ -16,6 +16,7 @@
 
 class QThread;
 class SqlDatabaseManager;
+class SqlStoreBusyWait;
 class SqlStoreCheck;
 
 /**
@@ -88,6 +89,8 @@ private:
     void startDeepCheck();
     void stopDeepCheck();
     QString checkFailedMark() const;
+    /** Removes the mark of damage found, when it is a plain file; anything else there stays. */
+    void removeCheckFailedMark() const;
 
     const QString m_filePath;
     const QString m_connectionBaseName;
@@ -108,11 +111,14 @@ private:
     bool m_waitedForLock = false;
     bool m_lockLogged = false;
     bool m_unopenedLogged = false;
+    bool m_oddMarkLogged = false;
     // The store is replaced at most once in a run.
     bool m_repairTried = false;
     // SQLite's busy time, as the driver waits it.
     const int m_busyTimeout = 5000;
     QStringList m_ownTables;
+    // Shared by every connection of the run.
+    std::unique_ptr<SqlStoreBusyWait> m_busyWait;
     std::unique_ptr<SqlStoreCheck> m_deepCheck;
     std::thread m_deepCheckThread;
 };

@@ -28,6 +28,13 @@ public:
      */
     static bool isNoPlainFile(const QString& path);
 
+    /**
+     * Opens path with the open(2) flags, never blocking and only as a plain file: a FIFO, a
+     * device, a folder or a link there is refused at once. A file it makes is private to the
+     * user. The descriptor, which blocks again as usual, or -1 with error.
+     */
+    static int openPlainFile(const QString& path, int flags, QString* error);
+
     /** Which of the log and its index were missing beside a file at one moment. */
     struct Missing
     {

@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "kescl/sql/DamagedSqlFile.h"
+
 namespace
 {
 constexpr int kRetryMs = 20;
+constexpr int kRestorePages = 4;
 
 sqlite3_file* fileOf(sqlite3* connection)
 {
@@ -87,6 +90,115 @@ void SqlStoreLock::release()
     }
     sqlite3_close(m_connection);
     m_connection = nullptr;
+}
+
+qint64 SqlStoreLock::size()
+{
+    sqlite3_file* const file = m_held ? fileOf(m_connection) : nullptr;
+    sqlite3_int64 size = 0;
+    if (!file || file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        return -1;
+    }
+    return size;
+}
+
+bool SqlStoreLock::read(qint64 offset, char* data, int size)
+{
+    sqlite3_file* const file = m_held ? fileOf(m_connection) : nullptr;
+    if (!file) {
+        m_error = QStringLiteral("the file is not locked");
+        return false;
+    }
+    // A short read fills the rest with zeros and says so; that is the end of the file.
+    const int result = file->pMethods->xRead(file, data, size, offset);
+    if (result != SQLITE_OK && result != SQLITE_IOERR_SHORT_READ) {
+        m_error = QString::fromUtf8(sqlite3_errstr(result));
+        return false;
+    }
+    return true;
+}
+
+bool SqlStoreLock::restoreFrom(const QString& sourcePath)
+{
+    m_error.clear();
+    if (!m_held) {
+        m_error = QStringLiteral("the file is not locked");
+        return false;
+    }
+    sqlite3* source = nullptr;
+    const int opened = sqlite3_open_v2(
+        QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const bool restored = opened == SQLITE_OK && restoreInto(source);
+    if (opened != SQLITE_OK) {
+        m_error = QString::fromUtf8(source ? sqlite3_errmsg(source) : sqlite3_errstr(opened));
+    }
+    sqlite3_close(source);
+    return restored;
+}
+
+bool SqlStoreLock::restoreInto(sqlite3* source)
+{
+    // A file that SQLite does not take for a database is no database to rewrite, so nothing of
+    // it that any connection could have read: emptied before anything reads it, it takes the new
+    // content as a new database would.
+    if (!hasDatabaseHeader()) {
+        sqlite3_file* const file = fileOf(m_connection);
+        if (!file || file->pMethods->xTruncate(file, 0) != SQLITE_OK
+            || file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
+            m_error = QStringLiteral("the damaged file cannot be emptied");
+            return false;
+        }
+    }
+    // The lock is already held at the level the connection asks for: its pager takes it over and,
+    // in exclusive locking mode, never lets go of it before the end. A header that counts more
+    // pages than the file holds is taken as it is, as the pages are all written anew.
+    // A rollback journal, not the log: every page goes in in one step, and other connections
+    // read the new content from the file itself once they have the lock.
+    const int result = sqlite3_exec(m_connection,
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA writable_schema=ON; PRAGMA journal_mode=DELETE", nullptr, nullptr,
+        nullptr);
+    if (result != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
+        return false;
+    }
+    sqlite3_backup* const backup = sqlite3_backup_init(m_connection, "main", source, "main");
+    if (!backup) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
+        return false;
+    }
+    // In steps, all of one transaction: the journal holds every page the steps before changed.
+    int stepped = SQLITE_OK;
+    while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(backup, kRestorePages);
+        if (stepped == SQLITE_OK) {
+            DamagedSqlFile::reachStep("restoring");
+        }
+    }
+    sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errstr(stepped));
+        return false;
+    }
+    return true;
+}
+
+bool SqlStoreLock::hasDatabaseHeader()
+{
+    static const QByteArray kMagic("SQLite format 3", 16);
+    const qint64 fileSize = size();
+    if (fileSize == 0) {
+        return true;
+    }
+    QByteArray header(100, '\0');
+    if (fileSize < header.size() || !read(0, header.data(), header.size()) || !header.startsWith(kMagic)) {
+        return false;
+    }
+    const int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    const auto version = [](char byte) {
+        return byte == 1 || byte == 2;
+    };
+    return powerOfTwo && version(header[18]) && version(header[19]);
 }
 
 QString SqlStoreLock::errorString() const

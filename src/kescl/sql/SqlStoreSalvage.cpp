@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/SqlStoreSalvage.h"
 
+#include <limits>
+#include <optional>
+
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +45,65 @@ QVector<SchemaEntry> readSchema(QSqlDatabase& source)
             query.value(3).toString()});
     }
     return entries;
+}
+
+// Whether the row ids of table read from id on: the seek there reads the pages it passes. *found
+// gets the first row id there.
+bool readsFrom(QSqlDatabase& source, const QString& table, qint64 id, qint64* found, bool* any)
+{
+    QSqlQuery probe(source);
+    probe.setForwardOnly(true);
+    probe.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= :id ORDER BY rowid LIMIT 1").arg(quoted(table)));
+    probe.bindValue(QStringLiteral(":id"), id);
+    if (!probe.exec()) {
+        return false;
+    }
+    *any = probe.next();
+    if (probe.lastError().isValid()) {
+        return false;
+    }
+    if (*any) {
+        *found = probe.value(0).toLongLong();
+    }
+    return true;
+}
+
+// The lowest row id from id on from which the table reads again, past the pages that do not:
+// looked for in growing steps, then narrowed down between the last step that did not read and
+// the first that did. None when nothing after id reads.
+std::optional<qint64> firstReadable(QSqlDatabase& source, const QString& table, qint64 id, qint64* found)
+{
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    bool any = false;
+    if (readsFrom(source, table, id, found, &any)) {
+        return any ? std::optional<qint64>(id) : std::nullopt;
+    }
+    // Distances as unsigned numbers: row ids span the whole signed range.
+    const quint64 room = quint64(kLast) - quint64(id);
+    qint64 failed = id;
+    qint64 reads = id;
+    for (quint64 step = 1;; step *= 2) {
+        reads = step > room ? kLast : qint64(quint64(id) + step);
+        if (readsFrom(source, table, reads, found, &any)) {
+            break;
+        }
+        failed = reads;
+        if (reads == kLast) {
+            return std::nullopt;
+        }
+    }
+    while (quint64(reads) - quint64(failed) > 1) {
+        const qint64 middle = qint64(quint64(failed) + (quint64(reads) - quint64(failed)) / 2);
+        if (readsFrom(source, table, middle, found, &any)) {
+            reads = middle;
+        } else {
+            failed = middle;
+        }
+    }
+    if (!readsFrom(source, table, reads, found, &any) || !any) {
+        return std::nullopt;
+    }
+    return reads;
 }
 
 // The table's indexes, SQLite's own for its keys among them: each lists the row ids of its table.
@@ -138,16 +200,39 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
     const QString rowSelect
         = QStringLiteral("SELECT rowid, %1 FROM %2").arg(quotedColumns.join(QStringLiteral(", ")), quoted(table));
     QSet<qint64> carried;
-    // The table in order, up to the first page that does not read.
-    {
+    // The table in row id order; past a page that does not read, on from the first row id from
+    // which it reads again.
+    const QString fromSelect = rowSelect + QStringLiteral(" WHERE rowid >= :from ORDER BY rowid");
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 found = from;
+    for (;;) {
         QSqlQuery rows(source);
         rows.setForwardOnly(true);
-        if (rows.exec(rowSelect)) {
+        rows.prepare(fromSelect);
+        rows.bindValue(QStringLiteral(":from"), from);
+        bool any = false;
+        qint64 last = from;
+        if (rows.exec()) {
             while (rows.next()) {
-                carried.insert(rows.value(0).toLongLong());
+                any = true;
+                last = rows.value(0).toLongLong();
+                carried.insert(last);
                 carryRow(target, table, columns, rows);
             }
         }
+        if (!rows.lastError().isValid()) {
+            break;
+        }
+        // A row that does not read is passed by one; rows that do end where a page does not.
+        const qint64 past = any ? last : std::max(found, from);
+        if (past == std::numeric_limits<qint64>::max()) {
+            break;
+        }
+        const std::optional<qint64> next = firstReadable(source, table, past + 1, &found);
+        if (!next) {
+            break;
+        }
+        from = *next;
     }
     // The rows after a bad page, found through the row ids that the table's indexes still list.
     for (const QString& index : indexesOf(source, table)) {

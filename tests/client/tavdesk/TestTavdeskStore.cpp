@@ -97,6 +97,13 @@ private slots:
     void testRepeatedDamageKeepsThreeCopies();
     void testForeignLogWithoutRoomIsNotPlayed();
     void testOwnLogThatRenamesATableIsPlayed();
+    void testOddMarkHangsNothingAndStopsNoRepair_data();
+    void testOddMarkHangsNothingAndStopsNoRepair();
+    void testWriterThatReconnectsLosesNothingToRepairs();
+    void testIdleShellDuringRepairLeavesACheckpointableStore();
+    void testClockSetBackKeepsTheNewCopy();
+    void testRowsOfATableWithoutIndexAreCarried();
+    void testWriteLockCostsOneWait();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -121,6 +128,15 @@ private:
     int startStoring(int count, int padding = 0, int first = 0);
     /** Stores count values in a run that is shut down; the rows they make. Later runs show the shipped page. */
     QStringList storeValues(int count, int padding = 0);
+
+    /** Fills a table of another program, keyed only by its row ids, with rows of 200 characters. */
+    bool fillOtherTable(const QString& table, int rows) const;
+    /** Damages a page of table that only reading every page finds, and has the next start read every page. */
+    int damageForNextStart(const QString& table) const;
+    /** How many of the settings rows values, "Name=Value", the store file alone holds. */
+    int valuesInFileAlone(const QStringList& values) const;
+    /** The rows of table in the store file alone. */
+    int rowsInFileAlone(const QString& table) const;
 
     std::unique_ptr<TestHttpServer> m_ui;
     std::unique_ptr<TestTlsCertificates> m_certificates;
@@ -466,12 +482,7 @@ void TestTavdeskStore::testDamagedPageIsHealed()
     QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")) && errors.contains(kept),
         qPrintable(errors));
     // Every value but those of the bad page is in the new store, as it was stored.
-    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
-    int carried = 0;
-    for (const QString& value : values) {
-        carried += rows.contains(value) ? 1 : 0;
-    }
-    QCOMPARE(carried, count - lost);
+    QCOMPARE(valuesInFileAlone(values), count - lost);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 
@@ -492,6 +503,9 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
         QTest::addRow("another database's log, %s", step.first) << step.second << false;
         QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true;
     }
+    // A store of more pages than go into the file at a time.
+    QTest::addRow("a damaged page beside the program's own log, while the new content goes into the file")
+        << QStringLiteral("restoring") << true;
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()
@@ -548,15 +562,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
     // only in the program's own log among them, and nothing unfinished.
     const Visit visit = runVisit();
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
-    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
-    int carried = 0;
-    for (const QString& value : values) {
-        carried += rows.contains(value) ? 1 : 0;
-    }
-    QCOMPARE(carried, count - lost);
-    for (const QString& value : logValues) {
-        QVERIFY2(rows.contains(value), qPrintable(value));
-    }
+    QCOMPARE(valuesInFileAlone(values), count - lost);
+    QCOMPARE(valuesInFileAlone(logValues), int(logValues.size()));
     QVERIFY(!damagedCopies().isEmpty());
     for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         QVERIFY2(!entry.contains(QLatin1String("unfinished")) && !entry.contains(QLatin1String("replacement")),
@@ -781,6 +788,245 @@ void TestTavdeskStore::testOwnLogThatRenamesATableIsPlayed()
     QVERIFY(damagedCopies().isEmpty());
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Value FROM Settings WHERE Name = 'w-log'")),
         QStringLiteral("in the log"));
+}
+
+bool TestTavdeskStore::fillOtherTable(const QString& table, int rows) const
+{
+    TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("CREATE TABLE %1 (Body TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %2) INSERT INTO %1 (Body) SELECT printf('%d%.200c', i, 'n') FROM n;")
+            .arg(table)
+            .arg(rows));
+    return rowsInFileAlone(table) == rows;
+}
+
+int TestTavdeskStore::damageForNextStart(const QString& table) const
+{
+    const int lost = TestSqlStores::overwriteLeafPage(databasePath(), table);
+    // As a run whose check found the damage leaves it.
+    return TestFiles::write(databasePath() + QStringLiteral(".check-failed"), QByteArray()) ? lost : -1;
+}
+
+int TestTavdeskStore::valuesInFileAlone(const QStringList& values) const
+{
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    int held = 0;
+    for (const QString& value : values) {
+        held += rows.contains(value) ? 1 : 0;
+    }
+    return held;
+}
+
+int TestTavdeskStore::rowsInFileAlone(const QString& table) const
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+    if (!scratch.isValid() || !QFile::copy(databasePath(), copy)) {
+        return -1;
+    }
+    bool ok = false;
+    const int rows = TestSqlStores::sqlite(copy, QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(&ok);
+    return ok ? rows : -1;
+}
+
+void TestTavdeskStore::testOddMarkHangsNothingAndStopsNoRepair_data()
+{
+    QTest::addColumn<bool>("fifo");
+
+    QTest::addRow("a FIFO") << true;
+    QTest::addRow("a folder") << false;
+}
+
+void TestTavdeskStore::testOddMarkHangsNothingAndStopsNoRepair()
+{
+    QFETCH(bool, fifo);
+
+    constexpr int count = 120;
+    const QStringList values = storeValues(count, 200);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QString mark = databasePath() + QStringLiteral(".check-failed");
+    QVERIFY(fifo ? TestFiles::makeFifo(mark) : QDir().mkpath(mark + QStringLiteral("/inside")));
+
+    // The damage is found and repaired all the same, the program ends on SIGTERM, and the odd
+    // thing at the mark's name is told once and left as it is.
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(
+        QTest::qWaitFor([this]() { return visitOfThisRun().saved; }, kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(QTest::qWaitFor([this]() { return damagedCopies().size() == 1; }, kWaitMs),
+        qPrintable(m_tavdesk->errorOutput()));
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(errors.count(QStringLiteral("db.sqlite.check-failed")), 1);
+    QVERIFY(fifo ? TestFiles::isSpecialFile(mark) : QFileInfo(mark + QStringLiteral("/inside")).isDir());
+    QCOMPARE(valuesInFileAlone(values), count - lost);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+
+    // Sound now: the next run keeps it as it is.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(!m_tavdesk->errorOutput().contains(QStringLiteral("repaired")));
+    QCOMPARE(damagedCopies().size(), 1);
+}
+
+void TestTavdeskStore::testWriterThatReconnectsLosesNothingToRepairs()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    const auto writer = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("each"));
+    QVERIFY2(!writer->waitForLine(QStringLiteral("writing")).isEmpty(), qPrintable(writer->errorOutput()));
+    QVERIFY(QTest::qWaitFor([this]() { return rowsInFileAlone(QStringLiteral("Visits")) > 0; }, kWaitMs));
+
+    // Every start repairs a page of another table while the other program commits row after row.
+    QString previous = first.stored;
+    for (int run = 0; run < 12; ++run) {
+        QVERIFY2(damageForNextStart(QStringLiteral("Photos")) > 0, qPrintable(QStringLiteral("run %1").arg(run)));
+        const Visit visit = runVisit();
+        const QString errors = m_tavdesk->errorOutput();
+        QVERIFY2(visit.saved, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("SQLite's quick check found damage")), qPrintable(errors));
+        QCOMPARE(visit.previous, previous);
+        previous = visit.stored;
+    }
+    writer->terminate();
+    const QString committed = writer->waitForLine(QStringLiteral("committed "));
+    QVERIFY2(!committed.isEmpty(), qPrintable(writer->errorOutput()));
+    QCOMPARE(QString::number(rowsInFileAlone(QStringLiteral("Visits"))), committed.mid(int(qstrlen("committed "))));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testIdleShellDuringRepairLeavesACheckpointableStore()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+
+    // The store is repaired under the open shell, which then stores a row and quits.
+    const Visit repaired = runVisit();
+    QVERIFY2(repaired.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(damagedCopies().size(), 1);
+    shell->process().write("INSERT INTO Settings (Name, Value) VALUES ('shell', 'at its prompt');\n"
+                           "SELECT 'inserted';\n");
+    QVERIFY2(!shell->waitForLine(QStringLiteral("inserted")).isEmpty(), qPrintable(shell->errorOutput()));
+    shell->process().write(".quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+    QVERIFY2(shell->errorOutput().isEmpty(), qPrintable(shell->errorOutput()));
+
+    // Every value is in the file alone after an orderly exit, and the store is sound.
+    constexpr int count = 105;
+    const QStringList values = storeValues(count);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QVERIFY2(rows.contains(value), qPrintable(value));
+    }
+    QVERIFY(rows.contains(QStringLiteral("shell=at its prompt")));
+    QVERIFY(rows.contains(QStringLiteral("js_lastVisit=") + repaired.stored));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA wal_checkpoint")), QStringLiteral("0|0|0"));
+}
+
+void TestTavdeskStore::testClockSetBackKeepsTheNewCopy()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto damageHeader = [this]() {
+        QByteArray damaged = TestFiles::read(databasePath());
+        damaged.replace(0, 32, QByteArray(32, '\0'));
+        return TestFiles::write(databasePath(), damaged);
+    };
+    for (int run = 0; run < 3; ++run) {
+        QVERIFY(damageHeader());
+        QVERIFY2(runVisit().saved, qPrintable(m_tavdesk->errorOutput()));
+    }
+    const QStringList before = damagedCopies();
+    QCOMPARE(before.size(), 3);
+
+    // Three years back, the new copy carries the earliest time of all and is still the newest.
+    m_tavdesk->setEnvironmentValue(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAV_LIBFAKETIME));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("FAKETIME"), QStringLiteral("-3y"));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("ASAN_OPTIONS"),
+        qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    QVERIFY(damageHeader());
+    const Visit setBack = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(setBack.saved, qPrintable(errors));
+    QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 3);
+    QStringList made = copies;
+    for (const QString& copy : before) {
+        made.removeAll(copy);
+    }
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made.first() < before.first(), qPrintable(made.first()));
+    QVERIFY2(errors.contains(QDir(dataDir()).filePath(made.first())), qPrintable(errors));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+
+    // With the clock right again, the copy made three years back is newer than the ones before it.
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("LD_PRELOAD"));
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("FAKETIME"));
+    QVERIFY(damageHeader());
+    QVERIFY2(runVisit().saved, qPrintable(m_tavdesk->errorOutput()));
+    copies = damagedCopies();
+    QCOMPARE(copies.size(), 3);
+    QVERIFY(copies.contains(made.first()));
+    QVERIFY(!copies.contains(before.first()) || !copies.contains(before.at(1)) || !copies.contains(before.at(2)));
+}
+
+void TestTavdeskStore::testRowsOfATableWithoutIndexAreCarried()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    constexpr int count = 6764;
+    QVERIFY(fillOtherTable(QStringLiteral("Notes"), count));
+    const int lost = damageForNextStart(QStringLiteral("Notes"));
+    QVERIFY(lost > 0);
+
+    // Every row that reads by its row id is carried, those after the bad page among them.
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    QCOMPARE(visit.previous, first.stored);
+    QCOMPARE(damagedCopies().size(), 1);
+    QCOMPARE(rowsInFileAlone(QStringLiteral("Notes")), count - lost);
+    QCOMPARE(
+        TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT max(rowid) FROM Notes")), QString::number(count));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testWriteLockCostsOneWait()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+    shell->process().write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+    QVERIFY2(!shell->waitForLine(QStringLiteral("held")).isEmpty(), qPrintable(shell->errorOutput()));
+
+    // One wait for the lock, then every value is refused at once; the log says why once.
+    constexpr int count = 20;
+    QCOMPARE(startStoring(count), 0);
+    const QString errors = m_tavdesk->errorOutput();
+    QCOMPARE(errors.count(QStringLiteral("db.sqlite")), 1);
+    QVERIFY2(errors.contains(QStringLiteral("locked")), qPrintable(errors));
+    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+    shell->process().write("ROLLBACK;\n.quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+
+    // Free again, values are stored.
+    QCOMPARE(startStoring(count), count);
+    QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include "kescl/sql/DamagedSqlFile.h"
+#include "kescl/sql/SqlStoreLock.h"
 #include "support/TestFiles.h"
 #include "support/TestReadOnlyMount.h"
 
@@ -27,13 +31,16 @@ private slots:
     void cleanup();
     void testFileAndJournalsAreKeptTogether();
     void testEarlierCopyOfTheSameSecondIsKept();
-    void testPruningKeepsTheNewestCopiesOfOneSecond();
+    void testPruningKeepsTheNewestCopies_data();
+    void testPruningKeepsTheNewestCopies();
     void testKeptFolderWithoutTheFileIsNoSourceToRepairFrom();
     void testUnwritableFolderKeepsNothing();
-    void testReplacementDropsTheOldJournals();
+    void testReplacementDropsTheOldJournalsAndKeepsTheFile();
     void testLeftoversOfAnUnfinishedRepairGo();
 
 private:
+    /** Keeps the store aside under its lock, as a repair does. */
+    bool keepAside(DamagedSqlFile& file, const QDateTime& when = kWhen);
     QString path() const;
     QString data() const;
 
@@ -50,6 +57,12 @@ void TestDamagedSqlFile::init()
 void TestDamagedSqlFile::cleanup()
 {
     m_dir.reset();
+}
+
+bool TestDamagedSqlFile::keepAside(DamagedSqlFile& file, const QDateTime& when)
+{
+    SqlStoreLock lock(path());
+    return lock.acquire(0) && file.keepAside(when, lock);
 }
 
 QString TestDamagedSqlFile::path() const
@@ -70,7 +83,7 @@ void TestDamagedSqlFile::testFileAndJournalsAreKeptTogether()
     QVERIFY(TestFiles::write(path() + QStringLiteral("-journal"), "journal"));
 
     DamagedSqlFile file(path());
-    QVERIFY2(file.keepAside(kWhen), qPrintable(file.errorString()));
+    QVERIFY2(keepAside(file), qPrintable(file.errorString()));
     // One folder with the time in its name holds the store as it was, a store that opens as such.
     const QString kept = m_dir->filePath(QStringLiteral("data/db.sqlite.damaged-20260304T050607Z"));
     QCOMPARE(file.keptPath(), kept);
@@ -88,26 +101,36 @@ void TestDamagedSqlFile::testEarlierCopyOfTheSameSecondIsKept()
 {
     QVERIFY(TestFiles::write(path(), "first"));
     DamagedSqlFile first(path());
-    QVERIFY(first.keepAside(kWhen));
+    QVERIFY(keepAside(first));
     QVERIFY(TestFiles::write(path(), "second"));
     DamagedSqlFile second(path());
-    QVERIFY(second.keepAside(kWhen));
+    QVERIFY(keepAside(second));
 
     QCOMPARE(second.keptPath(), first.keptPath() + QStringLiteral("-2"));
     QCOMPARE(TestFiles::read(first.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("first"));
     QCOMPARE(TestFiles::read(second.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("second"));
 }
 
-void TestDamagedSqlFile::testPruningKeepsTheNewestCopiesOfOneSecond()
+void TestDamagedSqlFile::testPruningKeepsTheNewestCopies_data()
 {
-    // Repairs that follow each other within one second, each pruning the old copies after it.
+    QTest::addColumn<int>("daysBetween");
+
+    QTest::addRow("repairs within one second") << 0;
+    QTest::addRow("a clock that goes back a year at each repair") << -365;
+}
+
+void TestDamagedSqlFile::testPruningKeepsTheNewestCopies()
+{
+    QFETCH(int, daysBetween);
+
+    // Repairs that follow each other, each pruning the old copies after it.
     QStringList kept;
     for (int repair = 1; repair <= 5; ++repair) {
         const QByteArray content = "damaged " + QByteArray::number(repair);
         QVERIFY(TestFiles::write(path(), content));
         DamagedSqlFile file(path());
-        QVERIFY2(file.keepAside(kWhen), qPrintable(file.errorString()));
-        DamagedSqlFile::removeOldCopies(path());
+        QVERIFY2(keepAside(file, kWhen.addDays(qint64(repair) * daysBetween)), qPrintable(file.errorString()));
+        DamagedSqlFile::removeOldCopies(path(), file.keptPath());
         // The copy just kept is never the one that goes.
         QCOMPARE(TestFiles::read(file.keptPath() + QStringLiteral("/db.sqlite")), content);
         kept << file.keptPath();
@@ -124,7 +147,7 @@ void TestDamagedSqlFile::testKeptFolderWithoutTheFileIsNoSourceToRepairFrom()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
     DamagedSqlFile file(path());
-    QVERIFY(file.keepAside(kWhen));
+    QVERIFY(keepAside(file));
     QVERIFY(QFile::remove(file.keptPath() + QStringLiteral("/db.sqlite")));
     const QString view = m_dir->filePath(QStringLiteral("view"));
     QVERIFY(!file.copyKept(view));
@@ -136,12 +159,15 @@ void TestDamagedSqlFile::testUnwritableFolderKeepsNothing()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
+    // Locked while it could still be written, as a repair finds it.
+    SqlStoreLock lock(path());
+    QVERIFY(lock.acquire(0));
     TestReadOnlyMount medium(data());
     if (!medium.isValid()) {
         QSKIP(qPrintable(medium.errorString()));
     }
     DamagedSqlFile file(path());
-    QVERIFY(!file.keepAside(kWhen));
+    QVERIFY(!file.keepAside(kWhen, lock));
     QVERIFY(file.keptPath().isEmpty());
     QVERIFY(file.errorString().contains(QStringLiteral("db.sqlite")));
     QCOMPARE(TestFiles::read(path()), QByteArray("damaged"));
@@ -149,23 +175,49 @@ void TestDamagedSqlFile::testUnwritableFolderKeepsNothing()
     QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
-void TestDamagedSqlFile::testReplacementDropsTheOldJournals()
+void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-wal"), "log"));
     QVERIFY(TestFiles::write(path() + QStringLiteral("-shm"), "index"));
+    // A program that has the file open, as another may have it during a repair.
+    QFile opened(path());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
     // Made alone in a folder of its own, under the store's name.
     const QString made = m_dir->filePath(QStringLiteral("new/db.sqlite"));
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("new"))));
-    QVERIFY(TestFiles::write(made, "new store"));
+    {
+        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+        store.setDatabaseName(made);
+        QVERIFY(store.open());
+        QSqlQuery query(store);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE Settings (Name TEXT, Value TEXT)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO Settings VALUES ('carried', 'yes')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("made"));
 
     DamagedSqlFile file(path());
-    QVERIFY(file.keepAside(kWhen));
-    QVERIFY2(file.replaceWith(made), qPrintable(file.errorString()));
-    QCOMPARE(TestFiles::read(path()), QByteArray("new store"));
-    // No log of the old store is left to be played into the new one, and the new one is as private.
+    SqlStoreLock lock(path());
+    QVERIFY(lock.acquire(0));
+    QVERIFY(file.keepAside(kWhen, lock));
+    QVERIFY2(file.replaceWith(made, lock), qPrintable(file.errorString()));
+    lock.release();
+    // The same file, with the new content; no log of the old store is left to be played into it.
+    QVERIFY(opened.seek(0));
+    QCOMPARE(opened.readAll(), TestFiles::read(path()));
+    opened.close();
     QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
+    {
+        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
+        store.setDatabaseName(path());
+        QVERIFY(store.open());
+        QSqlQuery query(store);
+        QVERIFY(query.exec(QStringLiteral("SELECT Value FROM Settings WHERE Name = 'carried'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("yes"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("restored"));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new"))));
     QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".replacement")));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
@@ -178,7 +230,7 @@ void TestDamagedSqlFile::testLeftoversOfAnUnfinishedRepairGo()
 {
     QVERIFY(TestFiles::write(path(), "store"));
     DamagedSqlFile kept(path());
-    QVERIFY(kept.keepAside(kWhen));
+    QVERIFY(keepAside(kept));
     const QString unfinished = m_dir->filePath(QStringLiteral("data/db.sqlite.unfinished-a1B2c3"));
     QVERIFY(QDir().mkpath(unfinished));
     QVERIFY(TestFiles::write(unfinished + QStringLiteral("/db.sqlite"), "half"));

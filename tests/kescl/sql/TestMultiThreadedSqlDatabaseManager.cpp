@@ -58,6 +58,15 @@ bool runOnThread(const std::function<void()>& work)
 }
 
 // Stores a value through a store of its own, closed again when it returns.
+// Another program's connection to the file at path, named "holder"; open unless it failed.
+QSqlDatabase otherConnection(const QString& path)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+    other.setDatabaseName(path);
+    other.open();
+    return other;
+}
+
 bool storeValue(const QString& path, const QString& name, const QString& value)
 {
     const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QStringLiteral("writer"));
@@ -153,6 +162,7 @@ private slots:
     void testRepairCutBeforeTheRenameIsFinished();
     void testFifoInTheFilesPlaceIsNotOpened();
     void testKeptCopiesAreFewPrivateAndSparse();
+    void testWriteLockOfAnotherConnectionIsWaitedForOnce();
 
 private:
     QStringList damagedCopies() const;
@@ -389,9 +399,8 @@ void TestMultiThreadedSqlDatabaseManager::testLockedFileIsLeftInPlace()
     QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
     {
         // Another program holds the file for itself: readers wait, then give up, and nothing moves.
-        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-        holder.setDatabaseName(path);
-        QVERIFY(holder.open());
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
         QSqlQuery lock(holder);
         QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
         QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -929,6 +938,36 @@ void TestMultiThreadedSqlDatabaseManager::testKeptCopiesAreFewPrivateAndSparse()
     // The newest three: those of the last runs.
     runs.sort();
     QCOMPARE(runs, (QStringList {QStringLiteral("<run 2>"), QStringLiteral("<run 3>"), QStringLiteral("<run 4>")}));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testWriteLockOfAnotherConnectionIsWaitedForOnce()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    {
+        // Another connection keeps the write lock: reading goes on, writing is refused.
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        WarningLog log;
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        const SqlSettingsTable table(manager);
+        for (int write = 0; write < 3; ++write) {
+            QVERIFY(!table.setValue(QStringLiteral("refused%1").arg(write), QStringLiteral("value")));
+        }
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("value"));
+        QCOMPARE(log.lines().filter(QStringLiteral("locked")).size(), 1);
+        QVERIFY2(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("write lock")),
+            qPrintable(log.lines().join(QLatin1Char('\n'))));
+
+        // Free again, writes go through at once.
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(table.setValue(QStringLiteral("after"), QStringLiteral("value")));
+        manager->closeAll();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)

@@ -1,6 +1,8 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,8 @@ private slots:
     void testHasLog();
     void testJournalsInUseAreKept();
     void testUnusedEmptyJournalsGo();
+    void testOnlyPlainFilesOpen_data();
+    void testOnlyPlainFilesOpen();
 
 private:
     QString path() const;
@@ -108,6 +112,48 @@ void TestSqlStoreFiles::testUnusedEmptyJournalsGo()
 
     SqlStoreFiles::removeUnusedJournals(path(), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
+}
+
+void TestSqlStoreFiles::testOnlyPlainFilesOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+
+    QTest::addRow("a plain file") << QStringLiteral("file") << true;
+    QTest::addRow("nothing yet") << QStringLiteral("none") << true;
+    QTest::addRow("a FIFO without a reader") << QStringLiteral("fifo") << false;
+    QTest::addRow("a folder") << QStringLiteral("folder") << false;
+    QTest::addRow("a link to a plain file") << QStringLiteral("link") << false;
+}
+
+void TestSqlStoreFiles::testOnlyPlainFilesOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+
+    const QString mark = path() + QStringLiteral(".mark");
+    if (kind == QLatin1String("file")) {
+        QVERIFY(TestFiles::write(mark, "x"));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(TestFiles::makeFifo(mark));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(mark));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(TestFiles::write(path(), "x"));
+        QVERIFY(QFile::link(path(), mark));
+    }
+    // Returns at once either way: a FIFO opened for writing would otherwise wait for a reader.
+    QString error;
+    const int fd = SqlStoreFiles::openPlainFile(mark, O_WRONLY | O_CREAT, &error);
+    QCOMPARE(fd >= 0, opens);
+    if (fd >= 0) {
+        QCOMPARE(::write(fd, "y", 1), ssize_t(1));
+        ::close(fd);
+        QVERIFY(QFileInfo(mark).isFile());
+    } else {
+        QVERIFY2(error.contains(QStringLiteral("no plain file")), qPrintable(error));
+        QVERIFY(kind != QLatin1String("link") || TestFiles::read(path()) == "x");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSqlStoreFiles)

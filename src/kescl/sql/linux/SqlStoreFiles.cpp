@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "kescl/sql/SqlStoreFiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +44,26 @@ bool SqlStoreFiles::isNoPlainFile(const QString& path)
         return false;
     }
     return !S_ISREG(info.st_mode);
+}
+
+int SqlStoreFiles::openPlainFile(const QString& path, int flags, QString* error)
+{
+    // Without O_NONBLOCK opening a FIFO waits for its other end, for ever if none comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = errno == ELOOP || errno == ENXIO || errno == EISDIR
+            ? QStringLiteral("%1 is no plain file").arg(path)
+            : QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("%1 is no plain file").arg(path);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 SqlStoreFiles::Missing SqlStoreFiles::missingJournals(const QString& filePath)

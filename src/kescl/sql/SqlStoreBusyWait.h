@@ -1,0 +1,30 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#pragma once
+
+#include <atomic>
+
+#include <QString>
+
+class QSqlDatabase;
+
+/**
+ * How long the store's connections wait for a lock that another program holds: the busy time
+ * once in a run, then not at all, so that a lock held for long costs one wait, not one for every
+ * statement. The log says so once. Any thread; it must outlive the connections it is given to.
+ */
+class SqlStoreBusyWait
+{
+public:
+    SqlStoreBusyWait(const QString& filePath, int busyTimeout);
+
+    /** Makes an open connection of the QSQLITE driver wait as above. */
+    void attach(const QSqlDatabase& database);
+
+private:
+    static int onBusy(void* self, int count);
+
+    const QString m_filePath;
+    const int m_busyTimeout;
+    std::atomic<bool> m_spent {false};
+};

@@ -1,0 +1,76 @@
+// Copyright (C) 2026 Brenmark Ltd.
+// SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <memory>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "kescl/sql/SqlStoreSalvage.h"
+#include "support/TestSqlStores.h"
+
+class TestSqlStoreSalvage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testEveryRowThatReadsIsCarried_data();
+    void testEveryRowThatReadsIsCarried();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSqlStoreSalvage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSqlStoreSalvage::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestSqlStoreSalvage::testEveryRowThatReadsIsCarried_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<int>("rows");
+
+    QTest::addRow("row ids alone, no index") << QStringLiteral("CREATE TABLE Notes (Body TEXT)") << 3000;
+    QTest::addRow("an index on the rows") << QStringLiteral("CREATE TABLE Notes (Body TEXT PRIMARY KEY)") << 3000;
+    QTest::addRow("row ids far apart") << QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT)")
+                                       << 3000;
+}
+
+void TestSqlStoreSalvage::testEveryRowThatReadsIsCarried()
+{
+    QFETCH(QString, create);
+    QFETCH(int, rows);
+
+    const QString damaged = m_dir->filePath(QStringLiteral("damaged.sqlite"));
+    const bool spread = create.contains(QStringLiteral("INTEGER PRIMARY KEY"));
+    TestSqlStores::sqlite(damaged,
+        create
+            + QStringLiteral("; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO Notes (%2Body) SELECT %3printf('%d%.200c', i, 'n') FROM n;")
+                  .arg(rows)
+                  .arg(spread ? QStringLiteral("Id, ") : QString())
+                  .arg(spread ? QStringLiteral("i * 1000000000000 - 4611686018427387904, ") : QString()));
+    QCOMPARE(TestSqlStores::sqlite(damaged, QStringLiteral("SELECT count(*) FROM Notes")), QString::number(rows));
+    const int lost = TestSqlStores::overwriteLeafPage(damaged, QStringLiteral("Notes"));
+    QVERIFY(lost > 0);
+
+    const QString made = m_dir->filePath(QStringLiteral("new/db.sqlite"));
+    SqlStoreSalvage salvage(damaged, made, QStringLiteral("salvage"));
+    QVERIFY2(salvage.run(), qPrintable(salvage.errorString()));
+    QCOMPARE(salvage.rowCount(), rows - lost);
+    QCOMPARE(TestSqlStores::sqlite(made, QStringLiteral("SELECT count(*) FROM Notes")), QString::number(rows - lost));
+    QCOMPARE(TestSqlStores::sqlite(made, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+QTEST_GUILESS_MAIN(TestSqlStoreSalvage)
+#include "TestSqlStoreSalvage.moc"
