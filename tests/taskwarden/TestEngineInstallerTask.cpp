@@ -129,6 +129,8 @@ private slots:
     void testProcPathAnswersAsTheDirectPath();
     void testGroupNobodyElseMayHold_data();
     void testGroupNobodyElseMayHold();
+    void testArgumentTheProgramReadsAsFolderOption_data();
+    void testArgumentTheProgramReadsAsFolderOption();
 
 private:
     /** Sends the engine installer with arguments through a service that runs inNamespace; its answer is result. */
@@ -794,6 +796,44 @@ void TestEngineInstallerTask::checkServiceInstallInGroupFolder(
             {m_signed, joinCommandLineArguments(arguments), QStringLiteral("1")}),
         environment);
     QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
+}
+
+void TestEngineInstallerTask::testArgumentTheProgramReadsAsFolderOption_data()
+{
+    QTest::addColumn<bool>("namesServiceFolderToo");
+    QTest::addRow("the option alone") << false;
+    QTest::addRow("after the service's folder") << true;
+}
+
+void TestEngineInstallerTask::testArgumentTheProgramReadsAsFolderOption()
+{
+    QFETCH(bool, namesServiceFolderToo);
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+    const QString other = m_probe->dir() + QStringLiteral("/Other Program %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(other, QStringLiteral("0:0"), QStringLiteral("755")));
+
+    // A program's argument ends at its first NUL: "/DIR" and a junk tail reach the installer as
+    // "/DIR", which takes the next argument as its folder.
+    std::string args = "/VERYSILENT ";
+    if (namesServiceFolderToo) {
+        args += "\"/DIR=" + m_target.toStdString() + "\" ";
+    }
+    args += std::string("/DIR", 4) + std::string(1, '\0') + "x \"" + other.toStdString() + "\"";
+    AdminTask task = makeCreateProcessTask(m_signed, QString(), true, 50);
+    task.createProcess.args = args;
+    task.type = AdminTaskType::UpdateApp;
+    QVERIFY(client.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+    QCOMPARE(result.id, 50u);
+    // An update that installs elsewhere is refused before it starts: nothing runs under the lock.
+    QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
+    QVERIFY2(!QFileInfo::exists(m_target + QStringLiteral("/.install-status")),
+        contents(m_target + QStringLiteral("/.install-status")).constData());
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)
