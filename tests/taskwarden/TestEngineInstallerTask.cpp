@@ -131,6 +131,7 @@ private slots:
     void testGroupNobodyElseMayHold();
     void testArgumentTheProgramReadsAsFolderOption_data();
     void testArgumentTheProgramReadsAsFolderOption();
+    void testFolderAboveInGroupOthersHold();
 
 private:
     /** Sends the engine installer with arguments through a service that runs inNamespace; its answer is result. */
@@ -834,6 +835,42 @@ void TestEngineInstallerTask::testArgumentTheProgramReadsAsFolderOption()
     QCOMPARE(QString::fromStdString(result.error), QStringLiteral("unknown"));
     QVERIFY2(!QFileInfo::exists(m_target + QStringLiteral("/.install-status")),
         contents(m_target + QStringLiteral("/.install-status")).constData());
+}
+
+void TestEngineInstallerTask::testFolderAboveInGroupOthersHold()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    if (!canMakeMountNamespace()) {
+        QSKIP("no private mount namespace can be made here, to give the service user and group files of its own");
+    }
+    const QString files = m_probe->dir() + QStringLiteral("/accounts-above-%1").arg(m_runs);
+    QVERIFY(QDir().mkpath(files));
+    const QString passwd = files + QStringLiteral("/passwd");
+    const QString group = files + QStringLiteral("/group");
+    const QString gshadow = files + QStringLiteral("/gshadow");
+    QVERIFY(write(
+        passwd, contents(QStringLiteral("/etc/passwd")) + "tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n"));
+    QVERIFY(write(group, contents(QStringLiteral("/etc/group")) + "tavowner:x:64000:\n"));
+    // Another user may take the owner's group: a member in the shadow group file.
+    QVERIFY(write(gshadow, contents(QStringLiteral("/etc/gshadow")) + "tavowner:!::daemon\n"));
+    QVERIFY(QFile::setPermissions(gshadow, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                        "mount --bind \"$3\" /etc/gshadow && shift 3 && exec \"$@\"");
+    const QStringList inNamespace {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+        QStringLiteral("sh"), QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow};
+    // The program folder is the owner's alone; the folder above it, which the group may write,
+    // lets that other user move it aside and put another in its place.
+    const QString above = m_probe->dir() + QStringLiteral("/Grouped Above %1").arg(m_runs);
+    const QString folder = above + QStringLiteral("/lib");
+    QVERIFY(makeProgramFolder(folder, QStringLiteral("64000:64000"), QStringLiteral("755")));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("64000:64000"), above}));
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("775"), above}));
+    const QStringList before = folderState(folder);
+    const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder};
+    checkServiceInstallInGroupFolder(inNamespace, arguments, QStringLiteral("result - 1"));
+    QCOMPARE(folderState(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)
