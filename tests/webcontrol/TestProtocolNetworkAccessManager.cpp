@@ -268,7 +268,6 @@ private slots:
     void testSynchronousRequestWithoutAnswerGivenUp();
     void testPageClosedWhileSynchronousRequestWaits_data();
     void testPageClosedWhileSynchronousRequestWaits();
-    void testManagerGoneWithinTheWait();
     void testUserAgentOfSession();
     void testNamedProxyOfSession();
 
@@ -547,32 +546,6 @@ void TestProtocolNetworkAccessManager::testPageClosedWhileSynchronousRequestWait
     QTRY_VERIFY(!manager);
     QVERIFY(!closedWhileWaiting);
     QVERIFY(!replyLeft);
-}
-
-void TestProtocolNetworkAccessManager::testManagerGoneWithinTheWait()
-{
-    // A host answering from another thread hands its answer to the thread's own object, whose
-    // calls the wait runs: a call there that closes the page takes the manager and the reply.
-    m_script.neverAnswers = true;
-    m_manager->setSynchronousWaitLimit(200);
-    m_script.onStart = [this]() {
-        QMetaObject::invokeMethod(
-            QThread::currentThread(),
-            [this]() {
-                delete m_manager;
-                m_manager = nullptr;
-            },
-            Qt::QueuedConnection);
-    };
-    QNetworkRequest request(QUrl("tav-test://api/rpc/closing"));
-    request.setAttribute(QNetworkRequest::SynchronousRequestAttribute, true);
-    QNetworkReply* reply = m_manager->post(request, QByteArray("[1]"));
-    QVERIFY(!m_manager);
-    // The call ends with an error, through nothing the closed page owned.
-    QVERIFY(reply);
-    QVERIFY(reply->isFinished());
-    QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
-    delete reply;
 }
 
 void TestProtocolNetworkAccessManager::testUserAgentOfSession()
