@@ -68,6 +68,13 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
         finish(AdminTaskResult::kErrorNotAvailable);
         return;
     }
+    // A program's argument ends at its first NUL: the program would read other arguments than
+    // those judged here (a folder option among them), so such a task runs nothing.
+    if (m_task.args.find('\0') != std::string::npos) {
+        m_refusal = "its arguments hold a NUL";
+        finish(AdminTaskResult::kErrorUnknown);
+        return;
+    }
     // Forward slashes for separators; a path with a NUL names no file at all.
     m_path = QDir::fromNativeSeparators(QString::fromStdString(m_task.exe));
     m_arguments = splitCommandLine(QString::fromStdString(m_task.args));

@@ -97,10 +97,33 @@ bool othersMayChange(const struct stat& info)
 }
 
 /**
- * Opens the folder as the superuser, one name at a time from the root without following a link,
- * and only when no user but its owner (and the superuser) can change it or any folder above it.
+ * Whether no user but the target's owner (and the superuser) can change the target, the last of
+ * chain, or any folder above it. What it reads of the group databases depends on who asks: only
+ * the superuser sees the shadow group file.
  */
-int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
+bool onlyOwnerMayChange(const std::vector<struct stat>& chain, const std::string& path, std::string& error)
+{
+    const struct stat& target = chain.back();
+    if (ProgramFolderLockFile::othersMayWrite(target)) {
+        error = "the folder " + path + " can be changed by other users";
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const bool trustedOwner = chain[i].st_uid == 0 || chain[i].st_uid == target.st_uid;
+        if (!trustedOwner || othersMayChange(chain[i])) {
+            error = "the folder " + path + " lies in a folder other users can change";
+            return false;
+        }
+    }
+    return true;
+}
+
+/**
+ * Opens the folder one name at a time from the root without following a link, and only when no
+ * user but its owner (and the superuser) can change it or any folder above it; chain gets what
+ * each folder on the way was when it was opened.
+ */
+int openTrustedFolder(const std::string& path, std::vector<struct stat>& chain, std::string& error)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved) {
@@ -110,7 +133,7 @@ int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
     const std::string canonical = resolved;
     std::free(resolved);
     Descriptor folder(openFolderAt(AT_FDCWD, "/"));
-    std::vector<struct stat> chain(1);
+    chain.assign(1, {});
     if (folder.get() < 0 || ::fstat(folder.get(), &chain.back()) != 0) {
         error = "cannot open the root folder";
         return -1;
@@ -124,20 +147,7 @@ int openTrustedFolder(const std::string& path, uid_t& owner, std::string& error)
             return -1;
         }
     }
-    const struct stat& target = chain.back();
-    owner = target.st_uid;
-    if (ProgramFolderLockFile::othersMayWrite(target)) {
-        error = "the folder " + path + " can be changed by other users";
-        return -1;
-    }
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-        const bool trustedOwner = chain[i].st_uid == 0 || chain[i].st_uid == owner;
-        if (!trustedOwner || othersMayChange(chain[i])) {
-            error = "the folder " + path + " lies in a folder other users can change";
-            return -1;
-        }
-    }
-    return folder.release();
+    return onlyOwnerMayChange(chain, path, error) ? folder.release() : -1;
 }
 
 /** A user's name and primary group, as the user database has them. */
@@ -277,23 +287,25 @@ int openAskersProgramFolder(const std::string& path, uid_t& owner, std::string& 
 {
     uid_t asker = 0;
     Descriptor folder(-1);
+    std::vector<struct stat> chain;
+    std::string reason;
     if (askingUser(asker)) {
         BorrowedIdentity identity;
-        std::string reason;
         if (identity.take(asker)) {
-            folder.reset(openTrustedFolder(path, owner, reason));
+            folder.reset(openTrustedFolder(path, chain, reason));
         }
         if (!identity.giveBack()) {
             folder.reset(-1);
         }
     }
-    // Judged again as the superuser: whether others hold the folder's group is only known in full
-    // to root (the shadow group file is root's alone), and the owner's identity, once taken, would
-    // pass over what it cannot read.
-    struct stat opened = {};
-    const bool othersMayWrite
-        = folder.get() >= 0 && (::fstat(folder.get(), &opened) != 0 || ProgramFolderLockFile::othersMayWrite(opened));
-    if (folder.get() < 0 || othersMayWrite || (owner != 0 && owner != asker) || !holdsProgram(folder.get(), owner)) {
+    // The way judged again as the superuser: whether others hold a folder's group is only known in
+    // full to root (the shadow group file is root's alone), and the borrowed identity, like the
+    // owner's once taken, passes over what it cannot read.
+    if (folder.get() >= 0 && !onlyOwnerMayChange(chain, path, reason)) {
+        folder.reset(-1);
+    }
+    owner = folder.get() >= 0 ? chain.back().st_uid : 0;
+    if (folder.get() < 0 || (owner != 0 && owner != asker) || !holdsProgram(folder.get(), owner)) {
         error = "the folder " + path + " is missing or no program folder of tavdesk to install into";
         return -1;
     }
