@@ -204,7 +204,7 @@ void TestTavdeskEngineInstall::verifyInstalledAndShown()
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("App has failed to initialize")),
         qPrintable(m_tavdesk->errorOutput()));
 
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_tavdesk->process().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
 }
@@ -256,7 +256,7 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QVERIFY(privateTemp.exists());
     QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
 
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_tavdesk->process().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
     QVERIFY(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")));
