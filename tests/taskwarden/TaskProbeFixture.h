@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
-#include <QDir>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
 
 /**
@@ -57,7 +57,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tw-XXXXXX")};
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     TestSigningCa* m_ca = nullptr;
     TestSigningCa::Signer m_maker;
     QString m_settings;

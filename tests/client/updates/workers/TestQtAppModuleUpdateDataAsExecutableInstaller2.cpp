@@ -15,6 +15,8 @@
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
+#include "support/TestFiles.h"
+#include "support/TestOwnUser.h"
 
 namespace
 {
@@ -66,7 +68,7 @@ private:
 
     std::unique_ptr<TaskProbeFixture> m_probe;
     // Socket paths have a short length limit: this test's own temporary folders are named too long.
-    QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tav-XXXXXX")};
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     QString m_socketDir;
     QString m_log;
     int m_runs = 0;
@@ -204,6 +206,9 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLe
     QFETCH(bool, sharedFolder);
     QFETCH(bool, ok);
     QFETCH(QString, errorText);
+    if (!sharedFolder && !TestOwnUser::isSuperuser()) {
+        QSKIP("a program learns of the service's folder only from a socket folder of the superuser's");
+    }
 
     // The service's own folder is a copy's, so that its install lock stays in the test's scratch.
     const QString service = copyService();

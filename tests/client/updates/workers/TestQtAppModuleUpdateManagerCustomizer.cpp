@@ -31,6 +31,7 @@
 #include "kescl/data/qt/DownloadDataIstreamByUrlProvider.h"
 #include "kescl/serialization/kesJson2Serialization.h"
 #include "support/TestClientProfile.h"
+#include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
 
 namespace
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<TestClientProfile> m_profile;
     QTemporaryDir m_dir;
     // Socket paths are short: made before the profile moves the temporary folder, with a short name.
-    QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tav-XXXXXX")};
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     std::unique_ptr<TestSigningCa> m_ca;
     std::shared_ptr<FakeModuleManager> m_module;
     QString m_settings;
