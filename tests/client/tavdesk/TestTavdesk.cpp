@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -319,6 +320,10 @@ void TestTavdesk::testPathNotCarriedEndsBeforeWriting()
     // that no text names. Made and used through the shell, which passes the bytes as they are.
     const QString root = profile().root() + QStringLiteral("/odd");
     QVERIFY(QDir().mkpath(root));
+    // Qt cannot name what is inside, and so cannot remove it with the profile: the shell does.
+    const auto removeOdd = qScopeGuard([&root] {
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), root});
+    });
     const QString script
         = QStringLiteral("d=\"$1/caf$(printf '\\351')\"; mkdir -p \"$d/home\" || exit 90; program=\"$2\"\n"
                          "case $3 in\n"
