@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include "support/TestIpcObjects.h"
 
@@ -90,6 +91,16 @@ TestEnvironment::~TestEnvironment()
             qputenv(variable.first.constData(), variable.second);
         }
     }
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    setSettingsFolder(config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : config);
+}
+
+void TestEnvironment::setSettingsFolder(const QString& folder)
+{
+    // QSettings takes the user's folder from the environment once per process: a later profile's
+    // settings would go to the first one's folder, made again after its removal.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 void TestEnvironment::applyToProcess()
@@ -101,6 +112,7 @@ void TestEnvironment::applyToProcess()
         }
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
     }
+    setSettingsFolder(configHome());
     m_applied = true;
 }
 

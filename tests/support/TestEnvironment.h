@@ -43,6 +43,8 @@ public:
     QProcessEnvironment processEnvironment() const;
 
 private:
+    static void setSettingsFolder(const QString& folder);
+
     QTemporaryDir m_dir;
     QList<QPair<QByteArray, QByteArray>> m_previous;
     bool m_applied = false;
