@@ -9,12 +9,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSigningCa.h"
 #include "support/TestTlsCertificates.h"
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_webUi;
     std::unique_ptr<TestDownloadServer> m_downloads;
+    std::unique_ptr<QTemporaryDir> m_sockets;
 };
 
 void TestTavdeskEngineInstall::initTestCase()
@@ -156,6 +159,7 @@ void TestTavdeskEngineInstall::cleanup()
     m_tavdesk.reset();
     m_downloads.reset();
     m_webUi.reset();
+    m_sockets.reset();
 }
 
 QString TestTavdeskEngineInstall::programFolder() const
@@ -314,7 +318,12 @@ std::unique_ptr<TestChildProcess> TestTavdeskEngineInstall::startTaskwardenWithS
         return nullptr;
     }
     serveInstaller(installer, holdDownload);
-    const QString runDir = root + QStringLiteral("/run");
+    // A socket path must stay short, and the profile's name is long.
+    m_sockets = std::make_unique<QTemporaryDir>(TestFiles::socketFolderTemplate());
+    if (!m_sockets->isValid()) {
+        return nullptr;
+    }
+    const QString runDir = m_sockets->filePath(QStringLiteral("run"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);
