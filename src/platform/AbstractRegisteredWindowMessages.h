@@ -28,6 +28,11 @@ public:
     virtual bool findMainWindow(const QString& title) = 0;
     /** Posts message, with both parameters 0, to every marked main window; false when not sent. */
     virtual bool broadcast(const QString& message) = 0;
+    /**
+     * Posts message, as broadcast does, to the marked main windows of the process processId
+     * only; false when not sent. Other programs on the same desktop are left alone.
+     */
+    virtual bool postToProcess(const QString& message, qint64 processId) = 0;
     /** Gives the native window the main-window mark; false when it cannot be set. */
     virtual bool markMainWindow(quintptr window) = 0;
     /** Emits messageReceived whenever message reaches the native window of this process. */

@@ -13,10 +13,10 @@ namespace
 const QString kShutdownMessage = QStringLiteral("2AEC75D0-AEBB-4E51-BAC2-9BEA60836B77");
 const QString kShowMainWindowMessage = QStringLiteral("4D3B098D-8C8B-43A0-ADEE-A4128D621956");
 
-bool broadcast(const QString& message)
+bool postToProcess(const QString& message, qint64 processId)
 {
     const std::unique_ptr<AbstractRegisteredWindowMessages> messages = AbstractRegisteredWindowMessages::create();
-    return messages && messages->broadcast(message);
+    return messages && messages->postToProcess(message, processId);
 }
 } // namespace
 
@@ -192,7 +192,7 @@ bool TavdeskProcessFixture::isRunning() const
 
 bool TavdeskProcessFixture::shutDown(int timeoutMs)
 {
-    if (!m_process || !broadcastShutdown() || !m_process->waitForFinished(timeoutMs)) {
+    if (!m_process || !sendShutdown(m_process->processId()) || !m_process->waitForFinished(timeoutMs)) {
         return false;
     }
     return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 0;
@@ -214,12 +214,12 @@ QString TavdeskProcessFixture::errorOutput()
     return m_errors;
 }
 
-bool TavdeskProcessFixture::broadcastShutdown()
+bool TavdeskProcessFixture::sendShutdown(qint64 processId)
 {
-    return broadcast(kShutdownMessage);
+    return postToProcess(kShutdownMessage, processId);
 }
 
-bool TavdeskProcessFixture::broadcastShowMainWindow()
+bool TavdeskProcessFixture::sendShowMainWindow(qint64 processId)
 {
-    return broadcast(kShowMainWindowMessage);
+    return postToProcess(kShowMainWindowMessage, processId);
 }

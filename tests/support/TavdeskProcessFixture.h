@@ -14,8 +14,8 @@
 /**
  * The real tavdesk program run by an end-to-end test: a scratch profile with the test-mode
  * settings, starts in it on the X11 platform with message boxes reported on the error output, the
- * shut-down message, and a kill when the fixture goes, so a failing test leaves nothing running.
- * Make one per test function (in init) and let it go in cleanup; one thread.
+ * shut-down message to its own program only, and a kill when the fixture goes, so a failing test
+ * leaves nothing running. Make one per test function (in init) and let it go in cleanup; one thread.
  */
 class TavdeskProcessFixture
 {
@@ -75,17 +75,23 @@ public:
     /** The process of the last start. */
     QProcess& process();
     bool isRunning() const;
-    /** Sends the shut-down message; true when the program then ended with exit code 0 in time. */
+    /**
+     * Sends the shut-down message to the program of the last start alone; true when it then
+     * ended with exit code 0 in time.
+     */
     bool shutDown(int timeoutMs = kWaitMs);
     /** Ends the program at once, as kill -9 does. */
     void kill();
     /** What the program of the last start or run wrote to its error output. */
     QString errorOutput();
 
-    /** Sends the shut-down message to every tavdesk on the display; false when it cannot be sent. */
-    static bool broadcastShutdown();
-    /** Sends the message that shows a running tavdesk's main window. */
-    static bool broadcastShowMainWindow();
+    /**
+     * Sends the shut-down message to the tavdesk of that process alone: other tests' programs
+     * may share the display. False when it cannot be sent.
+     */
+    static bool sendShutdown(qint64 processId);
+    /** Sends the message that shows a running tavdesk's main window, to that process alone. */
+    static bool sendShowMainWindow(qint64 processId);
 
 private:
     void launch(const QStringList& arguments, const QProcessEnvironment& environment);

@@ -4,13 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include "support/TestIpcObjects.h"
 
 namespace
 {
-const char* const kVariables[]
-    = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"};
+const char* const kVariables[] = {
+    "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR", "TAV_GLOBAL_LOCK_DIR"};
 } // namespace
 
 TestEnvironment::TestEnvironment()
@@ -19,7 +20,7 @@ TestEnvironment::TestEnvironment()
         return;
     }
     QDir dir(m_dir.path());
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
+    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp", "locks"}) {
         dir.mkpath(QString::fromLatin1(sub));
     }
     // The runtime folder must be private, as the session's own is.
@@ -71,6 +72,11 @@ QString TestEnvironment::tempDir() const
     return m_dir.filePath(QStringLiteral("tmp"));
 }
 
+QString TestEnvironment::globalLockDir() const
+{
+    return m_dir.filePath(QStringLiteral("locks"));
+}
+
 TestEnvironment::~TestEnvironment()
 {
     TestIpcObjects::removeKeyedBy(tempDir());
@@ -85,6 +91,16 @@ TestEnvironment::~TestEnvironment()
             qputenv(variable.first.constData(), variable.second);
         }
     }
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    setSettingsFolder(config.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : config);
+}
+
+void TestEnvironment::setSettingsFolder(const QString& folder)
+{
+    // QSettings takes the user's folder from the environment once per process: a later profile's
+    // settings would go to the first one's folder, made again after its removal.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 void TestEnvironment::applyToProcess()
@@ -96,6 +112,7 @@ void TestEnvironment::applyToProcess()
         }
         qputenv(name, env.value(QString::fromLatin1(name)).toLocal8Bit());
     }
+    setSettingsFolder(configHome());
     m_applied = true;
 }
 
@@ -110,5 +127,7 @@ QProcessEnvironment TestEnvironment::processEnvironment() const
     // Qt names its shared memory and semaphores after files in the temporary folder: a private
     // one keeps the single-instance state of a test apart from every other tavdesk.
     env.insert(QStringLiteral("TMPDIR"), tempDir());
+    // The machine-wide locks, too, or each start would leave a file in the machine's own folder.
+    env.insert(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), globalLockDir());
     return env;
 }

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 
 /**
- * A scratch user profile: HOME, the XDG folders and TMPDIR inside a fresh temporary folder, so
- * settings, autostart entries, data, runtime files and the single-instance state of a test never
- * touch the developer's own.
+ * A scratch user profile: HOME, the XDG folders, TMPDIR and the machine-wide lock folder inside a
+ * fresh temporary folder, so settings, autostart entries, data, runtime files and the
+ * single-instance state of a test never touch the developer's own or the machine's.
  */
 class TestEnvironment
 {
@@ -31,6 +31,8 @@ public:
     QString privateTempDir() const;
     QString runtimeDir() const;
     QString tempDir() const;
+    /** The folder of the machine-wide locks (TAV_GLOBAL_LOCK_DIR), in place of the machine's own. */
+    QString globalLockDir() const;
 
     /**
      * Points this process at the profile; call before anything reads settings or paths. The
@@ -41,6 +43,8 @@ public:
     QProcessEnvironment processEnvironment() const;
 
 private:
+    static void setSettingsFolder(const QString& folder);
+
     QTemporaryDir m_dir;
     QList<QPair<QByteArray, QByteArray>> m_previous;
     bool m_applied = false;

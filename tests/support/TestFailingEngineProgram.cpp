@@ -35,9 +35,15 @@ TestFailingEngineProgram::TestFailingEngineProgram(const QString& binDir)
         return;
     }
     script.close();
+    // The server is killed, never ended: what it makes of its own goes with this folder.
+    const QString serverTemp = m_folder.filePath(QStringLiteral("server-tmp"));
+    if (!QDir().mkdir(serverTemp)) {
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), serverTemp);
     m_server = std::make_unique<TestChildProcess>(QStringLiteral(TAV_TEST_DOWNLOAD_SERVER),
-        QStringList {caFile(), kInstallerPath + QLatin1Char('=') + installer},
-        QProcessEnvironment::systemEnvironment());
+        QStringList {caFile(), kInstallerPath + QLatin1Char('=') + installer}, environment);
     const QString port = m_server->waitForLine(QStringLiteral("port "));
     m_port = port.mid(5).toUShort();
     m_valid = m_port != 0;

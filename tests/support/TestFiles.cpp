@@ -81,3 +81,8 @@ bool TestFiles::isOwnerOnly(const QString& path)
         | QFileDevice::WriteOther | QFileDevice::ExeOther;
     return info.exists() && (info.permissions() & all) == expected;
 }
+
+QString TestFiles::socketFolderTemplate()
+{
+    return QDir::tempPath() + QStringLiteral("/tav-XXXXXX");
+}

@@ -29,4 +29,10 @@ public:
     static bool isSpecialFile(const QString& path);
     /** Whether the folder's or file's permissions are exactly the owner's (read, write and for a folder enter). */
     static bool isOwnerOnly(const QString& path);
+    /**
+     * A template for a QTemporaryDir of a short name right in the temporary folder, for local
+     * sockets: a socket's path must stay within 107 bytes, and a test's own temporary folders
+     * are named after the long name of its program.
+     */
+    static QString socketFolderTemplate();
 };

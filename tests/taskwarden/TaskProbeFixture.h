@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
 
 /**
@@ -25,8 +26,8 @@ public:
     bool isValid() const;
     QString dir() const;
     /**
-     * A folder of a short path of its own, for the service's socket folders: a socket path must
-     * stay within 107 bytes, however long the temporary folder's path is.
+     * A folder of a short name right in the temporary folder, for the service's socket folders: a
+     * socket path must stay within 107 bytes, and the test's own folders have long names.
      */
     QString socketDir() const;
     QString signedProbe() const;
@@ -56,7 +57,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QTemporaryDir m_sockets {QStringLiteral("/tmp/tw-XXXXXX")};
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     TestSigningCa* m_ca = nullptr;
     TestSigningCa::Signer m_maker;
     QString m_settings;

@@ -28,6 +28,7 @@
 #include "support/TestDownloadServer.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/TestOwnUser.h"
 #include "support/linux/TestUnusableLock.h"
 
 namespace
@@ -179,7 +180,8 @@ void TestEngineInstallerTask::init()
 {
     const QString runDir = m_probe->socketDir() + QStringLiteral("/run-%1").arg(++m_runs);
     m_target = m_probe->dir() + QStringLiteral("/Program %1").arg(m_runs);
-    QVERIFY(makeProgramFolder(m_target, QStringLiteral("0:0"), QStringLiteral("755")));
+    // The test's own user's, whom the service and its installers run as.
+    QVERIFY(makeProgramFolder(m_target, TestOwnUser::owner(), QStringLiteral("755")));
     // The program's launcher finds the service where the service listens.
     qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(runDir));
     QProcessEnvironment environment = m_probe->environment();
@@ -307,6 +309,10 @@ void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce_data
 void TestEngineInstallerTask::testUnusableLockOfServiceFolderAnsweredAtOnce()
 {
     QFETCH(QString, kind);
+    const QString cannot = TestUnusableLock::cannotMake(kind);
+    if (!cannot.isEmpty()) {
+        QSKIP(qPrintable(cannot));
+    }
     QString socketPath;
     const auto own = startServiceInTarget(socketPath);
     QVERIFY(own);

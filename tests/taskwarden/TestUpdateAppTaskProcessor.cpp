@@ -215,6 +215,10 @@ void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce_data()
 void TestUpdateAppTaskProcessor::testUnusableLockFailsAtOnce()
 {
     QFETCH(QString, kind);
+    const QString cannot = TestUnusableLock::cannotMake(kind);
+    if (!cannot.isEmpty()) {
+        QSKIP(qPrintable(cannot));
+    }
     QTemporaryDir folder;
     QVERIFY(TestUnusableLock::make(folder.path(), kind));
     const QString report = m_probe->newReport();

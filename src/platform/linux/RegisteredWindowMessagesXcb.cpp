@@ -3,6 +3,8 @@
 #include "platform/linux/RegisteredWindowMessagesXcb.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QX11Info>
@@ -22,6 +24,7 @@ RegisteredWindowMessagesXcb::RegisteredWindowMessagesXcb(std::unique_ptr<XcbConn
     m_markAtom = m_xcb->atom(kMainWindowMark);
     m_netWmNameAtom = m_xcb->atom(QByteArrayLiteral("_NET_WM_NAME"));
     m_utf8StringAtom = m_xcb->atom(QByteArrayLiteral("UTF8_STRING"));
+    m_netWmPidAtom = m_xcb->atom(QByteArrayLiteral("_NET_WM_PID"));
 }
 
 RegisteredWindowMessagesXcb::~RegisteredWindowMessagesXcb()
@@ -56,6 +59,30 @@ bool RegisteredWindowMessagesXcb::findMainWindow(const QString& title)
 
 bool RegisteredWindowMessagesXcb::broadcast(const QString& message)
 {
+    return post(message, [](xcb_window_t) { return true; });
+}
+
+bool RegisteredWindowMessagesXcb::postToProcess(const QString& message, qint64 processId)
+{
+    if (processId <= 0 || processId > qint64(std::numeric_limits<uint32_t>::max()) || m_netWmPidAtom == XCB_ATOM_NONE) {
+        return false;
+    }
+    // The toolkit of the program states its process on every window it makes; a window without
+    // that statement is nobody's in particular, and gets nothing.
+    const auto expected = static_cast<uint32_t>(processId);
+    return post(message, [this, expected](xcb_window_t window) {
+        const QByteArray value = m_xcb->property(window, m_netWmPidAtom, XCB_ATOM_CARDINAL);
+        uint32_t stated = 0;
+        if (value.size() != int(sizeof(stated))) {
+            return false;
+        }
+        std::memcpy(&stated, value.constData(), sizeof(stated));
+        return stated == expected;
+    });
+}
+
+bool RegisteredWindowMessagesXcb::post(const QString& message, const std::function<bool(xcb_window_t)>& accept)
+{
     const xcb_atom_t type = m_xcb->atom(message.toUtf8());
     if (type == XCB_ATOM_NONE) {
         return false;
@@ -64,7 +91,7 @@ bool RegisteredWindowMessagesXcb::broadcast(const QString& message)
     for (xcb_window_t window : windows) {
         // Only a marked main window knows the message; any other program's toolkit would only
         // complain about a message it cannot place.
-        if (!isMarked(window)) {
+        if (!isMarked(window) || !accept(window)) {
             continue;
         }
         xcb_client_message_event_t event = {};

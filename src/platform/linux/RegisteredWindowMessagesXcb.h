@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -31,6 +32,7 @@ public:
 
     bool findMainWindow(const QString& title) override;
     bool broadcast(const QString& message) override;
+    bool postToProcess(const QString& message, qint64 processId) override;
     bool markMainWindow(quintptr window) override;
     bool watch(quintptr window, const QString& message) override;
 
@@ -46,6 +48,8 @@ private:
 
     explicit RegisteredWindowMessagesXcb(std::unique_ptr<XcbConnection> xcb);
 
+    /** Posts message to the marked main windows that pass accepts. */
+    bool post(const QString& message, const std::function<bool(xcb_window_t)>& accept);
     QVector<xcb_window_t> children(const QVector<xcb_window_t>& parents);
     QVector<xcb_window_t> topLevelWindows();
     bool isMarked(xcb_window_t window);
@@ -57,6 +61,7 @@ private:
     xcb_atom_t m_markAtom = 0;
     xcb_atom_t m_netWmNameAtom = 0;
     xcb_atom_t m_utf8StringAtom = 0;
+    xcb_atom_t m_netWmPidAtom = 0;
     QVector<Watch> m_watches;
     bool m_filterInstalled = false;
 };

@@ -283,7 +283,7 @@ void TestTavdeskCrashReport::testCrashReportSentAndProgramRestarted()
         tavdeskWindowPid, [](qint64 pid) { return pid > 0; }, kWaitMs);
     QVERIFY(restarted.satisfied);
     m_restartedPid = restarted.value;
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_restartedPid));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(m_restartedPid)), kWaitMs);
 }
 

@@ -522,7 +522,7 @@ void TestTavdeskDesktop::testMenuEntryStartsWithoutCommandOnPath()
     QVERIFY(pid > 0);
     m_launchedPid = pid;
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(pid));
     QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), kWaitMs);
 }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/AbstractProgramFolderLock.h"
@@ -16,6 +17,7 @@
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/TestSigningCa.h"
 #include "support/TestTlsCertificates.h"
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
     std::unique_ptr<TestHttpServer> m_webUi;
     std::unique_ptr<TestDownloadServer> m_downloads;
+    std::unique_ptr<QTemporaryDir> m_sockets;
 };
 
 void TestTavdeskEngineInstall::initTestCase()
@@ -160,6 +163,7 @@ void TestTavdeskEngineInstall::cleanup()
     m_tavdesk.reset();
     m_downloads.reset();
     m_webUi.reset();
+    m_sockets.reset();
 }
 
 QString TestTavdeskEngineInstall::programFolder() const
@@ -208,7 +212,7 @@ void TestTavdeskEngineInstall::verifyInstalledAndShown()
     QVERIFY2(!m_tavdesk->errorOutput().contains(QLatin1String("App has failed to initialize")),
         qPrintable(m_tavdesk->errorOutput()));
 
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_tavdesk->process().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
 }
@@ -260,7 +264,7 @@ void TestTavdeskEngineInstall::testEngineInstalledThenWebUiShown()
     QVERIFY(privateTemp.exists());
     QVERIFY2(privateTemp.entryList(QDir::Files).isEmpty(), qPrintable(privateTemp.entryList().join(u' ')));
 
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_tavdesk->process().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(m_tavdesk->process().exitCode(), 0);
     QVERIFY(!m_tavdesk->errorOutput().contains(QLatin1String("TAVDESK_MESSAGE_BOX")));
@@ -318,7 +322,12 @@ std::unique_ptr<TestChildProcess> TestTavdeskEngineInstall::startTaskwardenWithS
         return nullptr;
     }
     serveInstaller(installer, holdDownload);
-    const QString runDir = root + QStringLiteral("/run");
+    // A socket path must stay short, and the profile's name is long.
+    m_sockets = std::make_unique<QTemporaryDir>(TestFiles::socketFolderTemplate());
+    if (!m_sockets->isValid()) {
+        return nullptr;
+    }
+    const QString runDir = m_sockets->filePath(QStringLiteral("run"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);
     environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), machine);

@@ -164,7 +164,7 @@ void TestTavdeskRunStats::testExitWaitsForSlowReport()
     QTRY_COMPARE_WITH_TIMEOUT(
         distinctStates(*m_service), QStringList({QStringLiteral("startingUi"), QStringLiteral("uiReady")}), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isUiReady(), kWaitMs);
-    QVERIFY(TavdeskProcessFixture::broadcastShutdown());
+    QVERIFY(TavdeskProcessFixture::sendShutdown(m_tavdesk->process().processId()));
     // The reports are still on their way: the program stays.
     QVERIFY(!m_tavdesk->process().waitForFinished(2000));
     m_service->releaseHeld();

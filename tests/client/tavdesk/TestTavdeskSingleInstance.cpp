@@ -99,10 +99,8 @@ void TestTavdeskSingleInstance::init()
 {
     m_fixture = std::make_unique<TavdeskProcessFixture>();
     QVERIFY(m_fixture->isValid());
-    const QString root = m_fixture->profile().root();
-    QVERIFY(QDir(root).mkdir(QStringLiteral("locks")));
+    // The profile's own machine-wide lock folder, which a second start in it shares.
     m_fixture->setEnvironmentValue(QStringLiteral("DISPLAY"), m_server->display());
-    m_fixture->setEnvironmentValue(QStringLiteral("TAV_GLOBAL_LOCK_DIR"), root + QStringLiteral("/locks"));
     m_failing->applyTo(m_fixture->settings());
 }
 

@@ -22,6 +22,7 @@
 #include "support/TavdeskProcessFixture.h"
 #include "support/TestChildProcess.h"
 #include "support/TestDownloadServer.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/TestServiceSettings.h"
 #include "support/TestSigningCa.h"
@@ -158,6 +159,8 @@ private:
 
     std::unique_ptr<TestTlsCertificates> m_certificates;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The service's socket folder: a socket path must stay short, and m_dir's name is long.
+    std::unique_ptr<QTemporaryDir> m_sockets;
     std::unique_ptr<TestSigningCa> m_ca;
     TestSigningCa::Signer m_signer;
     std::unique_ptr<TavdeskProcessFixture> m_tavdesk;
@@ -176,6 +179,8 @@ void TestTavdeskUpdates::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    m_sockets = std::make_unique<QTemporaryDir>(TestFiles::socketFolderTemplate());
+    QVERIFY(m_sockets->isValid());
     m_ca = std::make_unique<TestSigningCa>(m_dir->filePath(QStringLiteral("ca")));
     QVERIFY(m_ca->isValid());
     m_signer = m_ca->issue(QStringLiteral("Brenmark Ltd."), 2);
@@ -190,7 +195,7 @@ void TestTavdeskUpdates::init()
     m_tavdesk = std::make_unique<TavdeskProcessFixture>();
     QVERIFY(m_tavdesk->isValid());
     m_tavdesk->setProgram(QDir(programDir()).filePath(QStringLiteral("tavdesk")));
-    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_sockets->filePath(QStringLiteral("run")));
     m_tavdesk->setEnvironmentValue(
         QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
     m_webUi = std::make_unique<TestHttpServer>();
@@ -219,6 +224,7 @@ void TestTavdeskUpdates::cleanup()
     m_webUi.reset();
     m_tavdesk.reset();
     m_ca.reset();
+    m_sockets.reset();
     m_dir.reset();
 }
 
@@ -235,7 +241,7 @@ void TestTavdeskUpdates::startTavdesk()
 std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_dir->filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_sockets->filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
     env.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kTaskwardenRestartStatus));
     auto taskwarden = std::make_unique<TestChildProcess>(

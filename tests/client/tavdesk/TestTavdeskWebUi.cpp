@@ -427,7 +427,7 @@ void TestTavdeskWebUi::testShowMessageBringsHiddenWindowBack()
     QTest::qWait(300);
     QVERIFY(!isMainWindowShown());
     QVERIFY(!isSplashShown());
-    QVERIFY(TavdeskProcessFixture::broadcastShowMainWindow());
+    QVERIFY(TavdeskProcessFixture::sendShowMainWindow(m_tavdesk->process().processId()));
     QVERIFY(waitForMainWindow(kWaitMs).satisfied);
     QVERIFY(m_tavdesk->shutDown());
 }

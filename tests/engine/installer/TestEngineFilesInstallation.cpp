@@ -9,6 +9,7 @@
 #include "support/TestChildProcess.h"
 #include "support/TestFiles.h"
 #include "support/TestOtherUser.h"
+#include "support/TestOwnUser.h"
 
 namespace
 {
@@ -54,9 +55,15 @@ bool changeOwner(const QString& path, const QString& owner)
     return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-h"), owner, path}) == 0;
 }
 
-/** Makes folder a program folder of tavdesk, as an install lays it out: the program file in it, of owner. */
-bool makeProgramFolder(const QString& folder, const QString& owner = QStringLiteral("0:0"))
+/**
+ * Makes folder a program folder of tavdesk, as an install lays it out: the program file in it, of
+ * owner (the test's own user when empty, whom the installer runs as).
+ */
+bool makeProgramFolder(const QString& folder, QString owner = QString())
 {
+    if (owner.isEmpty()) {
+        owner = TestOwnUser::owner();
+    }
     const QString program = folder + QLatin1Char('/') + kProgramFile;
     return QDir().mkpath(folder) && writeFile(program, "#!/bin/sh\n") && QFile::setPermissions(program, kReadableByAll)
         && changeOwner(program, owner) && changeOwner(folder, owner);
@@ -458,7 +465,7 @@ void TestEngineFilesInstallation::testPayloadModeReduced()
     const QString folder = m_dir->filePath(QStringLiteral("target"));
     QVERIFY(makeProgramFolder(folder));
     QCOMPARE(run({QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder}, installer), 0);
-    QCOMPARE(modeAndOwner(folder + QStringLiteral("/tool")), installedMode + QStringLiteral(":0"));
+    QCOMPARE(modeAndOwner(folder + QStringLiteral("/tool")), installedMode + QStringLiteral(":%1").arg(::geteuid()));
 }
 
 void TestEngineFilesInstallation::testPlantedLinksInUsersFolder()
@@ -609,11 +616,11 @@ void TestEngineFilesInstallation::testPrivateGroupFolder_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("exitCode");
 
-    // Under umask 002 an install lays out 0775 folders of the owner's own group.
-    QTest::addRow("0775 of the owner's private group") << QStringLiteral("root") << QStringLiteral("775") << 0;
+    // Under umask 002 an install lays out 0775 folders of the owner's own group ("": the test user's).
+    QTest::addRow("0775 of the owner's private group") << QString() << QStringLiteral("775") << 0;
     QTest::addRow("0775 of a group of another name") << QStringLiteral("daemon") << QStringLiteral("775") << 1;
     QTest::addRow("0775 of a group with other members") << QStringLiteral("users") << QStringLiteral("775") << 1;
-    QTest::addRow("1777") << QStringLiteral("root") << QStringLiteral("1777") << 1;
+    QTest::addRow("1777") << QString() << QStringLiteral("1777") << 1;
 }
 
 void TestEngineFilesInstallation::testPrivateGroupFolder()
@@ -621,8 +628,13 @@ void TestEngineFilesInstallation::testPrivateGroupFolder()
     QFETCH(QString, group);
     QFETCH(QString, mode);
     QFETCH(int, exitCode);
-    if (::geteuid() != 0) {
-        QSKIP("needs the superuser");
+    if (group.isEmpty()) {
+        group = TestOwnUser::privateGroup();
+        if (group.isEmpty()) {
+            QSKIP("the test's user has no private group of its own");
+        }
+    } else if (!TestOwnUser::isSuperuser()) {
+        QSKIP("giving a folder to a group the test's user is not in needs the superuser");
     }
     const QString folder = m_dir->filePath(QStringLiteral("program"));
     QVERIFY(makeProgramFolder(folder));

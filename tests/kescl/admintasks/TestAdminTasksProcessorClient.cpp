@@ -10,6 +10,7 @@
 #include "kescl/admintasks/AdminTasksProcessorClient.h"
 #include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 #include "kescl/serialization/kesJson2Serialization.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ private:
 
 void TestAdminTasksProcessorClient::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(TestFiles::socketFolderTemplate());
     QVERIFY(m_dir->isValid());
     m_server = std::make_unique<QLocalServer>();
     QVERIFY(m_server->listen(m_dir->filePath(QStringLiteral("tasks.sock"))));

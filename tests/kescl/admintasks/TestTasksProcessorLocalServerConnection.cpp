@@ -21,6 +21,7 @@
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "kescl/admintasks/TasksProcessorLocalServerConnection.h"
 #include "kescl/serialization/kesJson2Serialization.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -169,7 +170,7 @@ private:
 
 void TestTasksProcessorLocalServerConnection::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(TestFiles::socketFolderTemplate());
     QVERIFY(m_dir->isValid());
     qputenv("TAV_ADMIN_SOCKET_DIR", m_dir->path().toLocal8Bit());
     m_server = std::make_unique<QLocalServer>();

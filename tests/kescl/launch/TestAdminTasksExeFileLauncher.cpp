@@ -45,7 +45,7 @@ void TestAdminTasksExeFileLauncher::initTestCase()
 
 void TestAdminTasksExeFileLauncher::init()
 {
-    const QString runDir = m_probe->dir() + QStringLiteral("/run-%1").arg(++m_runs);
+    const QString runDir = m_probe->socketDir() + QStringLiteral("/run-%1").arg(++m_runs);
     qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(runDir));
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), runDir);

@@ -12,6 +12,8 @@
 #include "support/TestChildProcess.h"
 #include "support/TestLocaleRun.h"
 #include "support/TestOtherUser.h"
+#include "support/TestOwnUser.h"
+#include "support/linux/TestUnusableLock.h"
 
 using State = AbstractProgramFolderLock::LastInstall::State;
 Q_DECLARE_METATYPE(State)
@@ -312,6 +314,10 @@ void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused_data()
 void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused()
 {
     QFETCH(QString, kind);
+    const QString cannot = TestUnusableLock::cannotMake(kind);
+    if (!cannot.isEmpty()) {
+        QSKIP(qPrintable(cannot));
+    }
     const QByteArray path = QFile::encodeName(lockFile());
     const QByteArray elsewhere = QFile::encodeName(m_dir->filePath(QStringLiteral("elsewhere")));
     QFile other(QString::fromLocal8Bit(elsewhere));
@@ -333,7 +339,8 @@ void TestProgramFolderLockFlock::testUnsoundLockFileIsRefused()
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
     } else if (kind == QLatin1String("group folder")) {
-        QCOMPARE(::chown(QFile::encodeName(m_dir->path()).constData(), ::geteuid(), 100), 0);
+        const gid_t shared = gid_t(TestOwnUser::sharedGroup());
+        QCOMPARE(::chown(QFile::encodeName(m_dir->path()).constData(), ::geteuid(), shared), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0775), 0);
     } else if (kind == QLatin1String("sticky folder")) {
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777), 0);
@@ -351,7 +358,10 @@ void TestProgramFolderLockFlock::testPrivateGroupFolderIsSound()
 {
     // Under umask 002 an install lays out 0775 folders of the owner's own private group.
     const QByteArray folder = QFile::encodeName(m_dir->path());
-    QCOMPARE(::chown(folder.constData(), 0, 0), 0);
+    if (TestOwnUser::privateGroup().isEmpty()) {
+        QSKIP("the test's user has no private group of its own");
+    }
+    QCOMPARE(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
     QCOMPARE(::chmod(folder.constData(), 0775), 0);
     auto lock = ProgramFolderLockFlock::open(m_dir->path());
     QVERIFY(lock);

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <limits>
 #include <memory>
 
 #include <QSignalSpy>
@@ -17,12 +18,20 @@ QString unique(const char* what)
 {
     return QString::fromLatin1(what) + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+/** The environment of a helper program that shows its windows on this test's X server. */
+QProcessEnvironment windowProgramEnvironment(const TestEnvironment& profile)
+{
+    QProcessEnvironment environment = profile.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
 } // namespace
 
 /**
- * Window messages on a real X server: the search for the marked main window, and broadcasts
- * reaching a watching window of this process and of another one. Names are unique per test, since
- * other tests share the display.
+ * Window messages on a real X server: the search for the marked main window, broadcasts
+ * reaching a watching window of this process and of another one, and posts to one process only.
+ * Names are unique per test, since other tests share the display.
  */
 class TestRegisteredWindowMessagesXcb : public QObject
 {
@@ -35,6 +44,9 @@ private slots:
     void testBroadcastReachesTheWatchingWindow();
     void testBroadcastSkipsUnmarkedWindows();
     void testBroadcastReachesWindowOfAnotherProcess();
+    void testPostReachesOnlyThatProcess();
+    void testPostToNoProcessRefused_data();
+    void testPostToNoProcessRefused();
     void testNoLayerWithoutDisplay();
 
 private:
@@ -138,8 +150,7 @@ void TestRegisteredWindowMessagesXcb::testBroadcastReachesWindowOfAnotherProcess
 {
     TestEnvironment env;
     QVERIFY(env.isValid());
-    QProcessEnvironment processEnv = env.processEnvironment();
-    processEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment processEnv = windowProgramEnvironment(env);
     const QString title = unique("Tavora");
     const QString decoyTitle = unique("Tavora");
     const QString message = unique("show");
@@ -153,6 +164,46 @@ void TestRegisteredWindowMessagesXcb::testBroadcastReachesWindowOfAnotherProcess
     QVERIFY(!m_messages->findMainWindow(decoyTitle));
     QVERIFY(m_messages->broadcast(message));
     QCOMPARE(owner.waitForLine(QStringLiteral("received")), QStringLiteral("received ") + message);
+}
+
+void TestRegisteredWindowMessagesXcb::testPostReachesOnlyThatProcess()
+{
+    TestEnvironment env;
+    QVERIFY(env.isValid());
+    const QProcessEnvironment processEnv = windowProgramEnvironment(env);
+    // Two programs of one title that both watch both messages, as two copies of the program would.
+    const QString title = unique("Tavora");
+    const QString message = unique("shutdown");
+    const QString next = unique("show");
+    const QStringList arguments {QStringLiteral("--window"), title, QStringLiteral("--watch"), message,
+        QStringLiteral("--watch"), next, QStringLiteral("hold")};
+    TestChildProcess aimed(QStringLiteral(TAV_APP_STATE_HELPER),
+        QStringList {QStringLiteral("--key"), unique("key")} + arguments, processEnv);
+    TestChildProcess other(QStringLiteral(TAV_APP_STATE_HELPER),
+        QStringList {QStringLiteral("--key"), unique("key")} + arguments, processEnv);
+    QCOMPARE(aimed.waitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
+    QCOMPARE(other.waitForLine(QStringLiteral("ready")), QStringLiteral("ready"));
+
+    QVERIFY(m_messages->postToProcess(message, aimed.process().processId()));
+    QCOMPARE(aimed.waitForLine(QStringLiteral("received")), QStringLiteral("received ") + message);
+    // Messages from one sender arrive in order: had the first reached the other program, it would come first.
+    QVERIFY(m_messages->postToProcess(next, other.process().processId()));
+    QCOMPARE(other.waitForLine(QStringLiteral("received")), QStringLiteral("received ") + next);
+}
+
+void TestRegisteredWindowMessagesXcb::testPostToNoProcessRefused_data()
+{
+    QTest::addColumn<qint64>("processId");
+
+    QTest::addRow("zero") << qint64(0);
+    QTest::addRow("negative") << qint64(-1);
+    QTest::addRow("beyond a process id") << qint64(1) + std::numeric_limits<quint32>::max();
+}
+
+void TestRegisteredWindowMessagesXcb::testPostToNoProcessRefused()
+{
+    QFETCH(qint64, processId);
+    QVERIFY(!m_messages->postToProcess(unique("shutdown"), processId));
 }
 
 void TestRegisteredWindowMessagesXcb::testNoLayerWithoutDisplay()

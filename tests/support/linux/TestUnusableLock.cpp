@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTest>
 
+#include "support/TestOwnUser.h"
+
 namespace
 {
-// A group of the system that is no user's private group.
-constexpr gid_t kSharedGroup = 100;
 constexpr uid_t kOtherUser = 65534;
 } // namespace
 
@@ -53,7 +53,20 @@ bool TestUnusableLock::make(const QString& folder, const QString& kind)
         return plainFile(0666);
     }
     if (kind == QLatin1String("group folder")) {
-        return ::chown(path.constData(), ::geteuid(), kSharedGroup) == 0 && ::chmod(path.constData(), 0775) == 0;
+        const qint64 shared = TestOwnUser::sharedGroup();
+        return shared >= 0 && ::chown(path.constData(), ::geteuid(), gid_t(shared)) == 0
+            && ::chmod(path.constData(), 0775) == 0;
     }
     return kind == QLatin1String("sticky folder") && ::chmod(path.constData(), 01777) == 0;
+}
+
+QString TestUnusableLock::cannotMake(const QString& kind)
+{
+    if (kind == QLatin1String("foreign") && !TestOwnUser::isSuperuser()) {
+        return QStringLiteral("giving a file to another user needs the superuser");
+    }
+    if (kind == QLatin1String("group folder") && TestOwnUser::sharedGroup() < 0) {
+        return QStringLiteral("the test's user is in no group with others, and only the superuser may give it to one");
+    }
+    return {};
 }

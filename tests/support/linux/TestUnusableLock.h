@@ -15,4 +15,6 @@ public:
     static void addRows();
     /** Makes the lock of folder (owned by this process's user) unusable in the way kind names. */
     static bool make(const QString& folder, const QString& kind);
+    /** Why this process's user cannot make kind (giving a file away takes the superuser); "" when it can. */
+    static QString cannotMake(const QString& kind);
 };

@@ -14,6 +14,7 @@
 #include "client/updates/workers/QtAppModuleUpdateDataAsExecutableInstaller.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestWait.h"
+#include "support/linux/TestUnusableLock.h"
 
 namespace
 {
@@ -57,6 +58,7 @@ private slots:
     void testAbortLeavesInstallerRunning();
     void testAbortBeforeStartStartsNothing();
     void testWaitsForOtherInstallerOfFolder();
+    void testUnusableLockFailsAtOnce_data();
     void testUnusableLockFailsAtOnce();
 
 private:
@@ -190,14 +192,28 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testWaitsForOtherInstallerO
     QVERIFY(probePid(report) != 0);
 }
 
+void TestQtAppModuleUpdateDataAsExecutableInstaller::testUnusableLockFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::addRow("another user's file") << QStringLiteral("foreign")
+                                         << QStringLiteral("its lock file belongs to another user");
+    QTest::addRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("its lock file is no plain file");
+}
+
 void TestQtAppModuleUpdateDataAsExecutableInstaller::testUnusableLockFailsAtOnce()
 {
-    // The program folder's lock file is another user's: no installer can ever take it.
-    const QString folder = m_dir.filePath(QStringLiteral("unusable"));
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString cannot = TestUnusableLock::cannotMake(kind);
+    if (!cannot.isEmpty()) {
+        QSKIP(qPrintable(cannot));
+    }
+    // The program folder's lock file is one no installer can ever take.
+    const QString folder = m_dir.filePath(QStringLiteral("unusable-") + kind);
     QVERIFY(QDir().mkpath(folder));
-    const QString lock = folder + QStringLiteral("/.install-lock");
-    touch(lock);
-    QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534"), lock}), 0);
+    QVERIFY(TestUnusableLock::make(folder, kind));
     const QString report = m_dir.filePath(QStringLiteral("report-%1").arg(++m_reports));
     QtAppModuleUpdateDataAsExecutableInstaller installer(
         QStringLiteral(TAV_TASK_PROBE), QStringList {report, "exit", "0"}, true);
@@ -206,8 +222,7 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller::testUnusableLockFailsAtOnce
     QVERIFY(!installer.install());
     QVERIFY(!installer.isWaitingForOtherInstaller());
     const QString error = QString::fromStdString(installer.errorText());
-    QVERIFY2(
-        error.contains(QStringLiteral("cannot be used: its lock file belongs to another user")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("cannot be used: ") + reason), qPrintable(error));
     QCOMPARE(probePid(report), 0);
 }
 

@@ -15,6 +15,8 @@
 #include "kescl/admintasks/AdminTasksSocketPath.h"
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TestChildProcess.h"
+#include "support/TestFiles.h"
+#include "support/TestOwnUser.h"
 
 namespace
 {
@@ -61,10 +63,12 @@ private:
     /** Runs install on a thread of its own and gives its result. */
     static bool installOnWorker(QtAppModuleUpdateDataAsExecutableInstaller2& installer);
     std::unique_ptr<TestChildProcess> startFakeService(const QStringList& mode);
+    /** A copy of the built taskwarden in a program folder of this run's own; "" when it cannot be made. */
+    QString copyService() const;
 
     std::unique_ptr<TaskProbeFixture> m_probe;
     // Socket paths have a short length limit: this test's own temporary folders are named too long.
-    QTemporaryDir m_sockets {QDir::tempPath() + QStringLiteral("/tav-XXXXXX")};
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     QString m_socketDir;
     QString m_log;
     int m_runs = 0;
@@ -92,6 +96,15 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::cleanup()
 void TestQtAppModuleUpdateDataAsExecutableInstaller2::cleanupTestCase()
 {
     m_probe.reset();
+}
+
+QString TestQtAppModuleUpdateDataAsExecutableInstaller2::copyService() const
+{
+    const QString service = m_probe->dir() + QStringLiteral("/service-%1-program/taskwarden").arg(m_runs);
+    if (!QDir().mkpath(QFileInfo(service).path()) || !QFile::copy(QStringLiteral(TAV_TASKWARDEN), service)) {
+        return {};
+    }
+    return service;
 }
 
 bool TestQtAppModuleUpdateDataAsExecutableInstaller2::installOnWorker(
@@ -193,16 +206,22 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testKilledServiceOutcomeLe
     QFETCH(bool, sharedFolder);
     QFETCH(bool, ok);
     QFETCH(QString, errorText);
+    if (!sharedFolder && !TestOwnUser::isSuperuser()) {
+        QSKIP("a program learns of the service's folder only from a socket folder of the superuser's");
+    }
 
+    // The service's own folder is a copy's, so that its install lock stays in the test's scratch.
+    const QString service = copyService();
+    QVERIFY(!service.isEmpty());
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_socketDir);
-    TestChildProcess taskwarden(QStringLiteral(TAV_TASKWARDEN), QStringList(), environment);
+    TestChildProcess taskwarden(service, QStringList(), environment);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(adminTasksSocketPath()), kWaitMs);
     const QString report = m_probe->newReport();
     const QString go = report + QStringLiteral(".go");
     QtAppModuleUpdateDataAsExecutableInstaller2 installer(adminTasksSocketPath(), m_probe->signedProbe().toStdString(),
         (report + QStringLiteral(" wait-file ") + go + QLatin1Char(' ') + exitCode).toStdString(), true, false);
-    installer.setProgramFolder(sharedFolder ? QFileInfo(QStringLiteral(TAV_TASKWARDEN)).path() : m_probe->dir());
+    installer.setProgramFolder(sharedFolder ? QFileInfo(service).path() : m_probe->dir());
     std::future<bool> installed = std::async(std::launch::async, [&installer] { return installer.install(); });
     QTRY_COMPARE_WITH_TIMEOUT(probeRuns(report), 1, kWaitMs);
 
@@ -283,9 +302,8 @@ void TestQtAppModuleUpdateDataAsExecutableInstaller2::testTaskwarden()
     QFETCH(bool, restarted);
 
     // The service runs from a copy, which the installer replaces as a new version would.
-    const QString service = m_probe->dir() + QStringLiteral("/service-%1-program/taskwarden").arg(m_runs);
-    QVERIFY(QDir().mkpath(QFileInfo(service).path()));
-    QVERIFY(QFile::copy(QStringLiteral(TAV_TASKWARDEN), service));
+    const QString service = copyService();
+    QVERIFY(!service.isEmpty());
     QProcessEnvironment environment = m_probe->environment();
     environment.insert(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_socketDir);
     environment.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kRestartExitStatus));

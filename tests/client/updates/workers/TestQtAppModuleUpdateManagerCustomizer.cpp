@@ -31,6 +31,7 @@
 #include "kescl/data/qt/DownloadDataIstreamByUrlProvider.h"
 #include "kescl/serialization/kesJson2Serialization.h"
 #include "support/TestClientProfile.h"
+#include "support/TestFiles.h"
 #include "support/TestSigningCa.h"
 
 namespace
@@ -98,6 +99,8 @@ private:
 
     std::unique_ptr<TestClientProfile> m_profile;
     QTemporaryDir m_dir;
+    // Socket paths are short: made before the profile moves the temporary folder, with a short name.
+    QTemporaryDir m_sockets {TestFiles::socketFolderTemplate()};
     std::unique_ptr<TestSigningCa> m_ca;
     std::shared_ptr<FakeModuleManager> m_module;
     QString m_settings;
@@ -303,10 +306,8 @@ void TestQtAppModuleUpdateManagerCustomizer::testNoInstallerWithoutFile()
 
 void TestQtAppModuleUpdateManagerCustomizer::testBareServiceNameIsServiceFolder()
 {
-    // Socket paths are short: this test's own temporary folders are named too long.
-    QTemporaryDir sockets(QStringLiteral("/tmp/tav-XXXXXX"));
-    QVERIFY(sockets.isValid());
-    qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(sockets.path()));
+    QVERIFY(m_sockets.isValid());
+    qputenv("TAV_ADMIN_SOCKET_DIR", QFile::encodeName(m_sockets.path()));
     QLocalServer server;
     const bool listening = server.listen(adminTasksSocketPath());
     QtAppModuleUpdateManagerCustomizer made({}, QString::fromLatin1(kAdminTasksSocketName), m_module, QString(), false,
