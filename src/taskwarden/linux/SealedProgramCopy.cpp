@@ -26,7 +26,8 @@ namespace
 /** Whether a call failed for want of what the service itself holds, not because of the file. */
 bool isShortage(int error)
 {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
+    // EAGAIN: the service could not take on or give back the user's rights for the open.
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EAGAIN;
 }
 
 void setFailure(QByteArray* failure, const QByteArray& what, int error)
@@ -51,7 +52,11 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, 
         return nullptr;
     }
     struct stat info = {};
-    if (!source.isValid() || ::fstat(source.get(), &info) != 0 || info.st_size <= 0 || info.st_size > kMaxSize) {
+    if (source.isValid() && ::fstat(source.get(), &info) != 0) {
+        setFailure(serviceFailure, QByteArrayLiteral("the service cannot examine the program"), errno);
+        return nullptr;
+    }
+    if (!source.isValid() || info.st_size <= 0 || info.st_size > kMaxSize) {
         return nullptr;
     }
     // Never more is read than what was set aside: the copy stops at the size seen here.
@@ -88,12 +93,23 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, 
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
-        if (got <= 0 || !writeAll(copy.get(), buffer, static_cast<std::size_t>(got))) {
+        // A file that shrank while it was read is the sender's doing, and no program to run; a
+        // failed read or write of the copy is the service's own failure, never a verdict on it.
+        if (got == 0) {
+            return nullptr;
+        }
+        if (got < 0) {
+            setFailure(serviceFailure, QByteArrayLiteral("the service cannot read the program"), errno);
+            return nullptr;
+        }
+        if (!writeAll(copy.get(), buffer, static_cast<std::size_t>(got))) {
+            setFailure(serviceFailure, QByteArrayLiteral("the service cannot make the program's copy"), errno);
             return nullptr;
         }
         copied += static_cast<std::size_t>(got);
     }
     if (::fcntl(copy.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        setFailure(serviceFailure, QByteArrayLiteral("the service cannot seal the program's copy"), errno);
         return nullptr;
     }
     return std::unique_ptr<SealedProgramCopy>(new SealedProgramCopy(std::move(copy), std::move(reservation)));

@@ -183,16 +183,22 @@ FileDescriptor UserFileAccess::openAs(quint32 uid, const std::function<FileDescr
         return FileDescriptor();
     }
     // Given back in the reverse order: the identity needs the capability to change ids.
+    // A failure to change the thread's rights is the service's, told as EAGAIN: no answer about
+    // the file, which was never looked at as its user.
     ThreadFileIdentity identity;
     ThreadCapabilities capabilities;
     if (!identity.take(user) || !capabilities.drop()) {
+        errno = EAGAIN;
         return FileDescriptor();
     }
     FileDescriptor opened = open();
+    const int openError = errno;
     // Whatever follows on this thread needs the service's own rights again; without them it
     // must not go on with what it opened.
     if (!capabilities.restore() || !identity.giveBack()) {
+        errno = EAGAIN;
         return FileDescriptor();
     }
+    errno = openError;
     return opened;
 }
