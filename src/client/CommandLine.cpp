@@ -25,7 +25,7 @@ constexpr const char* kQtOptionsWithValue[] = {"-platform", "-platformpluginpath
     "-qwindowgeometry", "-geometry", "-qwindowtitle", "-title", "-qwindowicon", "-icon", "-session", "-style",
     "-stylesheet", "-display", "-name", "-visual"};
 /** Qt's options that stand alone. */
-constexpr const char* kQtFlags[] = {"-reverse", "-testability", "-widgetcount", "-nograb", "-dograb"};
+constexpr const char* kQtFlags[] = {"-reverse", "-testability", "-widgetcount", "-nograb", "-dograb", "-sync"};
 /** Qt's options that carry their value after "=". */
 constexpr const char* kQtOptionsWithEquals[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
 
@@ -141,4 +141,18 @@ int CommandLine::answer(int argc, char** argv)
         return 0;
     }
     return -1;
+}
+
+bool CommandLine::isDisplayMissing(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
+        if (std::strcmp(name, "-platform") == 0 || std::strcmp(name, "-display") == 0) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -27,4 +27,9 @@ public:
      * know with the usage on the error output: the exit status then, -1 when the program is to run.
      */
     static int answer(int argc, char** argv);
+    /**
+     * Whether a start would find no display to show its windows on: no platform chosen by option
+     * or environment, and neither DISPLAY nor -display for the X11 one Qt takes by default.
+     */
+    static bool isDisplayMissing(int argc, char** argv);
 };

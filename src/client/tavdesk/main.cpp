@@ -42,6 +42,10 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app;
     if (CcApp::isCommandLineInstall(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    } else if (CommandLine::isDisplayMissing(argc, argv)) {
+        // Qt's X11 platform would abort the program with advice to reinstall it.
+        std::fprintf(stderr, "tavdesk: there is no display to show its window on (DISPLAY is not set)\n");
+        return 1;
     } else {
         app = std::make_unique<AppQApplication>(argc, argv);
     }

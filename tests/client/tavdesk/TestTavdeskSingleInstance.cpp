@@ -53,6 +53,8 @@ private slots:
     void testStartedHiddenEndsSilently();
     void testCommandLineAnswers_data();
     void testCommandLineAnswers();
+    void testStartWithoutDisplaySaysSo_data();
+    void testStartWithoutDisplaySaysSo();
     void testClosingInstanceLetsTheNewcomerIn();
     void testInstanceStuckWhileClosingIsWaitedForThenReported();
     void testKilledInstanceLeavesTheWayFree_data();
@@ -262,6 +264,34 @@ void TestTavdeskSingleInstance::testStartedHiddenEndsSilently()
     QVERIFY(messages);
     QVERIFY(messages->broadcast(sentinel));
     QCOMPARE(first->waitForLine(QStringLiteral("received")), QStringLiteral("received ") + sentinel);
+}
+
+void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("a plain start") << QStringList();
+    QTest::addRow("at log-on") << QStringList {"--autorun"};
+    QTest::addRow("hidden") << QStringList {"--hidden"};
+    QTest::addRow("a word and Qt's style") << QStringList {"page", "-style", "fusion"};
+}
+
+void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo()
+{
+    QFETCH(QStringList, arguments);
+    QProcessEnvironment env = environment();
+    for (const QString& name :
+        {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
+        env.remove(name);
+    }
+    QProcess tavdesk;
+    tavdesk.setProcessEnvironment(env);
+    tavdesk.start(m_tavdesk, arguments);
+    QVERIFY(tavdesk.waitForFinished(60000));
+    const QString err = QString::fromUtf8(tavdesk.readAllStandardError());
+    // One line that names the cause, and an ordinary failure rather than Qt's abort.
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tavdesk.exitCode() == 1, qPrintable(err));
+    QCOMPARE(err, QStringLiteral("tavdesk: there is no display to show its window on (DISPLAY is not set)\n"));
 }
 
 void TestTavdeskSingleInstance::testCommandLineAnswers_data()
