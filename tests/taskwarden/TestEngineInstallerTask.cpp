@@ -821,7 +821,7 @@ void TestEngineInstallerTask::testArgumentTheProgramReadsAsFolderOption()
     TaskwardenTestClient client(socketPath);
     QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
     const QString other = m_probe->dir() + QStringLiteral("/Other Program %1").arg(m_runs);
-    QVERIFY(makeProgramFolder(other, QStringLiteral("0:0"), QStringLiteral("755")));
+    QVERIFY(makeProgramFolder(other, TestOwnUser::owner(), QStringLiteral("755")));
 
     // A program's argument ends at its first NUL: "/DIR" and a junk tail reach the installer as
     // "/DIR", which takes the next argument as its folder.
