@@ -104,6 +104,8 @@ private slots:
     void testClockSetBackKeepsTheNewCopy();
     void testRowsOfATableWithoutIndexAreCarried();
     void testWriteLockCostsOneWait();
+    void testWriterBetweenKillAndNextStartLosesNothing_data();
+    void testWriterBetweenKillAndNextStartLosesNothing();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1027,6 +1029,43 @@ void TestTavdeskStore::testWriteLockCostsOneWait()
     // Free again, values are stored.
     QCOMPARE(startStoring(count), count);
     QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+}
+
+void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addRow("once the new store is made") << QStringLiteral("made");
+    QTest::addRow("once the old journals are gone") << QStringLiteral("journals-removed");
+    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring");
+}
+
+void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    QFETCH(QString, step);
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // Another program commits a row while the program is not running.
+    TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Later (Body TEXT); INSERT INTO Later VALUES ('after the kill');"));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
+        QStringLiteral("after the kill"));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
+        QStringLiteral("after the kill"));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
