@@ -106,6 +106,7 @@ private slots:
     void testWriteLockCostsOneWait();
     void testWriterBetweenKillAndNextStartLosesNothing_data();
     void testWriterBetweenKillAndNextStartLosesNothing();
+    void testRunBesideAReaderAfterAKilledRepairKeepsItsValues();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1066,6 +1067,37 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
         QStringLiteral("after the kill"));
+}
+
+void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
+        TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("journals-removed"));
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // A shell that has read the store stays open across the next run, which stores its visit.
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+    shell->process().write("SELECT count(*) FROM Settings; SELECT 'read';\n");
+    QVERIFY(!shell->waitForLine(QStringLiteral("read")).isEmpty());
+    const Visit beside = runVisit();
+    QVERIFY2(beside.saved, qPrintable(m_tavdesk->errorOutput()));
+    shell->process().write(".quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+
+    // The next run reads the visit the run before stored.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, beside.stored);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
