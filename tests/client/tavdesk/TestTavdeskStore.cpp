@@ -107,6 +107,8 @@ private slots:
     void testWriterBetweenKillAndNextStartLosesNothing_data();
     void testWriterBetweenKillAndNextStartLosesNothing();
     void testRunBesideAReaderAfterAKilledRepairKeepsItsValues();
+    void testFifoBesideTheStoreHangsNothing_data();
+    void testFifoBesideTheStoreHangsNothing();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1098,6 +1100,40 @@ void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
     const Visit next = runVisit();
     QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(next.previous, beside.stored);
+}
+
+void TestTavdeskStore::testFifoBesideTheStoreHangsNothing_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("damaged");
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        QTest::addRow("%s", suffix) << QString::fromLatin1(suffix) << false;
+        QTest::addRow("%s, damaged", suffix) << QString::fromLatin1(suffix) << true;
+    }
+}
+
+void TestTavdeskStore::testFifoBesideTheStoreHangsNothing()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, damaged);
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    if (damaged) {
+        QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+        QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    }
+    QVERIFY(TestFiles::makeFifo(databasePath() + suffix));
+
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs),
+        qPrintable(m_tavdesk->errorOutput()));
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QFile::remove(databasePath() + suffix);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
