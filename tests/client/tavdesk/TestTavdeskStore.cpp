@@ -109,6 +109,7 @@ private slots:
     void testRunBesideAReaderAfterAKilledRepairKeepsItsValues();
     void testFifoBesideTheStoreHangsNothing_data();
     void testFifoBesideTheStoreHangsNothing();
+    void testDamagedRootPageIsRepaired();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1133,6 +1134,29 @@ void TestTavdeskStore::testFifoBesideTheStoreHangsNothing()
     QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     QFile::remove(databasePath() + suffix);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testDamagedRootPageIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Small"), 3));
+    // The table's only page, its root, overwritten as a failing disk would.
+    const int root = TestSqlStores::sqlite(
+        databasePath(), QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Small'"))
+                         .toInt();
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(root > 1 && pageSize > 0);
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\xa5')), qint64(pageSize));
+    file.close();
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral(".check-failed"), QByteArray()));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(visit.previous, first.stored);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 
