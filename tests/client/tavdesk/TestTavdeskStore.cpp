@@ -110,6 +110,7 @@ private slots:
     void testFifoBesideTheStoreHangsNothing_data();
     void testFifoBesideTheStoreHangsNothing();
     void testDamagedRootPageIsRepaired();
+    void testDamagedSchemaPageIsRepaired();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1158,6 +1159,26 @@ void TestTavdeskStore::testDamagedRootPageIsRepaired()
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(visit.previous, first.stored);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testDamagedSchemaPageIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(pageSize > 100);
+    // The schema's page past the file's header, overwritten as a failing disk would.
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(100));
+    QCOMPARE(file.write(QByteArray(pageSize - 100, '\xa5')), qint64(pageSize - 100));
+    file.close();
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(damagedCopies().size(), 1);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    const Visit again = runVisit();
+    QCOMPARE(again.previous, visit.stored);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
