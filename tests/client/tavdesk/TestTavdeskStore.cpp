@@ -111,6 +111,7 @@ private slots:
     void testFifoBesideTheStoreHangsNothing();
     void testDamagedRootPageIsRepaired();
     void testDamagedSchemaPageIsRepaired();
+    void testDamagedFirstLeafIsRepaired();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1179,6 +1180,27 @@ void TestTavdeskStore::testDamagedSchemaPageIsRepaired()
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
     const Visit again = runVisit();
     QCOMPARE(again.previous, visit.stored);
+}
+
+void TestTavdeskStore::testDamagedFirstLeafIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    const int leaf = TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Photos' AND pagetype = 'leaf' ORDER BY path LIMIT 1"))
+                         .toInt();
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(leaf > 1 && pageSize > 0);
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(qint64(leaf - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\xa5')), qint64(pageSize));
+    file.close();
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral(".check-failed"), QByteArray()));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(rowsInFileAlone(QStringLiteral("Photos")) > 2900);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
