@@ -112,6 +112,7 @@ private slots:
     void testDamagedRootPageIsRepaired();
     void testDamagedSchemaPageIsRepaired();
     void testDamagedFirstLeafIsRepaired();
+    void testStoreRemovedAfterAKilledRepairKeepsLaterValues();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1201,6 +1202,32 @@ void TestTavdeskStore::testDamagedFirstLeafIsRepaired()
     const Visit visit = runVisit();
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(rowsInFileAlone(QStringLiteral("Photos")) > 2900);
+}
+
+void TestTavdeskStore::testStoreRemovedAfterAKilledRepairKeepsLaterValues()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("made"));
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // The user removes the store; the program makes a new one and stores in it.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile::remove(databasePath() + suffix);
+    }
+    const Visit fresh = runVisit();
+    QVERIFY2(fresh.saved, qPrintable(m_tavdesk->errorOutput()));
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, fresh.stored);
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
