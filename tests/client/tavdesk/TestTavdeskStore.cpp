@@ -113,6 +113,7 @@ private slots:
     void testDamagedSchemaPageIsRepaired();
     void testDamagedFirstLeafIsRepaired();
     void testStoreRemovedAfterAKilledRepairKeepsLaterValues();
+    void testReaderAcrossTheRunThenOrderlyExit();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1228,6 +1229,26 @@ void TestTavdeskStore::testStoreRemovedAfterAKilledRepairKeepsLaterValues()
     const Visit next = runVisit();
     QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(next.previous, fresh.stored);
+}
+
+void TestTavdeskStore::testReaderAcrossTheRunThenOrderlyExit()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+    shell->process().write("BEGIN; SELECT count(*) FROM Settings; SELECT 'reading';\n");
+    QVERIFY(!shell->waitForLine(QStringLiteral("reading")).isEmpty());
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    int inFile = 0;
+    for (const QString& value : values) {
+        inFile += rows.contains(value) ? 1 : 0;
+    }
+    shell->process().write("COMMIT;\n.quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+    QCOMPARE(inFile, int(values.size()));
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
