@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 #include <QDir>
@@ -149,7 +150,9 @@ bool copyPlainFile(const QString& from, const QString& to, QString* error)
     return copied;
 }
 
-// The number a kept copy carries in its folder; 0 for one without, as earlier versions kept them.
+// The number a kept copy carries in its folder; 0 for one without, as earlier versions kept them,
+// and for one past any count of repairs, which no run of this program wrote: taken as it stands, it
+// would leave no number above it for the next copy.
 qint64 copyNumber(const QString& folder)
 {
     QString error;
@@ -160,7 +163,9 @@ qint64 copyNumber(const QString& folder)
     char text[32] = {};
     const ssize_t got = ::read(fd, text, sizeof(text) - 1);
     ::close(fd);
-    return got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+    constexpr qint64 kHighestCopyNumber = std::numeric_limits<qint32>::max();
+    const qint64 number = got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+    return number > 0 && number <= kHighestCopyNumber ? number : 0;
 }
 
 // The kept copies of filePath: folders named with the time of their making.
