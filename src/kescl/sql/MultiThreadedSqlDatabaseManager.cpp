@@ -200,7 +200,8 @@ void MultiThreadedSqlDatabaseManager::removeCheckFailedMark() const
 void MultiThreadedSqlDatabaseManager::checkFile()
 {
     DamagedSqlFile::removeLeftovers(m_filePath);
-    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
+    // A FIFO or the like in a journal's place would hold the restore of a replacement for ever.
+    if (SqlStoreFiles::oddCompanion(m_filePath).isEmpty() && DamagedSqlFile::hasReadyReplacement(m_filePath)) {
         // A repair that a kill cut short: its new store holds every row that read, the old
         // log's among them, and the old store is kept aside.
         SqlStoreLock lock(m_filePath);

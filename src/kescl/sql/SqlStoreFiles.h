@@ -29,6 +29,13 @@ public:
     static bool isNoPlainFile(const QString& path);
 
     /**
+     * The first of the journals beside filePath that is there but is neither a plain file nor a
+     * folder (a FIFO, a socket, a device, a link), without opening it; empty when there is none.
+     * SQLite opens its journals itself, and would wait for ever on a FIFO among them.
+     */
+    static QString oddCompanion(const QString& filePath);
+
+    /**
      * Opens path with the open(2) flags, never blocking and only as a plain file: a FIFO, a
      * device, a folder or a link there is refused at once. A file it makes is private to the
      * user. The descriptor, which blocks again as usual, or -1 with error.

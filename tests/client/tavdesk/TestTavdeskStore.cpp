@@ -1137,7 +1137,16 @@ void TestTavdeskStore::testFifoBesideTheStoreHangsNothing()
     QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
     QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    // The store is left alone for that run, and said so once; nothing it stores is kept.
+    QCOMPARE(m_tavdesk->errorOutput().count(QStringLiteral("is not used in this run")), 1);
+    QVERIFY(!visitOfThisRun().saved);
     QFile::remove(databasePath() + suffix);
+
+    // Once the odd thing is gone, the next start checks the store, repairs it where it is damaged,
+    // and finds what the run before the odd one stored.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, first.stored);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
 }
 

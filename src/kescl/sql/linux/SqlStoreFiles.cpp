@@ -46,6 +46,20 @@ bool SqlStoreFiles::isNoPlainFile(const QString& path)
     return !S_ISREG(info.st_mode);
 }
 
+QString SqlStoreFiles::oddCompanion(const QString& filePath)
+{
+    for (const QString& suffix : companionSuffixes()) {
+        const QString companion = filePath + suffix;
+        struct stat info = {};
+        // A folder fails to open at once, so SQLite reads the store without writing it.
+        if (::lstat(QFile::encodeName(companion).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+            && !S_ISDIR(info.st_mode)) {
+            return companion;
+        }
+    }
+    return {};
+}
+
 int SqlStoreFiles::openPlainFile(const QString& path, int flags, QString* error)
 {
     // Without O_NONBLOCK opening a FIFO waits for its other end, for ever if none comes.
