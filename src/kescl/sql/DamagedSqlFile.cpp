@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -30,6 +31,8 @@ const QString kUnfinishedInfix = QStringLiteral(".unfinished-");
 const QString kKeptInfix = QStringLiteral(".damaged-");
 const QString kReplacementSuffix = QStringLiteral(".replacement");
 const QString kCopyNumberName = QStringLiteral("copy-number");
+const QString kLiveFileName = QStringLiteral("live-file");
+const QByteArray kNoLog = "log none\n";
 constexpr int kKeptCopies = 3;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -48,6 +51,38 @@ void killAtStep(const char*)
 {
 }
 #endif
+
+// What marks the store's file and its log as they are now: whatever any program writes to either
+// alters it. The file by its place on the disk, size, time of change and SQLite's own count of
+// changes; the log, when it has content, by its size and time of change.
+QByteArray liveIdentity(const QString& filePath)
+{
+    QByteArray identity = "file none\n";
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(filePath).constData(), &info) == 0) {
+        char counter[4] = {};
+        QString error;
+        const int fd = SqlStoreFiles::openPlainFile(filePath, O_RDONLY, &error);
+        if (fd >= 0) {
+            if (::pread(fd, counter, sizeof(counter), 24) != qint64(sizeof(counter))) {
+                std::memset(counter, 0, sizeof(counter));
+            }
+            ::close(fd);
+        }
+        identity = "file " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino))
+            + ' ' + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
+            + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + QByteArray(counter, 4).toHex() + '\n';
+    }
+    const QByteArray log = QFile::encodeName(filePath + QStringLiteral("-wal"));
+    if (::lstat(log.constData(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0)) {
+        identity += "log " + QByteArray::number(qint64(info.st_size)) + ' '
+            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
+            + '\n';
+    } else {
+        identity += kNoLog;
+    }
+    return identity;
+}
 
 // Flushes a folder's entries, so that a rename in it outlasts a power cut.
 void syncFolder(const QString& folder)
@@ -264,6 +299,15 @@ bool DamagedSqlFile::replaceWith(const QString& newFile, SqlStoreLock& lock)
     QDir(ready).removeRecursively();
     QFile::remove(ready);
     const QString readyFolder = QFileInfo(newFile).absolutePath();
+    // What the store's file was when its replacement was made: a later run finishes the
+    // replacement only while that still holds, so that it never undoes what another program
+    // wrote in between.
+    QSaveFile live(QDir(readyFolder).filePath(kLiveFileName));
+    if (!live.open(QIODevice::WriteOnly) || live.write(liveIdentity(m_filePath)) < 0 || !live.commit()
+        || !QFile::setPermissions(live.fileName(), kPrivateFile)) {
+        m_error = QStringLiteral("%1 cannot be written: %2").arg(live.fileName(), live.errorString());
+        return false;
+    }
     if (!QDir().rename(readyFolder, ready)) {
         m_error = QStringLiteral("%1 cannot be renamed to %2").arg(readyFolder, ready);
         return false;
@@ -304,6 +348,48 @@ bool DamagedSqlFile::hasReadyReplacement(const QString& filePath)
 {
     const QFileInfo made(QDir(filePath + kReplacementSuffix).filePath(QFileInfo(filePath).fileName()));
     return made.isFile() && !made.isSymLink() && !QFileInfo(filePath + kReplacementSuffix).isSymLink();
+}
+
+bool DamagedSqlFile::replacementFits() const
+{
+    const QString ready = m_filePath + kReplacementSuffix;
+    QFile recorded(QDir(ready).filePath(kLiveFileName));
+    if (!recorded.exists()) {
+        // Made by an earlier version, which kept no record: finished as it would have been.
+        return true;
+    }
+    if (SqlStoreFiles::isNoPlainFile(recorded.fileName()) || QFileInfo(recorded.fileName()).isSymLink()
+        || !recorded.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray was = recorded.read(4096);
+    // A restore that a kill cut short leaves its journal, which any program that opened the file
+    // since would have played back and removed.
+    const QFileInfo journal(m_filePath + QStringLiteral("-journal"));
+    if (journal.isFile() && !journal.isSymLink() && journal.size() > 0) {
+        return true;
+    }
+    // A file the restore emptied, as it does with one that is no database, holds nothing to undo.
+    const QFileInfo file(m_filePath);
+    if (file.isFile() && !file.isSymLink() && file.size() == 0 && !SqlStoreFiles::hasLog(m_filePath)) {
+        return true;
+    }
+    const QByteArray now = liveIdentity(m_filePath);
+    const int wasLog = was.indexOf("log ");
+    const int nowLog = now.indexOf("log ");
+    if (wasLog < 0 || nowLog < 0 || was.left(wasLog) != now.left(nowLog)) {
+        return false;
+    }
+    // The repair itself removes the log before it restores.
+    return now.mid(nowLog) == kNoLog || now.mid(nowLog) == was.mid(wasLog);
+}
+
+void DamagedSqlFile::dropReplacement(const QString& filePath)
+{
+    if (hasReadyReplacement(filePath)) {
+        QDir(filePath + kReplacementSuffix).removeRecursively();
+        syncFolder(QFileInfo(filePath).absolutePath());
+    }
 }
 
 void DamagedSqlFile::reachStep(const char* step)
