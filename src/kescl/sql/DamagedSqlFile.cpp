@@ -53,25 +53,17 @@ void killAtStep(const char*)
 #endif
 
 // What marks the store's file and its log as they are now: whatever any program writes to either
-// alters it. The file by its place on the disk, size, time of change and SQLite's own count of
-// changes; the log, when it has content, by its size and time of change.
+// alters it. The file by its place on the disk, size and time of change; the log, when it has
+// content, by its size and time of change. Never opened: closing any descriptor of the file would
+// let go of the lock the process holds on it.
 QByteArray liveIdentity(const QString& filePath)
 {
     QByteArray identity = "file none\n";
     struct stat info = {};
     if (::lstat(QFile::encodeName(filePath).constData(), &info) == 0) {
-        char counter[4] = {};
-        QString error;
-        const int fd = SqlStoreFiles::openPlainFile(filePath, O_RDONLY, &error);
-        if (fd >= 0) {
-            if (::pread(fd, counter, sizeof(counter), 24) != qint64(sizeof(counter))) {
-                std::memset(counter, 0, sizeof(counter));
-            }
-            ::close(fd);
-        }
         identity = "file " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino))
             + ' ' + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
-            + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + QByteArray(counter, 4).toHex() + '\n';
+            + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n';
     }
     const QByteArray log = QFile::encodeName(filePath + QStringLiteral("-wal"));
     if (::lstat(log.constData(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0)) {
