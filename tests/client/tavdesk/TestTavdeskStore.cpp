@@ -1250,7 +1250,9 @@ void TestTavdeskStore::testReaderAcrossTheRunThenOrderlyExit()
     QVERIFY(!shell->waitForLine(QStringLiteral("reading")).isEmpty());
     const QStringList values = storeValues(20);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
-    const QStringList rows = TestSqlStores::settingsInFileAlone(databasePath());
+    // The reader's open view keeps the log from being written back: the values are in the file
+    // together with its log, which the orderly exit leaves beside it.
+    const QStringList rows = TestSqlStores::settingsInFileAndLog(databasePath());
     int inFile = 0;
     for (const QString& value : values) {
         inFile += rows.contains(value) ? 1 : 0;
@@ -1258,6 +1260,14 @@ void TestTavdeskStore::testReaderAcrossTheRunThenOrderlyExit()
     shell->process().write("COMMIT;\n.quit\n");
     QCOMPARE(shell->waitForExit(), 0);
     QCOMPARE(inFile, int(values.size()));
+
+    // Nothing is lost: the next run finds them, and its orderly exit writes them into the file.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QStringList after = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QVERIFY2(after.contains(value), qPrintable(value));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
