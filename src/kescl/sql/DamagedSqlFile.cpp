@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -53,27 +52,15 @@ void killAtStep(const char*)
 #endif
 
 // What marks the store's file and its log as they are now: whatever any program writes to either
-// alters it. The file by its place on the disk, size and time of change; the log, when it has
-// content, by its size and time of change. Never opened: closing any descriptor of the file would
-// let go of the lock the process holds on it.
+// alters it. The log counts only with content, as a connection that merely opens makes it empty.
 QByteArray liveIdentity(const QString& filePath)
 {
-    QByteArray identity = "file none\n";
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(filePath).constData(), &info) == 0) {
-        identity = "file " + QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino))
-            + ' ' + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
-            + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n';
-    }
-    const QByteArray log = QFile::encodeName(filePath + QStringLiteral("-wal"));
-    if (::lstat(log.constData(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0)) {
-        identity += "log " + QByteArray::number(qint64(info.st_size)) + ' '
-            + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
-            + '\n';
-    } else {
-        identity += kNoLog;
-    }
-    return identity;
+    const QString log = filePath + QStringLiteral("-wal");
+    const QFileInfo logInfo(log);
+    const bool logHasContent = logInfo.isSymLink() || !logInfo.isFile() || logInfo.size() > 0;
+    return "file " + SqlStoreFiles::identity(filePath) + '\n'
+        + ((logInfo.exists() || logInfo.isSymLink()) && logHasContent ? "log " + SqlStoreFiles::identity(log) + '\n'
+                                                                      : kNoLog);
 }
 
 // Flushes a folder's entries, so that a rename in it outlasts a power cut.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,13 @@ public:
      * SQLite opens its journals itself, and would wait for ever on a FIFO among them.
      */
     static QString oddCompanion(const QString& filePath);
+
+    /**
+     * What marks path as it is now, from its metadata alone (place on the disk, size, time of
+     * change): any write alters it. "none" when nothing is there. Never opened, as closing a
+     * descriptor of the store would let go of the process's locks on it.
+     */
+    static QByteArray identity(const QString& path);
 
     /**
      * Opens path with the open(2) flags, never blocking and only as a plain file: a FIFO, a

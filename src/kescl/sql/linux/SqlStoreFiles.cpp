@@ -60,6 +60,17 @@ QString SqlStoreFiles::oddCompanion(const QString& filePath)
     return {};
 }
 
+QByteArray SqlStoreFiles::identity(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return QByteArrayLiteral("none");
+    }
+    return QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
+        + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+}
+
 int SqlStoreFiles::openPlainFile(const QString& path, int flags, QString* error)
 {
     // Without O_NONBLOCK opening a FIFO waits for its other end, for ever if none comes.
