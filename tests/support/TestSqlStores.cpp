@@ -102,6 +102,19 @@ QStringList TestSqlStores::settingsInFileAlone(const QString& path)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+QStringList TestSqlStores::settingsInFileAndLog(const QString& path)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath(QStringLiteral("copy.sqlite"));
+    const QString log = path + QStringLiteral("-wal");
+    if (!scratch.isValid() || !QFile::copy(path, copy)
+        || (QFile::exists(log) && !QFile::copy(log, copy + QStringLiteral("-wal")))) {
+        return {};
+    }
+    return sqlite(copy, QStringLiteral("SELECT Name || '=' || Value FROM Settings ORDER BY Name"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 namespace
 {
 const char* const kSecondProgram = R"py(

@@ -47,4 +47,6 @@ public:
     static int overwriteLeafPage(const QString& path, const QString& table);
     /** The settings rows, "Name=Value" by name, of a copy of the file alone, as a backup of it holds them. */
     static QStringList settingsInFileAlone(const QString& path);
+    /** The same of a copy of the file together with its log, as a backup of both holds them. */
+    static QStringList settingsInFileAndLog(const QString& path);
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 #include <QDir>
@@ -29,6 +30,8 @@ const QString kUnfinishedInfix = QStringLiteral(".unfinished-");
 const QString kKeptInfix = QStringLiteral(".damaged-");
 const QString kReplacementSuffix = QStringLiteral(".replacement");
 const QString kCopyNumberName = QStringLiteral("copy-number");
+const QString kLiveFileName = QStringLiteral("live-file");
+const QByteArray kNoLog = "log none\n";
 constexpr int kKeptCopies = 3;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -47,6 +50,18 @@ void killAtStep(const char*)
 {
 }
 #endif
+
+// What marks the store's file and its log as they are now: whatever any program writes to either
+// alters it. The log counts only with content, as a connection that merely opens makes it empty.
+QByteArray liveIdentity(const QString& filePath)
+{
+    const QString log = filePath + QStringLiteral("-wal");
+    const QFileInfo logInfo(log);
+    const bool logHasContent = logInfo.isSymLink() || !logInfo.isFile() || logInfo.size() > 0;
+    return "file " + SqlStoreFiles::identity(filePath) + '\n'
+        + ((logInfo.exists() || logInfo.isSymLink()) && logHasContent ? "log " + SqlStoreFiles::identity(log) + '\n'
+                                                                      : kNoLog);
+}
 
 // Flushes a folder's entries, so that a rename in it outlasts a power cut.
 void syncFolder(const QString& folder)
@@ -149,7 +164,9 @@ bool copyPlainFile(const QString& from, const QString& to, QString* error)
     return copied;
 }
 
-// The number a kept copy carries in its folder; 0 for one without, as earlier versions kept them.
+// The number a kept copy carries in its folder; 0 for one without, as earlier versions kept them,
+// and for one past any count of repairs, which no run of this program wrote: taken as it stands, it
+// would leave no number above it for the next copy.
 qint64 copyNumber(const QString& folder)
 {
     QString error;
@@ -160,7 +177,9 @@ qint64 copyNumber(const QString& folder)
     char text[32] = {};
     const ssize_t got = ::read(fd, text, sizeof(text) - 1);
     ::close(fd);
-    return got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+    constexpr qint64 kHighestCopyNumber = std::numeric_limits<qint32>::max();
+    const qint64 number = got > 0 ? QByteArray(text, int(got)).trimmed().toLongLong() : 0;
+    return number > 0 && number <= kHighestCopyNumber ? number : 0;
 }
 
 // The kept copies of filePath: folders named with the time of their making.
@@ -259,6 +278,15 @@ bool DamagedSqlFile::replaceWith(const QString& newFile, SqlStoreLock& lock)
     QDir(ready).removeRecursively();
     QFile::remove(ready);
     const QString readyFolder = QFileInfo(newFile).absolutePath();
+    // What the store's file was when its replacement was made: a later run finishes the
+    // replacement only while that still holds, so that it never undoes what another program
+    // wrote in between.
+    QSaveFile live(QDir(readyFolder).filePath(kLiveFileName));
+    if (!live.open(QIODevice::WriteOnly) || live.write(liveIdentity(m_filePath)) < 0 || !live.commit()
+        || !QFile::setPermissions(live.fileName(), kPrivateFile)) {
+        m_error = QStringLiteral("%1 cannot be written: %2").arg(live.fileName(), live.errorString());
+        return false;
+    }
     if (!QDir().rename(readyFolder, ready)) {
         m_error = QStringLiteral("%1 cannot be renamed to %2").arg(readyFolder, ready);
         return false;
@@ -299,6 +327,48 @@ bool DamagedSqlFile::hasReadyReplacement(const QString& filePath)
 {
     const QFileInfo made(QDir(filePath + kReplacementSuffix).filePath(QFileInfo(filePath).fileName()));
     return made.isFile() && !made.isSymLink() && !QFileInfo(filePath + kReplacementSuffix).isSymLink();
+}
+
+bool DamagedSqlFile::replacementFits() const
+{
+    const QString ready = m_filePath + kReplacementSuffix;
+    QFile recorded(QDir(ready).filePath(kLiveFileName));
+    if (!recorded.exists()) {
+        // Made by an earlier version, which kept no record: finished as it would have been.
+        return true;
+    }
+    if (SqlStoreFiles::isNoPlainFile(recorded.fileName()) || QFileInfo(recorded.fileName()).isSymLink()
+        || !recorded.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray was = recorded.read(4096);
+    // A restore that a kill cut short leaves its journal, which any program that opened the file
+    // since would have played back and removed.
+    const QFileInfo journal(m_filePath + QStringLiteral("-journal"));
+    if (journal.isFile() && !journal.isSymLink() && journal.size() > 0) {
+        return true;
+    }
+    // A file the restore emptied, as it does with one that is no database, holds nothing to undo.
+    const QFileInfo file(m_filePath);
+    if (file.isFile() && !file.isSymLink() && file.size() == 0 && !SqlStoreFiles::hasLog(m_filePath)) {
+        return true;
+    }
+    const QByteArray now = liveIdentity(m_filePath);
+    const int wasLog = was.indexOf("log ");
+    const int nowLog = now.indexOf("log ");
+    if (wasLog < 0 || nowLog < 0 || was.left(wasLog) != now.left(nowLog)) {
+        return false;
+    }
+    // The repair itself removes the log before it restores.
+    return now.mid(nowLog) == kNoLog || now.mid(nowLog) == was.mid(wasLog);
+}
+
+void DamagedSqlFile::dropReplacement(const QString& filePath)
+{
+    if (hasReadyReplacement(filePath)) {
+        QDir(filePath + kReplacementSuffix).removeRecursively();
+        syncFolder(QFileInfo(filePath).absolutePath());
+    }
 }
 
 void DamagedSqlFile::reachStep(const char* step)

@@ -42,6 +42,14 @@ public:
     /** Whether a replacement that was cut short lies ready beside filePath. */
     static bool hasReadyReplacement(const QString& filePath);
     /**
+     * Whether the store's file and its log are still as they were when the ready replacement was
+     * made, or as the repair itself left them: else another program has written since, and the
+     * replacement would undo that.
+     */
+    bool replacementFits() const;
+    /** Removes a ready replacement that no longer fits; the kept copy holds what it was made from. */
+    static void dropReplacement(const QString& filePath);
+    /**
      * Removes the kept copies of filePath but the three newest by their numbers, whatever time
      * their names carry; keptPath, the copy just made, always stays.
      */

@@ -200,12 +200,20 @@ void MultiThreadedSqlDatabaseManager::removeCheckFailedMark() const
 void MultiThreadedSqlDatabaseManager::checkFile()
 {
     DamagedSqlFile::removeLeftovers(m_filePath);
-    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
+    // A FIFO or the like in a journal's place would hold the restore of a replacement for ever.
+    if (SqlStoreFiles::oddCompanion(m_filePath).isEmpty() && DamagedSqlFile::hasReadyReplacement(m_filePath)) {
         // A repair that a kill cut short: its new store holds every row that read, the old
         // log's among them, and the old store is kept aside.
         SqlStoreLock lock(m_filePath);
         DamagedSqlFile file(m_filePath);
-        if (lock.acquire(m_waitedForLock ? 0 : m_busyTimeout) && file.finishReplacement(lock)) {
+        if (!lock.acquire(m_waitedForLock ? 0 : m_busyTimeout)) {
+            // Left for a later start; a change meanwhile makes it stale then.
+        } else if (!file.replacementFits()) {
+            DamagedSqlFile::dropReplacement(m_filePath);
+            qWarning("The database %s was changed after a repair that was cut short: the new store that repair "
+                     "had made is dropped, and the database is checked anew",
+                qUtf8Printable(m_filePath));
+        } else if (file.finishReplacement(lock)) {
             qWarning("The database %s was replaced by the new one that a repair cut short had made",
                 qUtf8Printable(m_filePath));
         }

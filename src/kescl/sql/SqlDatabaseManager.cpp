@@ -126,7 +126,8 @@ bool SqlDatabaseManager::openWithoutLog()
         return false;
     }
     m_ownerThread = QThread::currentThread();
-    if (SqlStoreFiles::isNoPlainFile(m_filePath) || !QFileInfo::exists(m_filePath)) {
+    if (SqlStoreFiles::isNoPlainFile(m_filePath) || !SqlStoreFiles::oddCompanion(m_filePath).isEmpty()
+        || !QFileInfo::exists(m_filePath)) {
         m_openError
             = QSqlError(QStringLiteral("There is no plain file to read"), m_filePath, QSqlError::ConnectionError);
         return false;
@@ -152,6 +153,12 @@ bool SqlDatabaseManager::openWith(bool mayWrite)
     // Opening a FIFO or a device may wait for ever, and none of them holds a store.
     if (SqlStoreFiles::isNoPlainFile(m_filePath)) {
         m_openError = QSqlError(QStringLiteral("It is no plain file"), m_filePath, QSqlError::ConnectionError);
+        return false;
+    }
+    const QString oddCompanion = SqlStoreFiles::oddCompanion(m_filePath);
+    if (!oddCompanion.isEmpty()) {
+        m_openError = QSqlError(
+            QStringLiteral("A journal beside it is no plain file"), oddCompanion, QSqlError::ConnectionError);
         return false;
     }
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {

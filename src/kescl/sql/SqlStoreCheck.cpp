@@ -190,6 +190,11 @@ SqlStoreCheck::Verdict SqlStoreCheck::judge()
         m_reason = QStringLiteral("it is no plain file");
         return Verdict::NoPlainFile;
     }
+    const QString oddCompanion = SqlStoreFiles::oddCompanion(m_filePath);
+    if (!oddCompanion.isEmpty()) {
+        m_reason = QStringLiteral("%1 beside it is no plain file").arg(oddCompanion);
+        return Verdict::NoPlainFile;
+    }
     const QFileInfo file(m_filePath);
     const bool withLog = SqlStoreFiles::hasLog(m_filePath);
     if ((!file.exists() || file.size() == 0) && !withLog) {

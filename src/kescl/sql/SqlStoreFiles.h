@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,20 @@ public:
      * block for ever. A missing path is none.
      */
     static bool isNoPlainFile(const QString& path);
+
+    /**
+     * The first of the journals beside filePath that is there but is neither a plain file nor a
+     * folder (a FIFO, a socket, a device, a link), without opening it; empty when there is none.
+     * SQLite opens its journals itself, and would wait for ever on a FIFO among them.
+     */
+    static QString oddCompanion(const QString& filePath);
+
+    /**
+     * What marks path as it is now, from its metadata alone (place on the disk, size, time of
+     * change): any write alters it. "none" when nothing is there. Never opened, as closing a
+     * descriptor of the store would let go of the process's locks on it.
+     */
+    static QByteArray identity(const QString& path);
 
     /**
      * Opens path with the open(2) flags, never blocking and only as a plain file: a FIFO, a

@@ -47,13 +47,13 @@ QVector<SchemaEntry> readSchema(QSqlDatabase& source)
     return entries;
 }
 
-// Whether the row ids of table read from id on: the seek there reads the pages it passes. *found
-// gets the first row id there.
-bool readsFrom(QSqlDatabase& source, const QString& table, qint64 id, qint64* found, bool* any)
+// Whether the row ids of table, read through the column alias rowId, read from id on: the seek
+// there reads the pages it passes. *found gets the first row id there.
+bool readsFrom(QSqlDatabase& source, const QString& table, const QString& rowId, qint64 id, qint64* found, bool* any)
 {
     QSqlQuery probe(source);
     probe.setForwardOnly(true);
-    probe.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= :id ORDER BY rowid LIMIT 1").arg(quoted(table)));
+    probe.prepare(QStringLiteral("SELECT %2 FROM %1 WHERE %2 >= :id ORDER BY %2 LIMIT 1").arg(quoted(table), rowId));
     probe.bindValue(QStringLiteral(":id"), id);
     if (!probe.exec()) {
         return false;
@@ -70,21 +70,23 @@ bool readsFrom(QSqlDatabase& source, const QString& table, qint64 id, qint64* fo
 
 // The lowest row id from id on from which the table reads again, past the pages that do not:
 // looked for in growing steps, then narrowed down between the last step that did not read and
-// the first that did. None when nothing after id reads.
-std::optional<qint64> firstReadable(QSqlDatabase& source, const QString& table, qint64 id, qint64* found)
+// the first that did. None when nothing after id reads. Both searches end within 64 probes each.
+std::optional<qint64> firstReadable(
+    QSqlDatabase& source, const QString& table, const QString& rowId, qint64 id, qint64* found)
 {
     constexpr qint64 kLast = std::numeric_limits<qint64>::max();
     bool any = false;
-    if (readsFrom(source, table, id, found, &any)) {
+    if (readsFrom(source, table, rowId, id, found, &any)) {
         return any ? std::optional<qint64>(id) : std::nullopt;
     }
-    // Distances as unsigned numbers: row ids span the whole signed range.
+    // Distances as unsigned numbers: row ids span the whole signed range, so a step may not double
+    // past the room that is left.
     const quint64 room = quint64(kLast) - quint64(id);
     qint64 failed = id;
     qint64 reads = id;
-    for (quint64 step = 1;; step *= 2) {
-        reads = step > room ? kLast : qint64(quint64(id) + step);
-        if (readsFrom(source, table, reads, found, &any)) {
+    for (quint64 step = 1;; step = step > room / 2 ? room : step * 2) {
+        reads = step >= room ? kLast : qint64(quint64(id) + step);
+        if (readsFrom(source, table, rowId, reads, found, &any)) {
             break;
         }
         failed = reads;
@@ -94,16 +96,34 @@ std::optional<qint64> firstReadable(QSqlDatabase& source, const QString& table, 
     }
     while (quint64(reads) - quint64(failed) > 1) {
         const qint64 middle = qint64(quint64(failed) + (quint64(reads) - quint64(failed)) / 2);
-        if (readsFrom(source, table, middle, found, &any)) {
+        if (readsFrom(source, table, rowId, middle, found, &any)) {
             reads = middle;
         } else {
             failed = middle;
         }
     }
-    if (!readsFrom(source, table, reads, found, &any) || !any) {
+    if (!readsFrom(source, table, rowId, reads, found, &any) || !any) {
         return std::nullopt;
     }
     return reads;
+}
+
+// A name for the row id that none of the table's columns shadows; none when the table has no row
+// ids or its columns take every name for them.
+QString rowIdAlias(QSqlDatabase& target, const QString& table, const QStringList& columns)
+{
+    QSet<QString> taken;
+    for (const QString& column : columns) {
+        taken.insert(column.toLower());
+    }
+    for (const QString& alias : {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")}) {
+        if (!taken.contains(alias)) {
+            QSqlQuery probe(target);
+            return probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(alias, quoted(table))) ? alias
+                                                                                                     : QString();
+        }
+    }
+    return {};
 }
 
 // The table's indexes, SQLite's own for its keys among them: each lists the row ids of its table.
@@ -197,12 +217,27 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
     for (const QString& column : columns) {
         quotedColumns << quoted(column);
     }
+    const QString rowId = rowIdAlias(target, table, columns);
+    if (rowId.isEmpty()) {
+        // Without row ids to walk by: the rows as far as the table reads.
+        const QString insert = insertStatement(table, quotedColumns);
+        QSqlQuery rows(source);
+        rows.setForwardOnly(true);
+        if (rows.exec(
+                QStringLiteral("SELECT %1 FROM %2").arg(quotedColumns.join(QStringLiteral(", ")), quoted(table)))) {
+            while (rows.next()) {
+                carryRow(target, insert, rows, columns.size());
+            }
+        }
+        return;
+    }
+    const QString insert = insertStatement(table, QStringList(rowId) + quotedColumns);
     const QString rowSelect
-        = QStringLiteral("SELECT rowid, %1 FROM %2").arg(quotedColumns.join(QStringLiteral(", ")), quoted(table));
+        = QStringLiteral("SELECT %1, %2 FROM %3").arg(rowId, quotedColumns.join(QStringLiteral(", ")), quoted(table));
     QSet<qint64> carried;
     // The table in row id order; past a page that does not read, on from the first row id from
-    // which it reads again.
-    const QString fromSelect = rowSelect + QStringLiteral(" WHERE rowid >= :from ORDER BY rowid");
+    // which it reads again. Each round passes at least one row id the table holds.
+    const QString fromSelect = rowSelect + QStringLiteral(" WHERE %1 >= :from ORDER BY %1").arg(rowId);
     qint64 from = std::numeric_limits<qint64>::min();
     qint64 found = from;
     for (;;) {
@@ -217,7 +252,7 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
                 any = true;
                 last = rows.value(0).toLongLong();
                 carried.insert(last);
-                carryRow(target, table, columns, rows);
+                carryRow(target, insert, rows, columns.size() + 1);
             }
         }
         if (!rows.lastError().isValid()) {
@@ -228,8 +263,8 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
         if (past == std::numeric_limits<qint64>::max()) {
             break;
         }
-        const std::optional<qint64> next = firstReadable(source, table, past + 1, &found);
-        if (!next) {
+        const std::optional<qint64> next = firstReadable(source, table, rowId, past + 1, &found);
+        if (!next || *next <= from) {
             break;
         }
         from = *next;
@@ -240,7 +275,7 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
         {
             QSqlQuery ids(source);
             ids.setForwardOnly(true);
-            if (ids.exec(QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(quoted(table), quoted(index)))) {
+            if (ids.exec(QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3").arg(rowId, quoted(table), quoted(index)))) {
                 while (ids.next()) {
                     listed.append(ids.value(0).toLongLong());
                 }
@@ -252,29 +287,31 @@ void SqlStoreSalvage::carryTable(QSqlDatabase& source, QSqlDatabase& target, con
             }
             QSqlQuery row(source);
             row.setForwardOnly(true);
-            row.prepare(rowSelect + QStringLiteral(" WHERE rowid = :id"));
+            row.prepare(rowSelect + QStringLiteral(" WHERE %1 = :id").arg(rowId));
             row.bindValue(QStringLiteral(":id"), id);
             if (row.exec() && row.next()) {
                 carried.insert(id);
-                carryRow(target, table, columns, row);
+                carryRow(target, insert, row, columns.size() + 1);
             }
         }
     }
 }
 
-bool SqlStoreSalvage::carryRow(
-    QSqlDatabase& target, const QString& table, const QStringList& columns, const QSqlQuery& row)
+QString SqlStoreSalvage::insertStatement(const QString& table, const QStringList& names)
 {
-    QStringList names {QStringLiteral("rowid")};
-    QStringList places {QStringLiteral("?")};
-    for (const QString& column : columns) {
-        names << quoted(column);
+    QStringList places;
+    for (int i = 0; i < names.size(); ++i) {
         places << QStringLiteral("?");
     }
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table), names.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
+}
+
+bool SqlStoreSalvage::carryRow(QSqlDatabase& target, const QString& insertStatement, const QSqlQuery& row, int values)
+{
     QSqlQuery insert(target);
-    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                       .arg(quoted(table), names.join(QStringLiteral(", ")), places.join(QStringLiteral(", "))));
-    for (int i = 0; i <= columns.size(); ++i) {
+    insert.prepare(insertStatement);
+    for (int i = 0; i < values; ++i) {
         insert.addBindValue(row.value(i));
     }
     if (!insert.exec() || insert.numRowsAffected() < 1) {

@@ -25,7 +25,8 @@ public:
 
 private:
     void carryTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table);
-    bool carryRow(QSqlDatabase& target, const QString& table, const QStringList& columns, const QSqlQuery& row);
+    static QString insertStatement(const QString& table, const QStringList& names);
+    bool carryRow(QSqlDatabase& target, const QString& insertStatement, const QSqlQuery& row, int values);
 
     const QString m_sourcePath;
     const QString m_targetPath;

@@ -104,6 +104,16 @@ private slots:
     void testClockSetBackKeepsTheNewCopy();
     void testRowsOfATableWithoutIndexAreCarried();
     void testWriteLockCostsOneWait();
+    void testWriterBetweenKillAndNextStartLosesNothing_data();
+    void testWriterBetweenKillAndNextStartLosesNothing();
+    void testRunBesideAReaderAfterAKilledRepairKeepsItsValues();
+    void testFifoBesideTheStoreHangsNothing_data();
+    void testFifoBesideTheStoreHangsNothing();
+    void testDamagedRootPageIsRepaired();
+    void testDamagedSchemaPageIsRepaired();
+    void testDamagedFirstLeafIsRepaired();
+    void testStoreRemovedAfterAKilledRepairKeepsLaterValues();
+    void testReaderAcrossTheRunThenOrderlyExit();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1027,6 +1037,237 @@ void TestTavdeskStore::testWriteLockCostsOneWait()
     // Free again, values are stored.
     QCOMPARE(startStoring(count), count);
     QVERIFY2(m_tavdesk->shutDown(), qPrintable(m_tavdesk->errorOutput()));
+}
+
+void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addRow("once the new store is made") << QStringLiteral("made");
+    QTest::addRow("once the old journals are gone") << QStringLiteral("journals-removed");
+    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring");
+}
+
+void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    QFETCH(QString, step);
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // Another program commits a row while the program is not running.
+    TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Later (Body TEXT); INSERT INTO Later VALUES ('after the kill');"));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
+        QStringLiteral("after the kill"));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
+        QStringLiteral("after the kill"));
+}
+
+void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
+        TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("journals-removed"));
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // A shell that has read the store stays open across the next run, which stores its visit.
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+    shell->process().write("SELECT count(*) FROM Settings; SELECT 'read';\n");
+    QVERIFY(!shell->waitForLine(QStringLiteral("read")).isEmpty());
+    const Visit beside = runVisit();
+    QVERIFY2(beside.saved, qPrintable(m_tavdesk->errorOutput()));
+    shell->process().write(".quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+
+    // The next run reads the visit the run before stored.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, beside.stored);
+}
+
+void TestTavdeskStore::testFifoBesideTheStoreHangsNothing_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("damaged");
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        QTest::addRow("%s", suffix) << QString::fromLatin1(suffix) << false;
+        QTest::addRow("%s, damaged", suffix) << QString::fromLatin1(suffix) << true;
+    }
+}
+
+void TestTavdeskStore::testFifoBesideTheStoreHangsNothing()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, damaged);
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    if (damaged) {
+        QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+        QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    }
+    QVERIFY(TestFiles::makeFifo(databasePath() + suffix));
+
+    QFile::remove(m_tavdesk->callLogFile());
+    QVERIFY(m_tavdesk->start());
+    QVERIFY2(QTest::qWaitFor([this]() { return !visitOfThisRun().stored.isEmpty(); }, kWaitMs),
+        qPrintable(m_tavdesk->errorOutput()));
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    // The store is left alone for that run, and said so once; nothing it stores is kept.
+    QCOMPARE(m_tavdesk->errorOutput().count(QStringLiteral("is not used in this run")), 1);
+    QVERIFY(!visitOfThisRun().saved);
+    QFile::remove(databasePath() + suffix);
+
+    // Once the odd thing is gone, the next start checks the store, repairs it where it is damaged,
+    // and finds what the run before the odd one stored.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, first.stored);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testDamagedRootPageIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Small"), 3));
+    // The table's only page, its root, overwritten as a failing disk would.
+    const int root = TestSqlStores::sqlite(
+        databasePath(), QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Small'"))
+                         .toInt();
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(root > 1 && pageSize > 0);
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\xa5')), qint64(pageSize));
+    file.close();
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral(".check-failed"), QByteArray()));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(visit.previous, first.stored);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testDamagedSchemaPageIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(pageSize > 100);
+    // The schema's page past the file's header, overwritten as a failing disk would.
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(100));
+    QCOMPARE(file.write(QByteArray(pageSize - 100, '\xa5')), qint64(pageSize - 100));
+    file.close();
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(damagedCopies().size(), 1);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    const Visit again = runVisit();
+    QCOMPARE(again.previous, visit.stored);
+}
+
+void TestTavdeskStore::testDamagedFirstLeafIsRepaired()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    const int leaf = TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'Photos' AND pagetype = 'leaf' ORDER BY path LIMIT 1"))
+                         .toInt();
+    const int pageSize = TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt();
+    QVERIFY(leaf > 1 && pageSize > 0);
+    QFile file(databasePath());
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(qint64(leaf - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\xa5')), qint64(pageSize));
+    file.close();
+    QVERIFY(TestFiles::write(databasePath() + QStringLiteral(".check-failed"), QByteArray()));
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(rowsInFileAlone(QStringLiteral("Photos")) > 2900);
+}
+
+void TestTavdeskStore::testStoreRemovedAfterAKilledRepairKeepsLaterValues()
+{
+#ifndef TAV_TEST_SEAMS
+    QSKIP("This build has no fault points");
+#endif
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("made"));
+    QVERIFY(m_tavdesk->start());
+    QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
+    QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
+    m_tavdesk->removeEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"));
+
+    // The user removes the store; the program makes a new one and stores in it.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QFile::remove(databasePath() + suffix);
+    }
+    const Visit fresh = runVisit();
+    QVERIFY2(fresh.saved, qPrintable(m_tavdesk->errorOutput()));
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, fresh.stored);
+}
+
+void TestTavdeskStore::testReaderAcrossTheRunThenOrderlyExit()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto shell = TestSqlStores::startShell(databasePath());
+    QVERIFY(shell);
+    shell->process().write("BEGIN; SELECT count(*) FROM Settings; SELECT 'reading';\n");
+    QVERIFY(!shell->waitForLine(QStringLiteral("reading")).isEmpty());
+    const QStringList values = storeValues(20);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    // The reader's open view keeps the log from being written back: the values are in the file
+    // together with its log, which the orderly exit leaves beside it.
+    const QStringList rows = TestSqlStores::settingsInFileAndLog(databasePath());
+    int inFile = 0;
+    for (const QString& value : values) {
+        inFile += rows.contains(value) ? 1 : 0;
+    }
+    shell->process().write("COMMIT;\n.quit\n");
+    QCOMPARE(shell->waitForExit(), 0);
+    QCOMPARE(inFile, int(values.size()));
+
+    // Nothing is lost: the next run finds them, and its orderly exit writes them into the file.
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    const QStringList after = TestSqlStores::settingsInFileAlone(databasePath());
+    for (const QString& value : values) {
+        QVERIFY2(after.contains(value), qPrintable(value));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

@@ -33,6 +33,8 @@ private slots:
     void testEarlierCopyOfTheSameSecondIsKept();
     void testPruningKeepsTheNewestCopies_data();
     void testPruningKeepsTheNewestCopies();
+    void testOddCopyNumberKeepsTheNewestCopies_data();
+    void testOddCopyNumberKeepsTheNewestCopies();
     void testKeptFolderWithoutTheFileIsNoSourceToRepairFrom();
     void testUnwritableFolderKeepsNothing();
     void testReplacementDropsTheOldJournalsAndKeepsTheFile();
@@ -243,6 +245,38 @@ void TestDamagedSqlFile::testLeftoversOfAnUnfinishedRepairGo()
     QVERIFY(QFileInfo::exists(other));
     QCOMPARE(TestFiles::read(kept.keptPath() + QStringLiteral("/db.sqlite")), QByteArray("store"));
     QCOMPARE(TestFiles::read(path()), QByteArray("store"));
+}
+
+void TestDamagedSqlFile::testOddCopyNumberKeepsTheNewestCopies_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addRow("the highest number") << QByteArray("9223372036854775807\n");
+    QTest::addRow("a very high number") << QByteArray("9000000000000000000\n");
+}
+
+void TestDamagedSqlFile::testOddCopyNumberKeepsTheNewestCopies()
+{
+    QFETCH(QByteArray, number);
+    // A copy whose number another program or a bad disk made odd.
+    QVERIFY(TestFiles::write(path(), "odd"));
+    DamagedSqlFile odd(path());
+    QVERIFY(keepAside(odd));
+    QVERIFY(TestFiles::write(odd.keptPath() + QStringLiteral("/copy-number"), number));
+
+    QStringList kept;
+    for (int repair = 1; repair <= 4; ++repair) {
+        const QByteArray content = "damaged " + QByteArray::number(repair);
+        QVERIFY(TestFiles::write(path(), content));
+        DamagedSqlFile file(path());
+        QVERIFY2(keepAside(file, kWhen.addSecs(repair)), qPrintable(file.errorString()));
+        DamagedSqlFile::removeOldCopies(path(), file.keptPath());
+        kept << file.keptPath();
+    }
+    // The three latest repairs' copies are the ones kept.
+    for (int repair = 2; repair <= 4; ++repair) {
+        QCOMPARE(
+            TestFiles::read(kept[repair - 1] + QStringLiteral("/db.sqlite")), "damaged " + QByteArray::number(repair));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDamagedSqlFile)

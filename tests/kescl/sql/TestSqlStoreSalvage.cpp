@@ -19,6 +19,8 @@ private slots:
     void cleanup();
     void testEveryRowThatReadsIsCarried_data();
     void testEveryRowThatReadsIsCarried();
+    void testSoundTablesOfEveryKindAreCarried_data();
+    void testSoundTablesOfEveryKindAreCarried();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -70,6 +72,36 @@ void TestSqlStoreSalvage::testEveryRowThatReadsIsCarried()
     QCOMPARE(salvage.rowCount(), rows - lost);
     QCOMPARE(TestSqlStores::sqlite(made, QStringLiteral("SELECT count(*) FROM Notes")), QString::number(rows - lost));
     QCOMPARE(TestSqlStores::sqlite(made, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestSqlStoreSalvage::testSoundTablesOfEveryKindAreCarried_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::newRow("without row ids") << QStringLiteral(
+        "CREATE TABLE Other (Name TEXT PRIMARY KEY, Body TEXT) WITHOUT ROWID");
+    QTest::newRow("a column named rowid") << QStringLiteral("CREATE TABLE Other (rowid TEXT, Name TEXT, Body TEXT)");
+    QTest::newRow("a column named oid and one named _rowid_")
+        << QStringLiteral("CREATE TABLE Other (oid TEXT, _rowid_ TEXT, Name TEXT, Body TEXT)");
+}
+
+void TestSqlStoreSalvage::testSoundTablesOfEveryKindAreCarried()
+{
+    QFETCH(QString, create);
+    const QString damaged = m_dir->filePath(QStringLiteral("damaged.sqlite"));
+    TestSqlStores::sqlite(damaged,
+        create
+            + QStringLiteral(
+                "; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                "INSERT INTO Other (Name, Body) SELECT 'n' || i, 'body' FROM n;"
+                "CREATE TABLE Notes (Body TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n WHERE i < 1000) INSERT INTO Notes (Body) SELECT printf('%d%.200c', i, 'n') FROM n;"));
+    QCOMPARE(TestSqlStores::sqlite(damaged, QStringLiteral("SELECT count(*) FROM Other")), QStringLiteral("50"));
+    QVERIFY(TestSqlStores::overwriteLeafPage(damaged, QStringLiteral("Notes")) > 0);
+
+    const QString made = m_dir->filePath(QStringLiteral("new/db.sqlite"));
+    SqlStoreSalvage salvage(damaged, made, QStringLiteral("salvage"));
+    QVERIFY2(salvage.run(), qPrintable(salvage.errorString()));
+    QCOMPARE(TestSqlStores::sqlite(made, QStringLiteral("SELECT count(*) FROM Other")), QStringLiteral("50"));
 }
 
 QTEST_GUILESS_MAIN(TestSqlStoreSalvage)

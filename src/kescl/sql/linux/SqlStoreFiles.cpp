@@ -46,6 +46,31 @@ bool SqlStoreFiles::isNoPlainFile(const QString& path)
     return !S_ISREG(info.st_mode);
 }
 
+QString SqlStoreFiles::oddCompanion(const QString& filePath)
+{
+    for (const QString& suffix : companionSuffixes()) {
+        const QString companion = filePath + suffix;
+        struct stat info = {};
+        // A folder fails to open at once, so SQLite reads the store without writing it.
+        if (::lstat(QFile::encodeName(companion).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+            && !S_ISDIR(info.st_mode)) {
+            return companion;
+        }
+    }
+    return {};
+}
+
+QByteArray SqlStoreFiles::identity(const QString& path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return QByteArrayLiteral("none");
+    }
+    return QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
+        + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+}
+
 int SqlStoreFiles::openPlainFile(const QString& path, int flags, QString* error)
 {
     // Without O_NONBLOCK opening a FIFO waits for its other end, for ever if none comes.
