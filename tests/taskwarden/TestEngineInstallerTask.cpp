@@ -135,6 +135,12 @@ private slots:
     void testFolderAboveInGroupOthersHold();
 
 private:
+    /**
+     * The arguments of unshare that run a program with the machine's user, group and shadow group
+     * files and the given entries added (the shadow group file root's alone, as the system keeps
+     * it); empty when they could not be written.
+     */
+    QStringList accountsNamespace(const QByteArray& users, const QByteArray& groups, const QByteArray& shadowGroups);
     /** Sends the engine installer with arguments through a service that runs inNamespace; its answer is result. */
     void checkServiceInstallInGroupFolder(
         const QStringList& inNamespace, const QStringList& arguments, const QString& result);
@@ -157,6 +163,7 @@ private:
     QString m_changed;
     QString m_target;
     int m_runs = 0;
+    int m_accounts = 0;
 };
 
 void TestEngineInstallerTask::initTestCase()
@@ -744,20 +751,8 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
         QSKIP("no private mount namespace can be made here, to give the service user and group files of its own");
     }
     // The service sees the machine's user and group files with the rows' entries added.
-    const QString files = m_probe->dir() + QStringLiteral("/accounts-%1").arg(m_runs);
-    QVERIFY(QDir().mkpath(files));
-    const QString passwd = files + QStringLiteral("/passwd");
-    const QString group = files + QStringLiteral("/group");
-    const QString gshadow = files + QStringLiteral("/gshadow");
-    QVERIFY(write(passwd, contents(QStringLiteral("/etc/passwd")) + users.toUtf8()));
-    QVERIFY(write(group, contents(QStringLiteral("/etc/group")) + groups.toUtf8()));
-    QVERIFY(write(gshadow, contents(QStringLiteral("/etc/gshadow")) + shadowGroups.toUtf8()));
-    // As the system keeps it: root's alone.
-    QVERIFY(QFile::setPermissions(gshadow, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
-                                        "mount --bind \"$3\" /etc/gshadow && shift 3 && exec \"$@\"");
-    const QStringList inNamespace {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-        QStringLiteral("sh"), QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow};
+    const QStringList inNamespace = accountsNamespace(users.toUtf8(), groups.toUtf8(), shadowGroups.toUtf8());
+    QVERIFY(!inNamespace.isEmpty());
     constexpr quint32 kOwner = 64000;
     // The owner's program folder, writable by the group, as an install under umask 002 lays it out.
     const QString folder = m_probe->dir() + QStringLiteral("/Grouped %1").arg(m_runs);
@@ -785,6 +780,25 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     for (const QString& file : kEngineFiles) {
         QCOMPARE(QFileInfo(folder + QLatin1Char('/') + file).ownerId(), kOwner);
     }
+}
+
+QStringList TestEngineInstallerTask::accountsNamespace(
+    const QByteArray& users, const QByteArray& groups, const QByteArray& shadowGroups)
+{
+    const QString files = m_probe->dir() + QStringLiteral("/accounts-%1-%2").arg(m_runs).arg(++m_accounts);
+    const QString passwd = files + QStringLiteral("/passwd");
+    const QString group = files + QStringLiteral("/group");
+    const QString gshadow = files + QStringLiteral("/gshadow");
+    if (!QDir().mkpath(files) || !write(passwd, contents(QStringLiteral("/etc/passwd")) + users)
+        || !write(group, contents(QStringLiteral("/etc/group")) + groups)
+        || !write(gshadow, contents(QStringLiteral("/etc/gshadow")) + shadowGroups)
+        || !QFile::setPermissions(gshadow, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return {};
+    }
+    const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
+                                        "mount --bind \"$3\" /etc/gshadow && shift 3 && exec \"$@\"");
+    return {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+        QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow};
 }
 
 void TestEngineInstallerTask::checkServiceInstallInGroupFolder(
@@ -851,21 +865,10 @@ void TestEngineInstallerTask::testFolderAboveInGroupOthersHold()
     if (!canMakeMountNamespace()) {
         QSKIP("no private mount namespace can be made here, to give the service user and group files of its own");
     }
-    const QString files = m_probe->dir() + QStringLiteral("/accounts-above-%1").arg(m_runs);
-    QVERIFY(QDir().mkpath(files));
-    const QString passwd = files + QStringLiteral("/passwd");
-    const QString group = files + QStringLiteral("/group");
-    const QString gshadow = files + QStringLiteral("/gshadow");
-    QVERIFY(write(
-        passwd, contents(QStringLiteral("/etc/passwd")) + "tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n"));
-    QVERIFY(write(group, contents(QStringLiteral("/etc/group")) + "tavowner:x:64000:\n"));
     // Another user may take the owner's group: a member in the shadow group file.
-    QVERIFY(write(gshadow, contents(QStringLiteral("/etc/gshadow")) + "tavowner:!::daemon\n"));
-    QVERIFY(QFile::setPermissions(gshadow, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const QString bind = QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && "
-                                        "mount --bind \"$3\" /etc/gshadow && shift 3 && exec \"$@\"");
-    const QStringList inNamespace {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-        QStringLiteral("sh"), QStringLiteral("-c"), bind, QStringLiteral("sh"), passwd, group, gshadow};
+    const QStringList inNamespace = accountsNamespace(
+        "tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n", "tavowner:x:64000:\n", "tavowner:!::daemon\n");
+    QVERIFY(!inNamespace.isEmpty());
     // The program folder is the owner's alone; the folder above it, which the group may write,
     // lets that other user move it aside and put another in its place.
     const QString above = m_probe->dir() + QStringLiteral("/Grouped Above %1").arg(m_runs);

@@ -69,6 +69,8 @@ private:
     /** The environment of a session without XDG_RUNTIME_DIR, and the folder used instead. */
     QProcessEnvironment environmentWithoutRuntimeFolder(QString* fallback) const;
     QProcessEnvironment environment(bool reportBoxes = true) const;
+    /** The environment of a terminal without any display. */
+    QProcessEnvironment environmentWithoutDisplay() const;
     std::unique_ptr<TestChildProcess> startTavdesk(const QStringList& arguments, bool reportBoxes = true);
     std::unique_ptr<TestChildProcess> startHelper(const QStringList& arguments);
     std::unique_ptr<TestChildProcess> startClosingTavdesk();
@@ -116,6 +118,16 @@ QProcessEnvironment TestTavdeskSingleInstance::environment(bool reportBoxes) con
     QProcessEnvironment env = m_fixture->environment();
     if (!reportBoxes) {
         env.remove(QStringLiteral("TAVDESK_TEST_MESSAGE_BOXES"));
+    }
+    return env;
+}
+
+QProcessEnvironment TestTavdeskSingleInstance::environmentWithoutDisplay() const
+{
+    QProcessEnvironment env = environment();
+    for (const QString& name :
+        {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
+        env.remove(name);
     }
     return env;
 }
@@ -278,13 +290,8 @@ void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo_data()
 void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo()
 {
     QFETCH(QStringList, arguments);
-    QProcessEnvironment env = environment();
-    for (const QString& name :
-        {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
-        env.remove(name);
-    }
     QProcess tavdesk;
-    tavdesk.setProcessEnvironment(env);
+    tavdesk.setProcessEnvironment(environmentWithoutDisplay());
     tavdesk.start(m_tavdesk, arguments);
     QVERIFY(tavdesk.waitForFinished(60000));
     const QString err = QString::fromUtf8(tavdesk.readAllStandardError());
@@ -344,10 +351,7 @@ void TestTavdeskSingleInstance::testCommandLineAnswers()
             kShowMessage, QStringLiteral("--watch"), sentinel, QStringLiteral("hold")});
         QVERIFY(first);
     } else {
-        for (const QString& name :
-            {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")}) {
-            env.remove(name);
-        }
+        env = environmentWithoutDisplay();
     }
     QProcess tavdesk;
     tavdesk.setProcessEnvironment(env);
