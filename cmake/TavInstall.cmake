@@ -11,7 +11,16 @@ set_property(CACHE TAV_SYSTEMD_UNIT PROPERTY STRINGS AUTO ON OFF)
 # be moved or packaged (DESTDIR) as it is.
 file(RELATIVE_PATH TAV_COMMAND_TARGET /${CMAKE_INSTALL_BINDIR} /${TAV_PROGRAM_INSTALL_DIR}/tavdesk)
 
-# Declared before the deliverables, so it runs first: notes the folders the install makes.
+# The install's first step, for every component: a prefix or stage that the records cannot keep
+# ends it before anything is written.
+install(CODE "
+    include(\"${PROJECT_SOURCE_DIR}/cmake/TavInstallSteps.cmake\")
+    set(advice \"choose one without control characters or backslashes. Nothing was installed.\")
+    tav_refuse_unkeepable_path(\"install prefix\" \"\${CMAKE_INSTALL_PREFIX}\" \"\${advice}\")
+    tav_refuse_unkeepable_path(\"staging folder (DESTDIR)\" \"\$ENV{DESTDIR}\" \"\${advice}\")
+" ALL_COMPONENTS)
+
+# Declared before the deliverables, so it runs next: notes the folders the install makes.
 install(CODE "
     include(\"${PROJECT_SOURCE_DIR}/cmake/TavInstallSteps.cmake\")
     tav_install_path(programFolder \"${TAV_PROGRAM_INSTALL_DIR}\")

@@ -7,6 +7,47 @@
 # The name of the file in the program folder that lists the folders an install made.
 set(TAV_MADE_FOLDERS_RECORD ".install-folders")
 
+# tav_refuse_unkeepable_path(<what> <path> <advice>): ends the install or uninstall, before it
+# touches anything, when the path holds a control character or a backslash. The records of an install are
+# read one path a line (CMake's own install_manifest.txt among them), so a newline would make two
+# paths of one, and CMake's file commands take a backslash for a separator. The message names the
+# character and shows the path up to it, which a terminal can show.
+function(tav_refuse_unkeepable_path what path advice)
+    set(codes 92 127)
+    foreach(code RANGE 1 31)
+        list(APPEND codes ${code})
+    endforeach()
+    set(first -1)
+    foreach(code IN LISTS codes)
+        string(ASCII ${code} character)
+        string(FIND "${path}" "${character}" at)
+        if(NOT at EQUAL -1 AND (first EQUAL -1 OR at LESS first))
+            set(first ${at})
+            set(firstCode ${code})
+        endif()
+    endforeach()
+    if(first EQUAL -1)
+        return()
+    endif()
+    if(firstCode EQUAL 9)
+        set(name "a tab (\\t)")
+    elseif(firstCode EQUAL 10)
+        set(name "a newline (\\n)")
+    elseif(firstCode EQUAL 13)
+        set(name "a carriage return (\\r)")
+    elseif(firstCode EQUAL 92)
+        set(name "a backslash (\\)")
+    else()
+        math(EXPR hex "${firstCode}" OUTPUT_FORMAT HEXADECIMAL)
+        if(firstCode LESS 16)
+            string(REPLACE "0x" "0x0" hex "${hex}")
+        endif()
+        set(name "a control character (${hex})")
+    endif()
+    string(SUBSTRING "${path}" 0 ${first} before)
+    message(FATAL_ERROR "The ${what} holds ${name} after \"${before}\": ${advice}")
+endfunction()
+
 # tav_install_path(<out> <path>): path (relative to the prefix, or absolute) as installed, without DESTDIR.
 function(tav_install_path out path)
     if(IS_ABSOLUTE "${path}")

@@ -89,6 +89,8 @@ private slots:
     void cleanup();
     void testUninstallRemovesWhatTheInstallMadeOnly_data();
     void testUninstallRemovesWhatTheInstallMadeOnly();
+    void testPrefixTheRecordsCannotKeepIsRefused_data();
+    void testPrefixTheRecordsCannotKeepIsRefused();
     void testStagedUninstallAimsAtTheStage();
     void testInstallByAnotherUserFromBuildOfRoot();
 
@@ -214,6 +216,67 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
     QVERIFY(!QFileInfo::exists(QFileInfo(autostart).path()));
     QVERIFY(QFileInfo::exists(configHome + QStringLiteral("/Brenmark/Tavora.conf")));
     QVERIFY2(uninstall.said.contains(configHome + QStringLiteral("/Brenmark (settings)")), qPrintable(uninstall.said));
+}
+
+void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused_data()
+{
+    // "%1" is a folder that holds a user's own folder "victim" beside the prefix.
+    QTest::addColumn<QString>("prefix");
+    // DESTDIR; none when empty.
+    QTest::addColumn<QString>("stage");
+    // How the refusal names the character.
+    QTest::addColumn<QString>("character");
+
+    QTest::addRow("newline, leading to another folder")
+        << QStringLiteral("%1/p\n%1/victim") << QString() << QStringLiteral("a newline (\\n)");
+    QTest::addRow("tab") << QStringLiteral("%1/ap\tps") << QString() << QStringLiteral("a tab (\\t)");
+    QTest::addRow("carriage return") << QStringLiteral("%1/ap\rps") << QString()
+                                     << QStringLiteral("a carriage return (\\r)");
+    QTest::addRow("backslash") << QStringLiteral("%1/quote/a\\b\"c$d") << QString()
+                               << QStringLiteral("a backslash (\\)");
+    QTest::addRow("escape") << QStringLiteral("%1/apps\x1b[1m") << QString()
+                            << QStringLiteral("a control character (0x1b)");
+    QTest::addRow("delete") << QStringLiteral("%1/apps\x7f") << QString()
+                            << QStringLiteral("a control character (0x7f)");
+    QTest::addRow("newline in the stage")
+        << QStringLiteral("/usr/local") << QStringLiteral("%1/stage\n%1/victim") << QStringLiteral("a newline (\\n)");
+}
+
+void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused()
+{
+    // One line a path is how CMake's record and the install's own are read, and CMake's file
+    // commands take a backslash for a separator: such a prefix goes nowhere, in either direction.
+    QFETCH(QString, prefix);
+    QFETCH(QString, stage);
+    QFETCH(QString, character);
+
+    const QString base = m_profile->root() + QStringLiteral("/base");
+    prefix = prefix.arg(base);
+    if (!stage.isEmpty()) {
+        stage = stage.arg(base);
+    }
+    for (const char* folder : {"p", "victim/bin", "victim/share"}) {
+        QVERIFY(QDir().mkpath(base + QLatin1Char('/') + QLatin1String(folder)));
+    }
+    QVERIFY(writeFile(base + QStringLiteral("/victim/lib/tavdesk/notes.txt")));
+    const QStringList before = TestFiles::entriesBelow(base);
+    const QByteArray record = TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt"));
+    QProcessEnvironment env = m_profile->processEnvironment();
+    if (!stage.isEmpty()) {
+        env.insert(QStringLiteral("DESTDIR"), stage);
+    }
+
+    const Outcome install = runCmake({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix}, env);
+    QVERIFY2(install.exitCode > 0, qPrintable(install.said));
+    QVERIFY2(install.said.simplified().contains(character), qPrintable(install.said));
+    QCOMPARE(TestFiles::entriesBelow(base), before);
+    QCOMPARE(TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt")), record);
+
+    const Outcome uninstall = runCmake(
+        {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env);
+    QVERIFY2(uninstall.exitCode > 0, qPrintable(uninstall.said));
+    QVERIFY2(uninstall.said.simplified().contains(character), qPrintable(uninstall.said));
+    QCOMPARE(TestFiles::entriesBelow(base), before);
 }
 
 void TestTavdeskInstall::testStagedUninstallAimsAtTheStage()
