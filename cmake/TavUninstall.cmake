@@ -4,7 +4,8 @@
 # Removes an install of tavdesk and its companions (run with cmake -P through the wrapper that the
 # build writes, tavdesk-uninstall.cmake, which sets the layout below):
 #   cmake -D "PREFIX=<prefix>" -P <build>/tavdesk-uninstall.cmake
-# Without PREFIX the prefix of the last install from that build (its install_manifest.txt) is taken.
+# Without PREFIX the prefix of the last install from that build (its install_manifest.txt, or the
+# record named by -D TAV_INSTALL_MANIFEST=<file>) is taken.
 # A staged install is removed from its stage when DESTDIR names it, as it did for the install.
 # It removes the command, the program folder with everything in it (also the engine and the lock
 # and status files added after the install), the menu entry, the icon, taskwarden's unit, the
@@ -20,7 +21,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/TavInstallSteps.cmake")
 
 # tav_manifest_prefix(<out> <manifest>): the prefix of the install that the manifest records,
 # empty when it records none. CMake writes one path a line, and a path holding ";" over several
-# lines, which are joined again.
+# lines, which are joined again. A record that lists a path outside the prefix it names is refused:
+# the record of an install into a prefix that held a newline falls apart so, and would aim the
+# uninstall at another folder.
 function(tav_manifest_prefix out manifest)
     set(${out} "" PARENT_SCOPE)
     if(NOT EXISTS "${manifest}")
@@ -30,6 +33,8 @@ function(tav_manifest_prefix out manifest)
     set(ending "/${TAV_PROGRAM_INSTALL_DIR}/tavdesk")
     string(LENGTH "${ending}" endingLength)
     set(path "")
+    set(prefix "")
+    set(paths "")
     while(NOT text STREQUAL "")
         tav_next_line(line text "${text}")
         if(IS_ABSOLUTE "${line}" OR path STREQUAL "")
@@ -40,17 +45,36 @@ function(tav_manifest_prefix out manifest)
         # The program file's line names the prefix; the next line may still continue it.
         tav_next_line(next rest "${text}")
         if(IS_ABSOLUTE "${next}" OR next STREQUAL "")
+            string(APPEND paths "${path}\n")
             string(LENGTH "${path}" length)
             if(length GREATER endingLength)
                 math(EXPR start "${length} - ${endingLength}")
                 string(SUBSTRING "${path}" ${start} -1 tail)
                 if(tail STREQUAL ending)
                     string(SUBSTRING "${path}" 0 ${start} prefix)
-                    set(${out} "${prefix}" PARENT_SCOPE)
                 endif()
             endif()
         endif()
     endwhile()
+    if(prefix STREQUAL "")
+        return()
+    endif()
+    while(NOT paths STREQUAL "")
+        tav_next_line(path paths "${paths}")
+        set(inside FALSE)
+        # The layout's folders given by their full paths lie outside the prefix by choice.
+        foreach(folder IN ITEMS "${prefix}" "${TAV_INSTALL_BINDIR}" "${TAV_INSTALL_DATADIR}")
+            string(FIND "${path}" "${folder}/" at)
+            if(IS_ABSOLUTE "${folder}" AND at EQUAL 0)
+                set(inside TRUE)
+            endif()
+        endforeach()
+        if(NOT inside)
+            message(FATAL_ERROR "The record ${manifest} lists ${path}, outside the prefix it names, ${prefix}: "
+                                "it is no record of one install there. Nothing was removed.")
+        endif()
+    endwhile()
+    set(${out} "${prefix}" PARENT_SCOPE)
 endfunction()
 
 # tav_remove(<path>): removes the file or folder with everything in it.

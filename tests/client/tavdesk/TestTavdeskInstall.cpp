@@ -91,6 +91,7 @@ private slots:
     void testUninstallRemovesWhatTheInstallMadeOnly();
     void testPrefixTheRecordsCannotKeepIsRefused_data();
     void testPrefixTheRecordsCannotKeepIsRefused();
+    void testRecordOfAnotherPrefixIsRefused();
     void testStagedUninstallAimsAtTheStage();
     void testInstallByAnotherUserFromBuildOfRoot();
 
@@ -276,6 +277,32 @@ void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused()
         {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env);
     QVERIFY2(uninstall.exitCode > 0, qPrintable(uninstall.said));
     QVERIFY2(uninstall.said.simplified().contains(character), qPrintable(uninstall.said));
+    QCOMPARE(TestFiles::entriesBelow(base), before);
+}
+
+void TestTavdeskInstall::testRecordOfAnotherPrefixIsRefused()
+{
+    // CMake's record of an install into "<base>/p<newline><base>/victim", as an earlier version
+    // made it: every path falls apart into "<base>/p" and a path below "<base>/victim", where the
+    // user keeps a copy of the program of their own.
+    const QString base = m_profile->root() + QStringLiteral("/base");
+    const QString victim = base + QStringLiteral("/victim");
+    QByteArray record;
+    for (const char* file : {"bin/tavdesk", "lib/tavdesk/tavdesk", "share/applications/tavdesk.desktop"}) {
+        QVERIFY(writeFile(victim + QLatin1Char('/') + QLatin1String(file)));
+        record += (base + QStringLiteral("/p\n") + victim + QLatin1Char('/') + QLatin1String(file) + QLatin1Char('\n'))
+                      .toUtf8();
+    }
+    QVERIFY(writeFile(victim + QStringLiteral("/lib/tavdesk/notes.txt")));
+    const QString manifest = m_profile->root() + QStringLiteral("/install_manifest.txt");
+    QVERIFY(TestFiles::write(manifest, record));
+    const QStringList before = TestFiles::entriesBelow(base);
+
+    const Outcome uninstall = runCmake({QStringLiteral("-D"), QStringLiteral("TAV_INSTALL_MANIFEST=") + manifest,
+                                           QStringLiteral("-P"), kUninstallScript},
+        m_profile->processEnvironment());
+    QVERIFY2(uninstall.exitCode > 0, qPrintable(uninstall.said));
+    QVERIFY2(uninstall.said.contains(base + QStringLiteral("/p")), qPrintable(uninstall.said));
     QCOMPARE(TestFiles::entriesBelow(base), before);
 }
 
