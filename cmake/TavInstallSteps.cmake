@@ -75,7 +75,12 @@ function(tav_desktop_entry_exec out program)
         string(REPLACE "$" "\\$" value "${value}")
         set(value "\"${value}\"")
     endif()
+    # Then escaped as a string value, as the program writes its start-at-log-on entry: the
+    # uninstall knows that entry by this very text.
     string(REPLACE "\\" "\\\\" value "${env}${value}")
+    string(REPLACE "\n" "\\n" value "${value}")
+    string(REPLACE "\t" "\\t" value "${value}")
+    string(REPLACE "\r" "\\r" value "${value}")
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 

@@ -120,30 +120,47 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly_data()
     QTest::addColumn<bool>("userFiles");
     // Named to the uninstall, or taken from the build's record of its last install.
     QTest::addColumn<bool>("named");
+    // The folder (relative to the home) that the prefix is a link to; none when empty.
+    QTest::addColumn<QString>("linkedTo");
 
     QTest::addRow("brackets") << "home"
-                              << "apps[1]" << true << true << true;
+                              << "apps[1]" << true << true << true << QString();
     QTest::addRow("brackets, nothing added") << "home"
-                                             << "apps[1]" << true << false << true;
+                                             << "apps[1]" << true << false << true << QString();
     QTest::addRow("brackets, recorded") << "home"
-                                        << "apps[1]" << false << true << false;
+                                        << "apps[1]" << false << true << false << QString();
     QTest::addRow("an open bracket") << "home"
-                                     << "apps[" << true << true << true;
+                                     << "apps[" << true << true << true << QString();
     QTest::addRow("star") << "home"
-                          << "apps*" << true << true << true;
+                          << "apps*" << true << true << true << QString();
     QTest::addRow("question mark") << "home"
-                                   << "apps?" << true << true << true;
+                                   << "apps?" << true << true << true << QString();
     QTest::addRow("semicolon, recorded") << "home"
-                                         << "a;b" << true << true << false;
+                                         << "a;b" << true << true << false << QString();
     QTest::addRow("percent") << "home"
-                             << "100%" << true << true << true;
-    QTest::addRow("letters beyond ASCII") << "home" << QString::fromUtf8("äpps") << false << true << true;
+                             << "100%" << true << true << true << QString();
+    QTest::addRow("letters beyond ASCII") << "home" << QString::fromUtf8("äpps") << false << true << true << QString();
     QTest::addRow("letters beyond ASCII, recorded, nothing added")
-        << "home" << QString::fromUtf8("äpps") << false << false << false;
+        << "home" << QString::fromUtf8("äpps") << false << false << false << QString();
     QTest::addRow("home with a space and letters beyond ASCII")
-        << QString::fromUtf8("Jürgen Müller") << ".local" << false << true << true;
+        << QString::fromUtf8("Jürgen Müller") << ".local" << false << true << true << QString();
     QTest::addRow("home with a space, nothing added") << "Jo Doe"
-                                                      << ".local" << true << false << false;
+                                                      << ".local" << true << false << false << QString();
+    // Characters the Exec line of the start-at-log-on entry quotes or escapes: in the prefix
+    // itself, or in the folder it leads to, which the running program names as its place.
+    QTest::addRow("quote, dollar, backtick and space")
+        << "home" << QStringLiteral("quote/a\"b$c`d e'f") << true << true << true << QString();
+    QTest::addRow("a link to a folder with a tab") << "home"
+                                                   << "apps" << true << true << true << QStringLiteral("real\tapps");
+    QTest::addRow("a link to a folder with a newline, recorded")
+        << "home"
+        << "apps" << true << false << false << QStringLiteral("real\napps");
+    QTest::addRow("a link to a folder with a carriage return")
+        << "home"
+        << "apps" << true << true << true << QStringLiteral("real\rapps");
+    QTest::addRow("a link to a folder with a backslash")
+        << "home"
+        << "apps" << true << false << true << QStringLiteral("real\\apps");
 }
 
 void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
@@ -153,6 +170,7 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
     QFETCH(bool, xdgElsewhere);
     QFETCH(bool, userFiles);
     QFETCH(bool, named);
+    QFETCH(QString, linkedTo);
 
     if (!named && !QFileInfo(kBuildDir).isWritable()) {
         QSKIP("the build folder is not this user's to write: no install from it is recorded there");
@@ -160,6 +178,10 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
     const QString homePath = m_profile->root() + QLatin1Char('/') + home;
     QVERIFY(QDir().mkpath(homePath));
     const QString prefixPath = homePath + QLatin1Char('/') + prefix;
+    if (!linkedTo.isEmpty()) {
+        QVERIFY(QDir().mkpath(homePath + QLatin1Char('/') + linkedTo));
+        QVERIFY(QFile::link(linkedTo, prefixPath));
+    }
     QProcessEnvironment env = m_profile->processEnvironment();
     env.insert(QStringLiteral("HOME"), homePath);
     env.remove(QStringLiteral("DISPLAY"));
@@ -205,7 +227,8 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
 
     // What the user added stays with its folders; everything the install made is gone, the
     // prefix too when nothing else is in it.
-    if (!usersOwn.isEmpty()) {
+    if (!usersOwn.isEmpty() || !linkedTo.isEmpty()) {
+        // A prefix that leads elsewhere is the user's link, and stays with the folder it leads to.
         QCOMPARE(TestFiles::entriesBelow(prefixPath), usersOwn);
     } else {
         QVERIFY2(
