@@ -284,7 +284,6 @@ void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused()
     }
     QVERIFY(writeFile(base + QStringLiteral("/victim/lib/tavdesk/notes.txt")));
     const QStringList before = TestFiles::entriesBelow(base);
-    const QByteArray record = TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt"));
     QProcessEnvironment env = m_profile->processEnvironment();
     if (!stage.isEmpty()) {
         env.insert(QStringLiteral("DESTDIR"), stage);
@@ -294,7 +293,8 @@ void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused()
     QVERIFY2(install.exitCode > 0, qPrintable(install.said));
     QVERIFY2(install.said.simplified().contains(character), qPrintable(install.said));
     QCOMPARE(TestFiles::entriesBelow(base), before);
-    QCOMPARE(TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt")), record);
+    // Other tests may install from the build meanwhile, but none below base.
+    QVERIFY(!TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt")).contains(base.toUtf8()));
 
     const Outcome uninstall = runCmake(
         {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env);
