@@ -433,14 +433,16 @@ void TestEngineInstallerTask::testOtherUsersFolders_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<uint>("installedBy");
 
-    // Every refusal gives one answer, so that the answer tells nothing about a folder it hides.
+    // Every refusal of the installer gives one answer, so that the answer tells nothing about a
+    // folder it hides; one the user cannot open is refused by the service before anything runs, as
+    // there is no folder to hand the installer.
     QTest::addRow("another program's folder of root")
         << QStringLiteral("0:0") << QStringLiteral("755") << false << QStringLiteral("result - 1") << 0u;
     QTest::addRow("root-only folder") << QStringLiteral("0:0") << QStringLiteral("700") << false
-                                      << QStringLiteral("result - 1") << 0u;
+                                      << QStringLiteral("result unknown 0") << 0u;
     QTest::addRow("root-only program folder")
-        << QStringLiteral("0:0") << QStringLiteral("700") << true << QStringLiteral("result - 1") << 0u;
-    QTest::addRow("missing folder") << QString() << QString() << false << QStringLiteral("result - 1") << 0u;
+        << QStringLiteral("0:0") << QStringLiteral("700") << true << QStringLiteral("result unknown 0") << 0u;
+    QTest::addRow("missing folder") << QString() << QString() << false << QStringLiteral("result unknown 0") << 0u;
     QTest::addRow("program folder of another user")
         << QStringLiteral("1:1") << QStringLiteral("755") << true << QStringLiteral("result - 1") << 0u;
     QTest::addRow("program folder of root")
@@ -485,7 +487,7 @@ void TestEngineInstallerTask::testOtherUsersFolders()
         environment);
     QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
     QCOMPARE(client.waitForExit(), 0);
-    if (result.endsWith(QLatin1Char('1'))) {
+    if (result != QLatin1String("result - 0")) {
         QCOMPARE(folderState(folder), before);
         QCOMPARE(QFileInfo::exists(folder), !owner.isEmpty());
         return;
@@ -778,7 +780,7 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     } else {
         checkServiceInstallInGroupFolder(inNamespace, arguments, result);
     }
-    if (result.endsWith(QLatin1Char('1'))) {
+    if (result != QLatin1String("result - 0")) {
         QCOMPARE(folderState(folder), before);
         return;
     }
