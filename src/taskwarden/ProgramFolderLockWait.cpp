@@ -30,8 +30,9 @@ struct FolderLine
 /** Every folder's line; the service's processors all live on its one thread. */
 std::map<QString, FolderLine>& lines()
 {
-    static std::map<QString, FolderLine> all;
-    return all;
+    // Never destroyed: a waiter may leave its line after the static objects are gone.
+    static auto* all = new std::map<QString, FolderLine>;
+    return *all;
 }
 } // namespace
 
