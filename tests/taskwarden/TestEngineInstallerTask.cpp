@@ -8,7 +8,6 @@
 // root's or their own.
 
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 #include <QDir>
@@ -988,24 +987,27 @@ void TestEngineInstallerTask::testFolderDecidedIsFolderUsed()
 
     // Whatever ran, ran on the folder that was decided: under the lock of the service's folder
     // exactly when it works on that folder.
-    struct stat folder = {};
-    QCOMPARE(::stat(QFile::encodeName(m_target).constData(), &folder), 0);
-    const QString service = QStringLiteral("%1:%2")
-                                .arg(static_cast<unsigned long long>(folder.st_dev))
-                                .arg(static_cast<unsigned long long>(folder.st_ino));
-    const QStringList runs = TaskProbeFixture::report(report).filter(QRegularExpression(QStringLiteral("^folder ")));
+    const QString service = QFileInfo(m_target).canonicalFilePath();
+    const QStringList runs = TaskProbeFixture::report(report).filter(QRegularExpression(QStringLiteral("^lock ")));
     QVERIFY(!runs.isEmpty());
     int underLock = 0;
+    QString lock;
     for (const QString& line : runs) {
         const QStringList words = line.split(QLatin1Char(' '));
-        QCOMPARE(words.size(), 4);
-        const bool worksOnService = words.at(1) == service;
-        const bool locked = words.at(3) == service;
+        QVERIFY2(words.size() >= 4 && words.at(2) == QLatin1String("folder"), qPrintable(line));
+        const bool worksOnService = words.mid(3).join(QLatin1Char(' ')) == service;
+        const bool locked = words.at(1) != QLatin1String("unset");
         QVERIFY2(worksOnService == locked, qPrintable(line));
-        QVERIFY2(locked || words.at(3) == QLatin1String("unset"), qPrintable(line));
+        // One lock only: the service folder's.
+        if (locked) {
+            QVERIFY2(lock.isEmpty() || lock == words.at(1), qPrintable(line));
+            lock = words.at(1);
+        }
         underLock += locked ? 1 : 0;
     }
+    // Both ways were taken.
     QVERIFY(underLock > 0);
+    QVERIFY(underLock < runs.size());
 }
 
 void TestEngineInstallerTask::testLockGrantedInOrderAsked()

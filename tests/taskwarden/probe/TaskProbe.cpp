@@ -12,9 +12,9 @@
 //   name                notes the name it was started as (argv[0]) and ends with 0
 //   env NAME            notes the environment variable NAME ("env NAME=VALUE", or "env NAME unset")
 //                       and ends with 0
-//   folder /DIR PATH    notes "folder DEVICE:INODE lock VALUE": the folder PATH reaches, as the
-//                       folder lock names folders, and TAV_PROGRAM_FOLDER_LOCK ("unset" when
-//                       unset, DEVICE:INODE 0:0 when PATH reaches nothing), and ends with 0
+//   folder /DIR PATH    notes "lock VALUE folder FOLDER": TAV_PROGRAM_FOLDER_LOCK ("unset" when
+//                       unset) and the real path of the folder PATH reaches (empty when it
+//                       reaches none), and ends with 0
 //   replace FROM TO CODE puts a copy of FROM in the place of TO, as installers do, and ends with
 //                       CODE (1 when that failed)
 // Plain C++, so that it starts fast under any build.
@@ -28,7 +28,6 @@
 #include <fstream>
 #include <grp.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,14 +64,11 @@ int run(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(command, "folder") == 0 && argc > 4) {
-        struct stat folder = {};
-        if (::stat(argv[4], &folder) != 0) {
-            folder = {};
-        }
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::canonical(argv[4], error);
         const char* lock = std::getenv("TAV_PROGRAM_FOLDER_LOCK");
         std::ofstream report(argv[1], std::ios::app);
-        report << "folder " << static_cast<unsigned long long>(folder.st_dev) << ':'
-               << static_cast<unsigned long long>(folder.st_ino) << " lock " << (lock ? lock : "unset") << '\n';
+        report << "lock " << (lock ? lock : "unset") << " folder " << (error ? std::string() : folder.string()) << '\n';
         return 0;
     }
     if (std::strcmp(command, "replace") == 0 && argc > 5) {
