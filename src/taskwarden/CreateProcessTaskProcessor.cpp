@@ -9,9 +9,9 @@
 
 #include "kescl/signature/FileSignature.h"
 #include "kescl/signature/MachineSignatureSettings.h"
-#include "platform/LockHoldingProcess.h"
 #include "taskwarden/CommandLineArguments.h"
 #include "taskwarden/linux/DetachedProgram.h"
+#include "taskwarden/linux/InheritingLockHoldingProcess.h"
 #include "taskwarden/linux/SealedProgramCheck.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 #include "taskwarden/linux/SealedProgramProcess.h"
@@ -130,6 +130,12 @@ void CreateProcessTaskProcessor::startWhereItInstalls()
                "one its sender cannot open");
         return;
     }
+    // The program gets the folders as they were opened when it was decided where it installs; a
+    // name that opened nothing leaves it nothing but the name, which may reach another folder by then.
+    if (m_installFolders.namesUnopened) {
+        refuse("the program names a folder to install into that its sender cannot open");
+        return;
+    }
     if (m_installFolders.namesProgramFolder && m_installFolders.namesElsewhere) {
         refuse("the program names the service's program folder and another one to install into");
         return;
@@ -173,7 +179,8 @@ void CreateProcessTaskProcessor::refuse(const QByteArray& reason)
 void CreateProcessTaskProcessor::startProgram()
 {
     m_started = true;
-    const QStringList& arguments = m_arguments;
+    const QStringList arguments = m_installFolders.handedOver(m_arguments);
+    const std::vector<int> folders = m_installFolders.descriptors();
     // Held from here until this processor goes: the program's keeper holds it on past that.
     AbstractProgramFolderLock* folderLock = m_lockWait ? m_lockWait->lock() : nullptr;
     const QProcessEnvironment environment = programEnvironment();
@@ -184,13 +191,14 @@ void CreateProcessTaskProcessor::startProgram()
         if (m_program) {
             auto* sealed = new SealedProgramProcess(*m_program, m_path, arguments, this);
             sealed->setProgramFolderLock(folderLock);
+            sealed->setInheritedDescriptors(folders);
             m_process = sealed;
             connectProcess();
             discardChannels(*sealed);
             sealed->setProcessEnvironment(environment);
             sealed->launch();
         } else {
-            auto* process = new LockHoldingProcess(folderLock, this);
+            auto* process = new InheritingLockHoldingProcess(folderLock, folders, this);
             m_process = process;
             connectProcess();
             discardChannels(*process);
@@ -205,9 +213,10 @@ void CreateProcessTaskProcessor::startProgram()
     if (m_program) {
         SealedProgramProcess sealed(*m_program, m_path, arguments);
         sealed.setProcessEnvironment(environment);
+        sealed.setInheritedDescriptors(folders);
         detached = sealed.launchDetached();
     } else {
-        detached = DetachedProgram::launchFile(m_path, arguments, environment);
+        detached = DetachedProgram::launchFile(m_path, arguments, environment, folders);
     }
     m_program.reset();
     if (!detached) {

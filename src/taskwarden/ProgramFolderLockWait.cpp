@@ -2,6 +2,11 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/ProgramFolderLockWait.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 
@@ -9,7 +14,26 @@
 
 namespace
 {
-constexpr int kRetryMs = 500;
+/**
+ * How often the first in line looks again while an installer the service did not start holds the
+ * lock; the end of one it started hands the lock on at once.
+ */
+constexpr int kRetryMs = 100;
+
+/** The installers of one folder waiting for its lock, in the order they asked, and the last grant. */
+struct FolderLine
+{
+    std::deque<ProgramFolderLockWait*> waiting;
+    QElapsedTimer lastGrant;
+};
+
+/** Every folder's line; the service's processors all live on its one thread. */
+std::map<QString, FolderLine>& lines()
+{
+    // Never destroyed: a waiter may leave its line after the static objects are gone.
+    static auto* all = new std::map<QString, FolderLine>;
+    return *all;
+}
 } // namespace
 
 constexpr int ProgramFolderLockWait::kDefaultWaitMs;
@@ -22,7 +46,10 @@ ProgramFolderLockWait::ProgramFolderLockWait(const QString& folder, int waitMs, 
 {
 }
 
-ProgramFolderLockWait::~ProgramFolderLockWait() = default;
+ProgramFolderLockWait::~ProgramFolderLockWait()
+{
+    leaveLine();
+}
 
 void ProgramFolderLockWait::start()
 {
@@ -31,8 +58,16 @@ void ProgramFolderLockWait::start()
         refuse("cannot open the program folder " + QFile::encodeName(m_folder));
         return;
     }
-    m_deadline = QDeadlineTimer(m_waitMs);
-    tryLock();
+    FolderLine& line = lines()[m_folder];
+    line.waiting.push_back(this);
+    m_inLine = true;
+    m_waitingSince.start();
+    if (line.waiting.front() == this) {
+        tryLock();
+        return;
+    }
+    qInfo("taskwarden: task %u waits for the installer running in %s", m_taskId, qUtf8Printable(m_folder));
+    armDeadline();
 }
 
 AbstractProgramFolderLock* ProgramFolderLockWait::lock() const
@@ -46,6 +81,7 @@ void ProgramFolderLockWait::release()
         m_retry->stop();
     }
     m_lock.reset();
+    leaveLine();
 }
 
 QByteArray ProgramFolderLockWait::reason() const
@@ -55,7 +91,14 @@ QByteArray ProgramFolderLockWait::reason() const
 
 void ProgramFolderLockWait::tryLock()
 {
+    if (!m_lock || m_lock->isLocked()) {
+        return;
+    }
     if (m_lock->tryLock()) {
+        lines()[m_folder].lastGrant.start();
+        if (m_deadline) {
+            m_deadline->stop();
+        }
         emit locked();
         return;
     }
@@ -64,26 +107,80 @@ void ProgramFolderLockWait::tryLock()
         refuse("the install lock of " + QFile::encodeName(m_folder) + " cannot be used: " + unusable.toUtf8());
         return;
     }
-    // No sender keeps the others' installers back for longer than this.
-    if (m_deadline.hasExpired()) {
-        refuse("another installer kept the program folder's lock for too long");
-        return;
-    }
-    // Another installer works in the program folder, perhaps one whose starter was killed: this
-    // one follows its end and never runs beside it.
+    // An installer the service did not start works in the folder, perhaps one whose starter was
+    // killed: the first in line follows its end and never runs beside it.
     if (!m_retry) {
         qInfo("taskwarden: task %u waits for the installer running in %s", m_taskId, qUtf8Printable(m_folder));
         m_retry = new QTimer(this);
         m_retry->setSingleShot(true);
         m_retry->setInterval(kRetryMs);
         connect(m_retry, &QTimer::timeout, this, &ProgramFolderLockWait::tryLock);
+        armDeadline();
     }
     m_retry->start();
+}
+
+void ProgramFolderLockWait::armDeadline()
+{
+    if (!m_deadline) {
+        m_deadline = new QTimer(this);
+        m_deadline->setSingleShot(true);
+        connect(m_deadline, &QTimer::timeout, this, &ProgramFolderLockWait::checkDeadline);
+    }
+    if (!m_deadline->isActive()) {
+        m_deadline->start(m_waitMs);
+    }
+}
+
+void ProgramFolderLockWait::checkDeadline()
+{
+    // A line that moves is waited out, however long: each waits only for those who asked first.
+    // No installer keeps all behind it back for longer than the limit.
+    const QElapsedTimer& lastGrant = lines()[m_folder].lastGrant;
+    const qint64 still
+        = std::min(m_waitingSince.elapsed(), lastGrant.isValid() ? lastGrant.elapsed() : m_waitingSince.elapsed());
+    if (still < m_waitMs) {
+        m_deadline->start(static_cast<int>(m_waitMs - still));
+        return;
+    }
+    refuse("another installer kept the program folder's lock for too long");
+}
+
+void ProgramFolderLockWait::leaveLine()
+{
+    if (!m_inLine) {
+        return;
+    }
+    m_inLine = false;
+    auto found = lines().find(m_folder);
+    if (found == lines().end()) {
+        return;
+    }
+    std::deque<ProgramFolderLockWait*>& waiting = found->second.waiting;
+    const bool wasFirst = !waiting.empty() && waiting.front() == this;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+    if (waiting.empty()) {
+        if (!found->second.lastGrant.isValid()) {
+            lines().erase(found);
+        }
+        return;
+    }
+    // The next in line asks from the event loop, not inside whatever let this one go.
+    if (wasFirst) {
+        QTimer::singleShot(0, waiting.front(), &ProgramFolderLockWait::tryLock);
+    }
 }
 
 void ProgramFolderLockWait::refuse(const QByteArray& reason)
 {
     m_reason = reason;
+    if (m_retry) {
+        m_retry->stop();
+    }
+    if (m_deadline) {
+        m_deadline->stop();
+    }
     m_lock.reset();
+    leaveLine();
     emit refused();
 }

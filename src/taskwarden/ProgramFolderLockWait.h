@@ -5,7 +5,7 @@
 #include <memory>
 
 #include <QByteArray>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -13,10 +13,10 @@ class AbstractProgramFolderLock;
 class QTimer;
 
 /**
- * Takes a program folder's lock for an installer about to run there, waiting while another
- * installer holds it, up to a limit: locked once it is held, refused when it can never be taken
- * here or another installer keeps it too long. Either comes once, from the event loop or within
- * start.
+ * Takes a program folder's lock for an installer about to run there, in the order the installers
+ * of the service asked for it: each waits only for those that asked before it. Locked once it is
+ * held, refused when it can never be taken here or the lock does not change hands for too long.
+ * Either comes once, from the event loop or within start.
  */
 class ProgramFolderLockWait : public QObject
 {
@@ -24,7 +24,7 @@ class ProgramFolderLockWait : public QObject
     Q_DISABLE_COPY_MOVE(ProgramFolderLockWait)
 
 public:
-    /** How long an installer waits for another installer of the same folder before it fails. */
+    /** How long an installer waits while the lock of its folder changes hands to nobody before it fails. */
     static constexpr int kDefaultWaitMs = 25000;
 
     ProgramFolderLockWait(const QString& folder, int waitMs, quint32 taskId, QObject* parent = nullptr);
@@ -33,7 +33,7 @@ public:
     void start();
     /** After locked: the held lock, kept until this object goes. */
     AbstractProgramFolderLock* lock() const;
-    /** Lets go of the lock (a keeper holds it on for the program it keeps). */
+    /** Lets go of the lock, or of the place in line (a keeper holds the lock on for the program it keeps). */
     void release();
     /** After refused: why, for the service's log. */
     QByteArray reason() const;
@@ -44,13 +44,19 @@ signals:
 
 private:
     void tryLock();
+    void armDeadline();
+    void checkDeadline();
+    /** Out of the folder's line; the next in it asks for the lock when this one was first. */
+    void leaveLine();
     void refuse(const QByteArray& reason);
 
     QString m_folder;
     int m_waitMs;
     quint32 m_taskId;
     std::unique_ptr<AbstractProgramFolderLock> m_lock;
-    QDeadlineTimer m_deadline;
+    QElapsedTimer m_waitingSince;
+    bool m_inLine = false;
     QTimer* m_retry = nullptr;
+    QTimer* m_deadline = nullptr;
     QByteArray m_reason;
 };

@@ -241,11 +241,11 @@ void TestCreateProcessTaskProcessor::testArgumentsArriveSplit()
     CreateProcessTaskProcessor processor;
     int finished = 0;
     // As a client joins them: the folder quoted, several blanks between items.
-    const QString args = report + QStringLiteral("  exit 0 /DIR \"") + folder + QStringLiteral("\"");
+    const QString args = report + QStringLiteral("  exit 0 /LOG \"") + folder + QStringLiteral("\"");
     const AdminTaskResult result = run(processor, makeCreateProcessTask(m_probe->signedProbe(), args, true), finished);
     QCOMPARE(result.error, std::string());
     const QStringList lines = TaskProbeFixture::report(report);
-    QCOMPARE(lines.mid(1), (QStringList {"arg exit", "arg 0", "arg /DIR", "arg " + folder}));
+    QCOMPARE(lines.mid(1), (QStringList {"arg exit", "arg 0", "arg /LOG", "arg " + folder}));
 }
 
 void TestCreateProcessTaskProcessor::testSwapAfterCheckDoesNotRun_data()

@@ -8,12 +8,14 @@
 // root's or their own.
 
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +135,9 @@ private slots:
     void testArgumentTheProgramReadsAsFolderOption_data();
     void testArgumentTheProgramReadsAsFolderOption();
     void testFolderAboveInGroupOthersHold();
+    void testServiceDescriptorsReachNothing();
+    void testFolderDecidedIsFolderUsed();
+    void testLockGrantedInOrderAsked();
 
 private:
     /**
@@ -427,14 +432,16 @@ void TestEngineInstallerTask::testOtherUsersFolders_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<uint>("installedBy");
 
-    // Every refusal gives one answer, so that the answer tells nothing about a folder it hides.
+    // Every refusal of the installer gives one answer, so that the answer tells nothing about a
+    // folder it hides; one the user cannot open is refused by the service before anything runs, as
+    // there is no folder to hand the installer.
     QTest::addRow("another program's folder of root")
         << QStringLiteral("0:0") << QStringLiteral("755") << false << QStringLiteral("result - 1") << 0u;
     QTest::addRow("root-only folder") << QStringLiteral("0:0") << QStringLiteral("700") << false
-                                      << QStringLiteral("result - 1") << 0u;
+                                      << QStringLiteral("result unknown 0") << 0u;
     QTest::addRow("root-only program folder")
-        << QStringLiteral("0:0") << QStringLiteral("700") << true << QStringLiteral("result - 1") << 0u;
-    QTest::addRow("missing folder") << QString() << QString() << false << QStringLiteral("result - 1") << 0u;
+        << QStringLiteral("0:0") << QStringLiteral("700") << true << QStringLiteral("result unknown 0") << 0u;
+    QTest::addRow("missing folder") << QString() << QString() << false << QStringLiteral("result unknown 0") << 0u;
     QTest::addRow("program folder of another user")
         << QStringLiteral("1:1") << QStringLiteral("755") << true << QStringLiteral("result - 1") << 0u;
     QTest::addRow("program folder of root")
@@ -479,7 +486,7 @@ void TestEngineInstallerTask::testOtherUsersFolders()
         environment);
     QCOMPARE(client.waitForLine(QStringLiteral("result"), 120000), result);
     QCOMPARE(client.waitForExit(), 0);
-    if (result.endsWith(QLatin1Char('1'))) {
+    if (result != QLatin1String("result - 0")) {
         QCOMPARE(folderState(folder), before);
         QCOMPARE(QFileInfo::exists(folder), !owner.isEmpty());
         return;
@@ -772,7 +779,7 @@ void TestEngineInstallerTask::testGroupNobodyElseMayHold()
     } else {
         checkServiceInstallInGroupFolder(inNamespace, arguments, result);
     }
-    if (result.endsWith(QLatin1Char('1'))) {
+    if (result != QLatin1String("result - 0")) {
         QCOMPARE(folderState(folder), before);
         return;
     }
@@ -880,6 +887,193 @@ void TestEngineInstallerTask::testFolderAboveInGroupOthersHold()
     const QStringList arguments {QStringLiteral("/VERYSILENT"), QStringLiteral("/DIR"), folder};
     checkServiceInstallInGroupFolder(inNamespace, arguments, QStringLiteral("result - 1"));
     QCOMPARE(folderState(folder), before);
+}
+
+void TestEngineInstallerTask::testServiceDescriptorsReachNothing()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    // User C keeps running a signed program from a folder nobody else may enter: while the service
+    // copies and starts it, its descriptors include C's program and the sealed copy of it.
+    constexpr quint32 kOwner = 1;
+    const QString closed = m_probe->dir() + QStringLiteral("/Private %1").arg(m_runs);
+    QVERIFY(QDir().mkpath(closed));
+    const QString program = closed + QStringLiteral("/program");
+    QVERIFY(write(program, contents(m_probe->signedProbe())));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(kOwner), closed}));
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("700"), closed}));
+    const QString ownersReport = m_probe->newReport();
+    TestChildProcess owner(TestOtherUser::launcher(),
+        TestOtherUser::launcherArgumentsAs(kOwner, QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            {QStringLiteral("--stream"), QStringLiteral("1000000"), QStringLiteral("6"), QStringLiteral("create"),
+                TaskProbeFixture::probeArgs(ownersReport, {QStringLiteral("exit"), QStringLiteral("0")}), program}),
+        m_probe->environment());
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskProbeFixture::report(ownersReport).isEmpty(), 60000);
+
+    // User A, who cannot read it, names the service's descriptors in every way there is.
+    const qint64 service = m_taskwarden->process().processId();
+    QStringList paths;
+    for (int fd = 6; fd <= 40; ++fd) {
+        paths << QStringLiteral("/proc/self/fd/%1").arg(fd) << QStringLiteral("/dev/fd/%1").arg(fd)
+              << QStringLiteral("/proc/thread-self/fd/%1").arg(fd)
+              << QStringLiteral("/proc/%1/fd/%2").arg(service).arg(fd)
+              << QStringLiteral("/proc/self/task/%1/fd/%2").arg(service).arg(fd)
+              << QStringLiteral("/tmp/../proc/self/fd/%1").arg(fd);
+    }
+    paths << QStringLiteral("/dev/stdin") << QStringLiteral("/proc/self/exe")
+          << QStringLiteral("/proc/self/cwd/") + QFileInfo(program).fileName();
+    const QString report = m_probe->newReport();
+    TestChildProcess sender(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+            QStringList {QStringLiteral("--stream"), QStringLiteral("4000"), QStringLiteral("6"),
+                QStringLiteral("create"),
+                TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")})}
+                + paths),
+        m_probe->environment());
+    QCOMPARE(
+        sender.waitForLine(QStringLiteral("errors"), 240000), QStringLiteral("errors signature_check_failure:4000"));
+    // Not one run of C's program, or of anything else, for A.
+    QCOMPARE(TaskProbeFixture::report(report), QStringList());
+    QVERIFY(!TaskProbeFixture::report(ownersReport).isEmpty());
+}
+
+void TestEngineInstallerTask::testFolderDecidedIsFolderUsed()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as another user needs the superuser and setpriv");
+    }
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath);
+    QVERIFY(own);
+    TaskwardenTestClient probe(socketPath);
+    QVERIFY2(probe.connectToServer(), qPrintable(own->errorOutput()));
+    const QProcessEnvironment environment = environmentFor(socketPath);
+    // The user's own program folder, and a folder of the user's holding the link the user swaps.
+    const QString users = m_probe->dir() + QStringLiteral("/Own Program %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(users, QStringLiteral("65534:65534"), QStringLiteral("755")));
+    const QString links = m_probe->dir() + QStringLiteral("/Links %1").arg(m_runs);
+    QVERIFY(QDir().mkpath(links));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("65534:65534"), links}));
+    const QString link = links + QStringLiteral("/link");
+    QVERIFY(QFile::link(users, link));
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("-h"), QStringLiteral("65534:65534"), link}));
+    const QString swap
+        = QStringLiteral("echo swapping; while :; do ln -sfn \"$1\" \"$3.new\" && mv -fT \"$3.new\" \"$3\"; "
+                         "ln -sfn \"$2\" \"$3.new\" && mv -fT \"$3.new\" \"$3\"; done");
+    TestChildProcess swapper(TestOtherUser::launcher(),
+        TestOtherUser::launcherArguments(
+            QStringLiteral("sh"), {QStringLiteral("-c"), swap, QStringLiteral("sh"), m_target, users, link}),
+        environment);
+    QCOMPARE(swapper.waitForLine(QStringLiteral("swapping")), QStringLiteral("swapping"));
+
+    // Updates and installers of whatever the link names at the time, 150 of each kind.
+    const QString report = m_probe->newReport();
+    const QString arguments
+        = TaskProbeFixture::probeArgs(report, {QStringLiteral("folder"), QStringLiteral("/DIR"), link});
+    std::vector<std::unique_ptr<TestChildProcess>> senders;
+    for (const QString& type : {QStringLiteral("update"), QStringLiteral("create")}) {
+        senders.push_back(std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
+            TestOtherUser::launcherArguments(QStringLiteral(TAV_TASKWARDEN_CLIENT),
+                {QStringLiteral("--stream"), QStringLiteral("150"), QStringLiteral("4"), type, arguments,
+                    m_probe->signedProbe()}),
+            environment));
+    }
+    for (auto& sender : senders) {
+        QVERIFY2(sender->waitForLine(QStringLiteral("errors"), 240000).startsWith(QLatin1String("errors")),
+            qPrintable(own->errorOutput()));
+    }
+    swapper.kill();
+
+    // Whatever ran, ran on the folder that was decided: under the lock of the service's folder
+    // exactly when it works on that folder.
+    const QString service = QFileInfo(m_target).canonicalFilePath();
+    const QStringList runs = TaskProbeFixture::report(report).filter(QRegularExpression(QStringLiteral("^lock ")));
+    QVERIFY(!runs.isEmpty());
+    int underLock = 0;
+    QString lock;
+    for (const QString& line : runs) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        QVERIFY2(words.size() >= 4 && words.at(2) == QLatin1String("folder"), qPrintable(line));
+        const bool worksOnService = words.mid(3).join(QLatin1Char(' ')) == service;
+        const bool locked = words.at(1) != QLatin1String("unset");
+        QVERIFY2(worksOnService == locked, qPrintable(line));
+        // One lock only: the service folder's.
+        if (locked) {
+            QVERIFY2(lock.isEmpty() || lock == words.at(1), qPrintable(line));
+            lock = words.at(1);
+        }
+        underLock += locked ? 1 : 0;
+    }
+    // Both ways were taken.
+    QVERIFY(underLock > 0);
+    QVERIFY(underLock < runs.size());
+}
+
+void TestEngineInstallerTask::testLockGrantedInOrderAsked()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    QString socketPath;
+    std::unique_ptr<TaskwardenTestClient> connection;
+    const auto own = startConnectedServiceInTarget(socketPath, connection);
+    QVERIFY(own);
+    TaskwardenTestClient& client = *connection;
+    const QProcessEnvironment environment = environmentFor(socketPath);
+    const QString gate = m_probe->dir() + QStringLiteral("/gate-%1").arg(m_runs);
+    const QString report = m_probe->newReport();
+    const auto installerArgs = [&](const QStringList& command, const QString& tag) {
+        return TaskProbeFixture::probeArgs(report, QStringList(command) << tag << QStringLiteral("/DIR") << m_target);
+    };
+    const auto waiting = [&own]() {
+        return own->errorOutput().count(QStringLiteral("waits for the installer running in"));
+    };
+
+    // An installer of the service's folder keeps its lock until the test opens the gate.
+    AdminTask holder = makeCreateProcessTask(m_probe->signedProbe(),
+        installerArgs({QStringLiteral("wait-file"), gate, QStringLiteral("0")}, QStringLiteral("tag-holder")), true, 1);
+    QVERIFY(client.sendTask(holder));
+    QTRY_VERIFY_WITH_TIMEOUT(TaskProbeFixture::report(report).contains(QStringLiteral("arg tag-holder")), 60000);
+
+    // Three users ask for it in turn, each once the one before waits; root's update asks among them.
+    const QList<quint32> users {1, 2, 65534};
+    constexpr int kWaiters = 12;
+    QStringList asked;
+    std::vector<std::unique_ptr<TestChildProcess>> senders;
+    const QStringList exitZero {QStringLiteral("exit"), QStringLiteral("0")};
+    for (int i = 0; i < kWaiters; ++i) {
+        const QString tag = QStringLiteral("tag-%1").arg(i);
+        senders.push_back(std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
+            TestOtherUser::launcherArgumentsAs(users.at(i % users.size()), QStringLiteral(TAV_TASKWARDEN_CLIENT),
+                {m_probe->signedProbe(), installerArgs(exitZero, tag), QStringLiteral("1")}),
+            environment));
+        asked << QStringLiteral("arg ") + tag;
+        QTRY_COMPARE_WITH_TIMEOUT(waiting(), asked.size(), 60000);
+        if (i == kWaiters / 2) {
+            AdminTask update = makeCreateProcessTask(
+                m_probe->signedProbe(), installerArgs(exitZero, QStringLiteral("tag-root")), true, 99);
+            update.type = AdminTaskType::UpdateApp;
+            QVERIFY(client.sendTask(update));
+            asked << QStringLiteral("arg tag-root");
+            QTRY_COMPARE_WITH_TIMEOUT(waiting(), asked.size(), 60000);
+        }
+    }
+    QVERIFY(write(gate, QByteArray()));
+
+    // Every one ran, root's update among them, in the order they asked.
+    for (auto& sender : senders) {
+        QCOMPARE(sender->waitForLine(QStringLiteral("result"), 120000), QStringLiteral("result - 0"));
+    }
+    for (int i = 0; i < 2; ++i) {
+        AdminTaskResult result;
+        QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+        QCOMPARE(QString::fromStdString(result.error), QString());
+        QCOMPARE(result.createProcess.exitCode, 0);
+    }
+    const QStringList ran
+        = TaskProbeFixture::report(report).filter(QRegularExpression(QStringLiteral("^arg tag-\\d|^arg tag-root")));
+    QCOMPARE(ran, asked);
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

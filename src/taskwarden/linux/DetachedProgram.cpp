@@ -93,8 +93,8 @@ std::unique_ptr<DetachedProgram> DetachedProgram::launch(const std::function<voi
     return std::unique_ptr<DetachedProgram>(new DetachedProgram(child));
 }
 
-std::unique_ptr<DetachedProgram> DetachedProgram::launchFile(
-    const QString& path, const QStringList& arguments, const QProcessEnvironment& environment)
+std::unique_ptr<DetachedProgram> DetachedProgram::launchFile(const QString& path, const QStringList& arguments,
+    const QProcessEnvironment& environment, const std::vector<int>& inherited)
 {
     // Built before the fork: a child of a threaded process may not allocate.
     QByteArrayList encoded {QFile::encodeName(path)};
@@ -108,7 +108,14 @@ std::unique_ptr<DetachedProgram> DetachedProgram::launchFile(
     argv.push_back(nullptr);
     const EncodedEnvironment programEnvironment(environment);
     const char* file = encoded.first().constData();
-    return launch([file, &argv, &programEnvironment] { ::execve(file, argv.data(), programEnvironment.data()); });
+    return launch([file, &argv, &programEnvironment, &inherited] {
+        for (const int fd : inherited) {
+            if (::fcntl(fd, F_SETFD, 0) != 0) {
+                return;
+            }
+        }
+        ::execve(file, argv.data(), programEnvironment.data());
+    });
 }
 
 qint64 DetachedProgram::pid() const

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -33,9 +34,12 @@ public:
      * when it failed, with errno set. Null when the program did not start.
      */
     static std::unique_ptr<DetachedProgram> launch(const std::function<void()>& exec);
-    /** Starts the program file at path with the arguments (argv[0] is path) and environment. */
-    static std::unique_ptr<DetachedProgram> launchFile(
-        const QString& path, const QStringList& arguments, const QProcessEnvironment& environment);
+    /**
+     * Starts the program file at path with the arguments (argv[0] is path) and environment; it gets
+     * the descriptors inherited under the same numbers.
+     */
+    static std::unique_ptr<DetachedProgram> launchFile(const QString& path, const QStringList& arguments,
+        const QProcessEnvironment& environment, const std::vector<int>& inherited = {});
 
     /** Neither waits for the program nor ends it. */
     ~DetachedProgram() override;

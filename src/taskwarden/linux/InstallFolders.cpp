@@ -14,21 +14,49 @@ namespace
 const QString kFolderOption = QStringLiteral("/DIR");
 } // namespace
 
-QStringList InstallFolders::named(const QStringList& arguments)
+template <typename Use>
+void InstallFolders::forEachFolder(const QStringList& arguments, Use use)
 {
-    QStringList folders;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument.compare(kFolderOption, Qt::CaseInsensitive) == 0) {
             // A last /DIR without a folder names none the installer could use.
             if (i + 1 < arguments.size()) {
-                folders << arguments.at(++i);
+                use(++i, 0);
             }
         } else if (argument.startsWith(kFolderOption + QLatin1Char('='), Qt::CaseInsensitive)) {
-            folders << argument.mid(kFolderOption.size() + 1);
+            use(i, kFolderOption.size() + 1);
         }
     }
+}
+
+QStringList InstallFolders::named(const QStringList& arguments)
+{
+    QStringList folders;
+    forEachFolder(arguments, [&](int index, int prefix) { folders << arguments.at(index).mid(prefix); });
     return folders;
+}
+
+QStringList InstallFolders::handedOver(const QStringList& arguments) const
+{
+    QStringList handed = arguments;
+    forEachFolder(arguments, [&](int index, int prefix) {
+        const auto opened = m_opened.value(arguments.at(index).mid(prefix));
+        if (opened) {
+            // The program's own view of the descriptor it inherits under the same number.
+            handed[index] = arguments.at(index).left(prefix) + QStringLiteral("/proc/self/fd/%1").arg(opened->get());
+        }
+    });
+    return handed;
+}
+
+std::vector<int> InstallFolders::descriptors() const
+{
+    std::vector<int> fds;
+    for (const auto& opened : m_opened) {
+        fds.push_back(opened->get());
+    }
+    return fds;
 }
 
 QString InstallFolders::identity(const QString& path)
@@ -45,9 +73,14 @@ InstallFolders InstallFolders::classify(const QStringList& folders, quint32 uid,
 {
     InstallFolders found;
     for (const QString& folder : folders) {
-        const FileDescriptor opened = UserFileAccess::openFolder(folder, uid);
+        auto opened = std::make_shared<const FileDescriptor>(UserFileAccess::openFolder(folder, uid));
         const QString identity
-            = opened.isValid() ? QString::fromStdString(ProgramFolderLockFile::identity(opened.get())) : QString();
+            = opened->isValid() ? QString::fromStdString(ProgramFolderLockFile::identity(opened->get())) : QString();
+        if (opened->isValid()) {
+            found.m_opened.insert(folder, std::move(opened));
+        } else {
+            found.namesUnopened = true;
+        }
         if (!identity.isEmpty() && identity == programFolder) {
             found.namesProgramFolder = true;
         } else {

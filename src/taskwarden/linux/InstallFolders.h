@@ -2,14 +2,22 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include "kescl/signature/linux/FileDescriptor.h"
 
 /**
  * Where a program's arguments tell it to install, as the installers of this system read them
  * ("/DIR FOLDER" or "/DIR=FOLDER", either case), and whether that is the service's program
  * folder: the folders are opened with the sender's rights and compared by device and inode, so a
- * link or a /proc path counts as the folder it reaches for the sender and for nobody else.
+ * link or a /proc path counts as the folder it reaches for the sender and for nobody else. The
+ * program is handed the folders so opened, never their names to look up again: a link swapped
+ * after the decision changes nothing of what it works on.
  */
 class InstallFolders
 {
@@ -27,4 +35,18 @@ public:
     bool namesProgramFolder = false;
     /** A folder named is another one, or one the sender cannot open. */
     bool namesElsewhere = false;
+    /** A folder named cannot be opened by the sender: there is nothing to hand the program. */
+    bool namesUnopened = false;
+
+    /** arguments with each folder named replaced by the descriptor it was opened as, as the program sees it. */
+    QStringList handedOver(const QStringList& arguments) const;
+    /** The descriptors the program inherits for handedOver, open while this object lives. */
+    std::vector<int> descriptors() const;
+
+private:
+    /** Calls use(index, prefix) for each argument naming a folder from its character prefix on. */
+    template <typename Use>
+    static void forEachFolder(const QStringList& arguments, Use use);
+
+    QMap<QString, std::shared_ptr<const FileDescriptor>> m_opened;
 };

@@ -44,8 +44,8 @@ std::unique_ptr<SealedProgramCopy> SealedProgramCopy::make(const QString& path, 
     // Opened as its user would before its size counts for anything: the answer never tells
     // of a file the user could not read itself.
     errno = 0;
-    const FileDescriptor source = account.readAsUser ? UserFileAccess::openRegularFile(path, account.uid)
-                                                     : FileDescriptor::openRegularFile(path);
+    const FileDescriptor source
+        = UserFileAccess::openRegularFile(path, account.readAsUser ? account.uid : static_cast<quint32>(::geteuid()));
     const int openError = errno;
     if (!source.isValid() && isShortage(openError)) {
         setFailure(serviceFailure, QByteArrayLiteral("the service cannot open the program"), openError);

@@ -35,6 +35,11 @@ void SealedProgramProcess::setProgramFolderLock(AbstractProgramFolderLock* lock)
     m_folderLock = lock;
 }
 
+void SealedProgramProcess::setInheritedDescriptors(const std::vector<int>& descriptors)
+{
+    m_inherited = descriptors;
+}
+
 void SealedProgramProcess::launch()
 {
     prepareEnvironment();
@@ -70,6 +75,11 @@ void SealedProgramProcess::execProgram() const
 {
     if (::fcntl(m_descriptor, F_SETFD, 0) != 0) {
         return;
+    }
+    for (const int fd : m_inherited) {
+        if (::fcntl(fd, F_SETFD, 0) != 0) {
+            return;
+        }
     }
     ::fexecve(m_descriptor, m_argv.data(), environ);
 }

@@ -35,6 +35,8 @@ public:
 
     /** A program folder lock, held by the caller, that the program runs under (see LockHoldingProcess). */
     void setProgramFolderLock(AbstractProgramFolderLock* lock);
+    /** Descriptors of the service, open until the start, that the program gets under the same numbers. */
+    void setInheritedDescriptors(const std::vector<int>& descriptors);
     /** Starts the program as a child of this process object, with the channels and environment set on it. */
     void launch();
     /**
@@ -56,6 +58,7 @@ private:
 
     AbstractProgramFolderLock* m_folderLock = nullptr;
     int m_descriptor;
+    std::vector<int> m_inherited;
     QString m_name;
     QString m_executablePath;
     QStringList m_arguments;

@@ -2,12 +2,17 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/linux/UserFileAccess.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +48,41 @@ bool userGroups(uid_t uid, gid_t& primary, std::vector<gid_t>& groups)
     }
     groups.resize(static_cast<std::size_t>(count));
     return true;
+}
+
+/**
+ * Opens path as its sender would reach it, never through a magic link of /proc (a descriptor, a
+ * working or root folder, a program's file): followed here, /proc/self and /dev/fd are the service's
+ * own, whose open files include other users' programs. A file of /proc itself is no program and no
+ * folder to install into either.
+ */
+FileDescriptor openWithoutMagicLinks(const QString& path, int flags)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A NUL would end the path early: the file opened would not be the one named.
+    if (name.isEmpty() || name.contains('\0')) {
+        errno = ENOENT;
+        return FileDescriptor();
+    }
+    struct open_how how = {};
+    how.flags = static_cast<__u64>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_NO_MAGICLINKS;
+    int fd = -1;
+    do {
+        fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, name.constData(), &how, sizeof how));
+    } while (fd < 0 && errno == EINTR);
+    // A kernel without the call answers nothing about the file: the service cannot look, as when
+    // it cannot take on the user's rights.
+    if (fd < 0 && errno == ENOSYS) {
+        errno = EAGAIN;
+    }
+    FileDescriptor opened(fd);
+    struct statfs where = {};
+    if (opened.isValid() && (::fstatfs(opened.get(), &where) != 0 || where.f_type == PROC_SUPER_MAGIC)) {
+        errno = EACCES;
+        return FileDescriptor();
+    }
+    return opened;
 }
 
 /** The kernel's own call: the C library's would change the groups of every thread. */
@@ -159,18 +199,26 @@ private:
 
 FileDescriptor UserFileAccess::openRegularFile(const QString& path, quint32 uid)
 {
-    return openAs(uid, [&path] { return FileDescriptor::openRegularFile(path); });
+    return openAs(uid, [&path] {
+        // A path-only descriptor reads nothing and opens no device; the file is then reopened
+        // through the service's own descriptor of it, so the file read is the one looked at.
+        const FileDescriptor located = openWithoutMagicLinks(path, O_PATH);
+        struct stat info = {};
+        if (!located.isValid() || ::fstat(located.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            return FileDescriptor();
+        }
+        const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(located.get());
+        int fd = -1;
+        do {
+            fd = ::open(reopen.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } while (fd < 0 && errno == EINTR);
+        return FileDescriptor(fd);
+    });
 }
 
 FileDescriptor UserFileAccess::openFolder(const QString& path, quint32 uid)
 {
-    return openAs(uid, [&path] {
-        const QByteArray name = QFile::encodeName(path);
-        if (name.isEmpty() || name.contains('\0')) {
-            return FileDescriptor();
-        }
-        return FileDescriptor(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    });
+    return openAs(uid, [&path] { return openWithoutMagicLinks(path, O_RDONLY | O_DIRECTORY); });
 }
 
 FileDescriptor UserFileAccess::openAs(quint32 uid, const std::function<FileDescriptor()>& open)

@@ -12,8 +12,10 @@
  * Opens a file that a user named with that user's rights instead of the service's, so that
  * nothing the service does or answers with depends on a file the user could not read itself.
  * Only the calling thread takes on the user's file-system identity, without any capability the
- * service holds, and only while it opens: a path through /proc/<pid>/cwd of another user's process
- * answers as the path it stands for.
+ * service holds, and only while it opens. No path is followed through a magic link of /proc (a
+ * descriptor, a working folder): /proc/self, /proc/thread-self, /dev/fd and /dev/std* would be the
+ * service's own, and through another process's the path stands for what its owner reached. Such a
+ * path, and a file of /proc itself, opens nothing.
  */
 class UserFileAccess
 {

@@ -23,6 +23,10 @@
 // sends COUNT waited-for update tasks that ask for a restart, each after the result of the one
 // before, and prints the count of errors as --many does.
 //
+//   taskwarden_test_client --stream COUNT IN-FLIGHT create|update ARGUMENT-TEXT PROGRAM...
+// sends COUNT waited-for tasks of the type, create-process or update, keeping IN-FLIGHT of them
+// unanswered at any time, for the PROGRAMs in turn, and prints the count of errors as --many does.
+//
 //   taskwarden_test_client --hold COUNT
 // opens COUNT connections, prints "held N" with how many stayed open a moment later, and keeps
 // them until its standard input closes.
@@ -89,6 +93,38 @@ int sendMany(TaskwardenTestClient& client, int count, AdminTask& task, bool oneB
         if ((oneByOne && i > 0 && !client.sendRaw(frames)) || !client.waitForResult(result)) {
             return 1;
         }
+        ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
+    }
+    QStringList counts;
+    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it) {
+        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    }
+    std::printf("errors %s\n", qPrintable(counts.join(QLatin1Char(' '))));
+    return 0;
+}
+
+int stream(TaskwardenTestClient& client, int count, int inFlight, bool update, const QString& args,
+    const QStringList& programs)
+{
+    QMap<QString, int> errors;
+    int sent = 0;
+    int answered = 0;
+    while (answered < count) {
+        while (sent < count && sent - answered < inFlight) {
+            AdminTask task = makeCreateProcessTask(programs.at(sent % programs.size()), args, true, sent);
+            if (update) {
+                task.type = AdminTaskType::UpdateApp;
+            }
+            if (!client.sendTask(task)) {
+                return 1;
+            }
+            ++sent;
+        }
+        AdminTaskResult result;
+        if (!client.waitForResult(result)) {
+            return 1;
+        }
+        ++answered;
         ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
     }
     QStringList counts;
@@ -175,6 +211,14 @@ int main(int argc, char** argv)
         }
         return sendMany(client, arguments.at(2).toInt(), task, updates);
     }
+    if (arguments.size() >= 7 && arguments.at(1) == QLatin1String("--stream")) {
+        if (!client.connectToServer()) {
+            std::fprintf(stderr, "taskwarden_test_client: cannot connect\n");
+            return 1;
+        }
+        return stream(client, arguments.at(2).toInt(), qMax(1, arguments.at(3).toInt()),
+            arguments.at(4) == QLatin1String("update"), arguments.at(5), arguments.mid(6));
+    }
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--hold")) {
         return hold(arguments.at(2).toInt());
     }
@@ -191,6 +235,7 @@ int main(int argc, char** argv)
             "       taskwarden_test_client --flood COUNT PROGRAM AS-CLIENT-USER\n"
             "       taskwarden_test_client --many COUNT PROGRAM ARGUMENT-TEXT WAIT\n"
             "       taskwarden_test_client --updates COUNT PROGRAM ARGUMENT-TEXT\n"
+            "       taskwarden_test_client --stream COUNT IN-FLIGHT create|update ARGUMENT-TEXT PROGRAM...\n"
             "       taskwarden_test_client --hold COUNT\n"
             "       taskwarden_test_client --oversized COUNT\n");
         return 2;

@@ -109,10 +109,12 @@ void TestUserFileAccess::testOpensWithTheUsersRights_data()
     QTest::addRow("missing") << "missing" << kNobody << false;
     QTest::addRow("the owner's alone, as its owner") << "private" << 0u << true;
     QTest::addRow("in the owner's folder, as its owner") << "hidden/public" << 0u << true;
-    // Another user's working folder reached through /proc answers as its own path does.
+    // Another user's working folder reached through /proc opens nothing the direct path does not.
     QTest::addRow("behind another user's closed folder") << "closed/open/public" << kNobody << false;
     QTest::addRow("the same through that user's /proc cwd") << "@cwd/public" << kNobody << false;
-    QTest::addRow("through the user's own /proc cwd") << "@cwd/public" << kWorker << true;
+    // No path goes through a magic link of /proc, not even one of the user's own processes: followed
+    // in the service, /proc/self and /dev/fd would be the service's descriptors.
+    QTest::addRow("through the user's own /proc cwd") << "@cwd/public" << kWorker << false;
     QTest::addRow("behind the user's own closed folder") << "closed/open/public" << kWorker << true;
 }
 

@@ -12,6 +12,9 @@
 //   name                notes the name it was started as (argv[0]) and ends with 0
 //   env NAME            notes the environment variable NAME ("env NAME=VALUE", or "env NAME unset")
 //                       and ends with 0
+//   folder /DIR PATH    notes "lock VALUE folder FOLDER": TAV_PROGRAM_FOLDER_LOCK ("unset" when
+//                       unset) and the real path of the folder PATH reaches (empty when it
+//                       reaches none), and ends with 0
 //   replace FROM TO CODE puts a copy of FROM in the place of TO, as installers do, and ends with
 //                       CODE (1 when that failed)
 // Plain C++, so that it starts fast under any build.
@@ -58,6 +61,14 @@ int run(int argc, char** argv)
         const char* value = std::getenv(argv[3]);
         std::ofstream report(argv[1], std::ios::app);
         report << "env " << argv[3] << (value ? "=" : " unset") << (value ? value : "") << '\n';
+        return 0;
+    }
+    if (std::strcmp(command, "folder") == 0 && argc > 4) {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::canonical(argv[4], error);
+        const char* lock = std::getenv("TAV_PROGRAM_FOLDER_LOCK");
+        std::ofstream report(argv[1], std::ios::app);
+        report << "lock " << (lock ? lock : "unset") << " folder " << (error ? std::string() : folder.string()) << '\n';
         return 0;
     }
     if (std::strcmp(command, "replace") == 0 && argc > 5) {
