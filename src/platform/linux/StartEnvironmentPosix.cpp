@@ -27,7 +27,7 @@ QByteArray programFileBytes()
 }
 
 /** Qt's X11 platform, the one it takes when none is named. */
-const QByteArray kX11Platform = QByteArrayLiteral("xcb");
+constexpr char kX11Platform[] = "xcb";
 
 /**
  * Whether Qt would try only its X11 platform: platforms is a list of names separated by ";",
