@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "client/settings/AppInfo.h"
+#include "platform/StartEnvironment.h"
 
 namespace
 {
@@ -39,6 +40,12 @@ enum class Kind
     Unknown
 };
 
+/** The option's name as Qt reads it: Qt takes its options with one "-" or two. */
+const char* qtOptionName(const char* argument)
+{
+    return argument[0] == '-' && argument[1] == '-' ? argument + 1 : argument;
+}
+
 bool isOneOf(const char* argument, const char* const* names, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
@@ -66,7 +73,7 @@ Kind kindOf(const char* argument)
     if (bytes == "--version") {
         return Kind::Version;
     }
-    const char* qtName = argument[1] == '-' ? argument + 1 : argument;
+    const char* qtName = qtOptionName(argument);
     if (isOneOf(qtName, kQtOptionsWithValue, std::size(kQtOptionsWithValue))) {
         return Kind::QtWithValue;
     }
@@ -143,16 +150,21 @@ int CommandLine::answer(int argc, char** argv)
     return -1;
 }
 
-bool CommandLine::isDisplayMissing(int argc, char** argv)
+QString CommandLine::displayProblem(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        return false;
-    }
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    QByteArray display;
     for (int i = 1; i < argc; ++i) {
-        const char* name = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
-        if (std::strcmp(name, "-platform") == 0 || std::strcmp(name, "-display") == 0) {
-            return false;
+        const char* name = qtOptionName(argv[i]);
+        const bool isPlatform = std::strcmp(name, "-platform") == 0;
+        if (!isPlatform && std::strcmp(name, "-display") != 0) {
+            continue;
         }
+        // Qt would quietly go on with its defaults.
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            return QStringLiteral("%1 is given without a value").arg(QString::fromLocal8Bit(name));
+        }
+        (isPlatform ? platforms : display) = argv[++i];
     }
-    return true;
+    return StartEnvironment::displayProblem(platforms, display);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QString>
 
 /**
  * tavdesk's command line: the switches the program and its peers pass (the autostart entry, a
@@ -28,8 +29,9 @@ public:
      */
     static int answer(int argc, char** argv);
     /**
-     * Whether a start would find no display to show its windows on: no platform chosen by option
-     * or environment, and neither DISPLAY nor -display for the X11 one Qt takes by default.
+     * Why a start would have no display to show its windows on, as one line; empty when it has one
+     * or only Qt's platform can tell. Takes the platform and display as Qt would (-platform,
+     * -display, QT_QPA_PLATFORM, DISPLAY); either option without a value is a problem of its own.
      */
-    static bool isDisplayMissing(int argc, char** argv);
+    static QString displayProblem(int argc, char** argv);
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 /**
@@ -24,4 +25,11 @@ public:
      * as \xNN; empty when all can. Needs the application object, which sets up the locale.
      */
     static QString uncarriedPath();
+    /**
+     * Why Qt could not show windows with platforms (what -platform or QT_QPA_PLATFORM name, empty
+     * for Qt's default) on displayOption (-display, empty when not given), as one line; empty
+     * when it can, or when only the platform's own start can tell. Connects to the display once
+     * to find out, and needs no application object.
+     */
+    static QString displayProblem(const QByteArray& platforms, const QByteArray& displayOption);
 };

@@ -75,6 +75,11 @@ void FakeDesktopLauncher::letGo()
     QFile(QString::fromLocal8Bit(release())).open(QIODevice::WriteOnly);
 }
 
+void FakeDesktopLauncher::letGo(qint64 pid)
+{
+    QFile(QString::fromLocal8Bit(releaseOf(QByteArray::number(pid)))).open(QIODevice::WriteOnly);
+}
+
 QByteArray FakeDesktopLauncher::record() const
 {
     return m_dir.filePath(QStringLiteral("opened")).toLocal8Bit();
@@ -90,7 +95,13 @@ QByteArray FakeDesktopLauncher::release() const
     return m_dir.filePath(QStringLiteral("release")).toLocal8Bit();
 }
 
+QByteArray FakeDesktopLauncher::releaseOf(const QByteArray& pid) const
+{
+    return release() + '.' + pid;
+}
+
 QByteArray FakeDesktopLauncher::waitForRelease() const
 {
-    return "while [ ! -e '" + release() + "' ] && [ -d '" + m_dir.path().toLocal8Bit() + "' ]; do sleep 0.05; done\n";
+    return "while [ ! -e '" + release() + "' ] && [ ! -e '" + releaseOf("'$$'") + "' ] && [ -d '"
+        + m_dir.path().toLocal8Bit() + "' ]; do sleep 0.05; done\n";
 }

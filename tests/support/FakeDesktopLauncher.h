@@ -35,13 +35,17 @@ public:
     QStringList lines() const;
     /** The process ids it ran as, in order. */
     QList<qint64> pids() const;
-    /** Lets a staying launcher end. */
+    /** Lets every staying launcher end. */
     void letGo();
+    /** Lets the staying launcher that runs as pid end, and no other. */
+    void letGo(qint64 pid);
 
 private:
     QByteArray record() const;
     QByteArray pidRecord() const;
     QByteArray release() const;
+    /** The file that lets the one launcher named by the shell expression pid end. */
+    QByteArray releaseOf(const QByteArray& pid) const;
     /** It also ends when the test's folder went, so a test that failed before letGo() leaves nothing behind. */
     QByteArray waitForRelease() const;
 

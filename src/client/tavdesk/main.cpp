@@ -42,11 +42,13 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app;
     if (CcApp::isCommandLineInstall(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    } else if (CommandLine::isDisplayMissing(argc, argv)) {
-        // Qt's X11 platform would abort the program with advice to reinstall it.
-        std::fprintf(stderr, "tavdesk: there is no display to show its window on (DISPLAY is not set)\n");
-        return 1;
     } else {
+        // Qt would abort the program, with advice to reinstall it, where it finds no display.
+        const QString displayProblem = CommandLine::displayProblem(argc, argv);
+        if (!displayProblem.isEmpty()) {
+            std::fprintf(stderr, "tavdesk: %s\n", qUtf8Printable(displayProblem));
+            return 1;
+        }
         app = std::make_unique<AppQApplication>(argc, argv);
     }
     // All settings live under Brenmark/Tavora, and windows without a title of their own show it.

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include "platform/StartEnvironment.h"
+#include "platform/linux/XcbConnection.h"
 
 namespace
 {
@@ -23,6 +24,27 @@ QByteArray programFileBytes()
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     return length > 0 ? QByteArray(buffer.data(), static_cast<int>(length)) : QByteArray();
+}
+
+/** Qt's X11 platform, the one it takes when none is named. */
+constexpr char kX11Platform[] = "xcb";
+
+/**
+ * Whether Qt would try only its X11 platform: platforms is a list of names separated by ";",
+ * tried in order, each with its options after ":".
+ */
+bool isX11Only(const QByteArray& platforms)
+{
+    if (platforms.isEmpty()) {
+        return true;
+    }
+    for (const QByteArray& entry : platforms.split(';')) {
+        const int options = entry.indexOf(':');
+        if ((options < 0 ? entry : entry.left(options)) != kX11Platform) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /** Whether a file name in Qt names the very same bytes again. */
@@ -87,6 +109,27 @@ QString StartEnvironment::uncarriedPath()
         if (!isCarried(value)) {
             return QString::fromLatin1(name) + QLatin1Char(' ') + printable(value);
         }
+    }
+    return {};
+}
+
+QString StartEnvironment::displayProblem(const QByteArray& platforms, const QByteArray& displayOption)
+{
+    // Another platform, or a list that falls back to one, tells its own failures.
+    if (!isX11Only(platforms)) {
+        return {};
+    }
+    const bool fromOption = !displayOption.isEmpty();
+    const QByteArray display = fromOption ? displayOption : qgetenv("DISPLAY");
+    const QString cause = QStringLiteral("there is no display to show its window on (%1)");
+    if (display.isEmpty()) {
+        return cause.arg(QStringLiteral("DISPLAY is not set"));
+    }
+    // Qt's X11 platform would abort the program with advice to reinstall it.
+    if (!XcbConnection::open(display)) {
+        return cause.arg(
+            QStringLiteral("%1 \"%2\" cannot be reached")
+                .arg(fromOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"), printable(display)));
     }
     return {};
 }

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "platform/linux/UrlLauncherXdg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -65,6 +67,42 @@ pid_t startLauncher(const QByteArray& url)
 }
 
 /**
+ * A started launcher not yet collected: its process and, where the kernel has them, a descriptor
+ * of it that becomes readable when it ends. Whoever holds it collects it.
+ */
+struct Launch
+{
+    pid_t pid = -1;
+    int processFd = -1;
+
+    /**
+     * Collects the process when it has ended, and tells through succeeded whether it exited with
+     * 0; false while it still runs.
+     */
+    bool collect(bool* succeeded = nullptr)
+    {
+        int status = 0;
+        const pid_t result = ::waitpid(pid, &status, WNOHANG);
+        if (result == 0 || (result < 0 && errno == EINTR)) {
+            return false;
+        }
+        if (succeeded) {
+            *succeeded = result == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        return true;
+    }
+
+    /** Closes the descriptor, once the process is collected or can no longer be looked after. */
+    void release()
+    {
+        if (processFd >= 0) {
+            ::close(processFd);
+            processFd = -1;
+        }
+    }
+};
+
+/**
  * Watches one started launcher on the watching thread: tells its outcome once, when it ends or
  * when it has run long enough to count as open, and collects it when it ends. Once the watching
  * is asked to stop it tells nothing more; deleting it drops an outcome not yet told.
@@ -74,19 +112,19 @@ class LaunchWatch : public QObject
 public:
     LaunchWatch(pid_t pid, AbstractUrlLauncher::Outcome outcome, const std::atomic<bool>& stopping, QObject* parent)
         : QObject(parent)
-        , m_pid(pid)
         , m_outcome(std::move(outcome))
         , m_stopping(stopping)
     {
+        m_launch.pid = pid;
         auto* answerTimer = new QTimer(this);
         answerTimer->setSingleShot(true);
         connect(answerTimer, &QTimer::timeout, this, [this]() { tell(true); });
         answerTimer->start(kAnswerWaitMs);
         // A descriptor of the process becomes readable when it ends, so nothing runs until then.
-        m_processFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-        if (m_processFd >= 0) {
-            ::fcntl(m_processFd, F_SETFD, FD_CLOEXEC);
-            m_notifier = new QSocketNotifier(m_processFd, QSocketNotifier::Read, this);
+        m_launch.processFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (m_launch.processFd >= 0) {
+            ::fcntl(m_launch.processFd, F_SETFD, FD_CLOEXEC);
+            m_notifier = new QSocketNotifier(m_launch.processFd, QSocketNotifier::Read, this);
             connect(m_notifier, &QSocketNotifier::activated, this, &LaunchWatch::collect);
         } else {
             auto* poll = new QTimer(this);
@@ -98,33 +136,36 @@ public:
     ~LaunchWatch() override
     {
         delete m_notifier;
-        if (m_processFd >= 0) {
-            ::close(m_processFd);
-        }
+        m_launch.release();
     }
 
     LaunchWatch(const LaunchWatch&) = delete;
     LaunchWatch& operator=(const LaunchWatch&) = delete;
 
-    /** The launcher's process while nobody has collected it yet; -1 once it is collected. */
-    pid_t uncollectedPid() const
+    /**
+     * Hands the launcher's process, and its descriptor, to whoever collects it from now on; one
+     * without a process once it is collected.
+     */
+    Launch takeUncollected()
     {
-        return m_collected ? -1 : m_pid;
+        delete m_notifier;
+        m_notifier = nullptr;
+        return std::exchange(m_launch, Launch());
     }
 
 private:
     void collect()
     {
-        int status = 0;
-        const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
-        if (result == 0 || (result < 0 && errno == EINTR)) {
+        bool succeeded = false;
+        if (!m_launch.collect(&succeeded)) {
             return;
         }
-        m_collected = true;
-        tell(result == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
         if (m_notifier) {
             m_notifier->setEnabled(false);
         }
+        m_launch.release();
+        m_launch.pid = -1;
+        tell(succeeded);
         deleteLater();
     }
 
@@ -136,32 +177,52 @@ private:
         }
     }
 
-    pid_t m_pid;
+    Launch m_launch;
     AbstractUrlLauncher::Outcome m_outcome;
     const std::atomic<bool>& m_stopping;
-    int m_processFd = -1;
     QSocketNotifier* m_notifier = nullptr;
-    bool m_collected = false;
 };
 
 /**
- * Collects launchers that still run when their watching ended, on a thread that nobody waits for
- * and that ends with the last of them: a program that stays for days leaves no zombie behind.
+ * Collects launchers that still run when their watching ended, each as soon as it ends whatever
+ * the others do, on a thread that nobody waits for and that ends with the last of them: a program
+ * that stays for days leaves no zombie behind. Only these processes are waited for, never another
+ * child of the program.
  */
-void collectWhenEnded(std::vector<pid_t> pids)
+void collectWhenEnded(const std::vector<Launch>& launches)
 {
-    if (pids.empty()) {
+    if (launches.empty()) {
         return;
     }
     try {
-        std::thread([pids]() {
-            for (const pid_t pid : pids) {
-                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        // The copy goes to the thread; these stay to be let go of when it cannot start.
+        std::thread([running = launches]() mutable {
+            while (!running.empty()) {
+                std::vector<pollfd> ends;
+                bool polled = false;
+                for (const Launch& launch : running) {
+                    if (launch.processFd >= 0) {
+                        ends.push_back({launch.processFd, POLLIN, 0});
+                    } else {
+                        polled = true;
+                    }
                 }
+                ::poll(ends.data(), ends.size(), polled ? kPollMs : -1);
+                const auto ended = std::remove_if(running.begin(), running.end(), [](Launch& launch) {
+                    if (!launch.collect()) {
+                        return false;
+                    }
+                    launch.release();
+                    return true;
+                });
+                running.erase(ended, running.end());
             }
         }).detach();
     } catch (const std::system_error&) {
         qWarning("Out of threads: launchers still running are collected only when this program ends");
+        for (Launch launch : launches) {
+            launch.release();
+        }
     }
 }
 } // namespace
@@ -240,7 +301,7 @@ public:
 private:
     void run()
     {
-        std::vector<pid_t> running;
+        std::vector<Launch> running;
         {
             // The loop gives this thread the event dispatcher that notifiers and timers need.
             QEventLoop loop;
@@ -252,13 +313,14 @@ private:
             if (takeWork(watches, loop)) {
                 loop.exec();
             }
-            for (const LaunchWatch* watch : watches.findChildren<LaunchWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (watch->uncollectedPid() > 0) {
-                    running.push_back(watch->uncollectedPid());
+            for (LaunchWatch* watch : watches.findChildren<LaunchWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
+                Launch launch = watch->takeUncollected();
+                if (launch.pid > 0) {
+                    running.push_back(launch);
                 }
             }
         }
-        collectWhenEnded(std::move(running));
+        collectWhenEnded(running);
     }
 
     void wake()

@@ -20,6 +20,7 @@
 #include "support/TestHttpServer.h"
 #include "support/TestWait.h"
 #include "support/TestXServer.h"
+#include "support/linux/TestProcessState.h"
 
 namespace
 {
@@ -83,18 +84,6 @@ TestWait::Snapshot<QColor> waitForColour(const QString& id, const QPoint& point,
 {
     return TestWait::forSnapshot(
         [&]() { return windowColour(id, point); }, [&](const QColor& seen) { return seen == colour; }, timeoutMs);
-}
-
-/** Whether the process runs (a zombie no one reaps counts as gone). */
-bool isAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end > 0 && line.mid(end + 2, 1) != "Z";
 }
 
 QFileDevice::Permissions othersAndGroup()
@@ -177,7 +166,7 @@ void TestTavdeskDesktop::cleanup()
     if (m_tavdesk) {
         m_tavdesk->kill();
     }
-    if (isAlive(m_launchedPid)) {
+    if (TestProcessState::isRunning(m_launchedPid)) {
         ::kill(static_cast<pid_t>(m_launchedPid), SIGKILL);
     }
     m_launchedPid = 0;
@@ -523,7 +512,7 @@ void TestTavdeskDesktop::testMenuEntryStartsWithoutCommandOnPath()
     m_launchedPid = pid;
     QTRY_COMPARE_WITH_TIMEOUT(windowColour(mainWindowId(), QPoint(20, 300)), kPageColour, kWaitMs);
     QVERIFY(TavdeskProcessFixture::sendShutdown(pid));
-    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!TestProcessState::isRunning(pid), kWaitMs);
 }
 
 void TestTavdeskDesktop::testUserInstallHasNoSystemUnit()

@@ -71,6 +71,8 @@ private:
     QProcessEnvironment environment(bool reportBoxes = true) const;
     /** The environment of a terminal without any display. */
     QProcessEnvironment environmentWithoutDisplay() const;
+    /** A display name ":N" that no X server of this machine serves. */
+    static QString unreachableDisplay();
     std::unique_ptr<TestChildProcess> startTavdesk(const QStringList& arguments, bool reportBoxes = true);
     std::unique_ptr<TestChildProcess> startHelper(const QStringList& arguments);
     std::unique_ptr<TestChildProcess> startClosingTavdesk();
@@ -130,6 +132,18 @@ QProcessEnvironment TestTavdeskSingleInstance::environmentWithoutDisplay() const
         env.remove(name);
     }
     return env;
+}
+
+QString TestTavdeskSingleInstance::unreachableDisplay()
+{
+    // An X server holds its lock file and socket in /tmp wherever TMPDIR points; the test command's
+    // servers pick the lowest free numbers, far below these.
+    for (int number = 79;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+            return QStringLiteral(":%1").arg(number);
+        }
+    }
 }
 
 QProcessEnvironment TestTavdeskSingleInstance::environmentWithoutRuntimeFolder(QString* fallback) const
@@ -281,24 +295,71 @@ void TestTavdeskSingleInstance::testStartedHiddenEndsSilently()
 void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addRow("a plain start") << QStringList();
-    QTest::addRow("at log-on") << QStringList {"--autorun"};
-    QTest::addRow("hidden") << QStringList {"--hidden"};
-    QTest::addRow("a word and Qt's style") << QStringList {"page", "-style", "fusion"};
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("problem");
+
+    const QString unset = QStringLiteral("there is no display to show its window on (DISPLAY is not set)");
+    QTest::addRow("a plain start") << QStringList() << QStringList() << unset;
+    QTest::addRow("at log-on") << QStringList {"--autorun"} << QStringList() << unset;
+    QTest::addRow("hidden") << QStringList {"--hidden"} << QStringList() << unset;
+    QTest::addRow("a word and Qt's style") << QStringList {"page", "-style", "fusion"} << QStringList() << unset;
+    QTest::addRow("X11 asked for by the environment") << QStringList() << QStringList {"QT_QPA_PLATFORM=xcb"} << unset;
+    QTest::addRow("X11 asked for by option") << QStringList {"-platform", "xcb"} << QStringList() << unset;
+    QTest::addRow("X11 asked for by long option") << QStringList {"--platform", "xcb"} << QStringList() << unset;
+    QTest::addRow("X11 with an option of its own")
+        << QStringList {"-platform", "xcb:nicename=1"} << QStringList() << unset;
+
+    // No X server answers there: a DISPLAY left over from an ssh or su session, a server gone.
+    const QString gone = unreachableDisplay();
+    const QString goneFromVariable
+        = QStringLiteral("there is no display to show its window on (DISPLAY \"%1\" cannot be reached)").arg(gone);
+    const QString goneFromOption
+        = QStringLiteral("there is no display to show its window on (-display \"%1\" cannot be reached)").arg(gone);
+    QTest::addRow("stale DISPLAY") << QStringList() << QStringList {"DISPLAY=" + gone} << goneFromVariable;
+    QTest::addRow("stale DISPLAY, X11 asked for by the environment")
+        << QStringList() << QStringList {"DISPLAY=" + gone, "QT_QPA_PLATFORM=xcb"} << goneFromVariable;
+    QTest::addRow("stale DISPLAY, X11 asked for by option")
+        << QStringList {"-platform", "xcb"} << QStringList {"DISPLAY=" + gone} << goneFromVariable;
+    QTest::addRow("option naming a display that is gone")
+        << QStringList {"-display", gone} << QStringList() << goneFromOption;
+    // The option is what Qt opens, whatever display the environment names.
+    QTest::addRow("option naming a display that is gone, beside a live one")
+        << QStringList {"--display", gone} << QStringList {"DISPLAY=" + m_server->display()} << goneFromOption;
+    QTest::addRow("not a display name") << QStringList() << QStringList {"DISPLAY=nonsense"}
+                                        << QStringLiteral("there is no display to show its window on (DISPLAY "
+                                                          "\"nonsense\" cannot be reached)");
+    // Qt's options that need a value, given without one: Qt would silently take the defaults.
+    QTest::addRow("platform without a value")
+        << QStringList {"-platform"} << QStringList() << QStringLiteral("-platform is given without a value");
+    QTest::addRow("platform with an empty value")
+        << QStringList {"-platform", ""} << QStringList() << QStringLiteral("-platform is given without a value");
+    QTest::addRow("display without a value")
+        << QStringList {"-display"} << QStringList() << QStringLiteral("-display is given without a value");
+    QTest::addRow("display without a value, beside a live one")
+        << QStringList {"page", "-display"} << QStringList {"DISPLAY=" + m_server->display()}
+        << QStringLiteral("-display is given without a value");
 }
 
 void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, problem);
+
+    QProcessEnvironment env = environmentWithoutDisplay();
+    for (const QString& variable : variables) {
+        env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    }
     QProcess tavdesk;
-    tavdesk.setProcessEnvironment(environmentWithoutDisplay());
+    tavdesk.setProcessEnvironment(env);
     tavdesk.start(m_tavdesk, arguments);
     QVERIFY(tavdesk.waitForFinished(60000));
     const QString err = QString::fromUtf8(tavdesk.readAllStandardError());
     // One line that names the cause, and an ordinary failure rather than Qt's abort.
-    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tavdesk.exitStatus() == QProcess::NormalExit, qPrintable(err));
     QVERIFY2(tavdesk.exitCode() == 1, qPrintable(err));
-    QCOMPARE(err, QStringLiteral("tavdesk: there is no display to show its window on (DISPLAY is not set)\n"));
+    QVERIFY2(!err.contains(QLatin1String("Reinstalling")), qPrintable(err));
+    QCOMPARE(err, QStringLiteral("tavdesk: ") + problem + QLatin1Char('\n'));
 }
 
 void TestTavdeskSingleInstance::testCommandLineAnswers_data()

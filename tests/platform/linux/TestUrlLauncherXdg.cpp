@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -15,6 +14,7 @@
 
 #include "platform/AbstractUrlLauncher.h"
 #include "support/FakeDesktopLauncher.h"
+#include "support/linux/TestProcessState.h"
 
 namespace
 {
@@ -44,12 +44,6 @@ int threadCount()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
-
-/** Whether the process is gone for good: ended and collected, not a zombie that waits for its parent. */
-bool isCollected(qint64 pid)
-{
-    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
-}
 } // namespace
 
 /** The desktop's "xdg-open" as the link launcher: its answers, its own thread, its end while launches are pending. */
@@ -63,6 +57,8 @@ private slots:
     void testOutcome();
     void testNoLauncherOnThePath();
     void testDestroyedWhileLaunchPending();
+    void testEachLaunchCollectedWhenItEnds_data();
+    void testEachLaunchCollectedWhenItEnds();
     void testDestroyedOnItsOwnThread_data();
     void testDestroyedOnItsOwnThread();
     void testNoThreadStartsNothing();
@@ -153,9 +149,49 @@ void TestUrlLauncherXdg::testDestroyedWhileLaunchPending()
     const qint64 pid = m_desktop.pids().last();
     m_desktop.letGo();
     // The launcher that was left running is collected once it ends, and nothing stays behind.
-    QTRY_VERIFY_WITH_TIMEOUT(isCollected(pid), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestProcessState::isCollected(pid), 20000);
     QTRY_COMPARE(threadCount(), threadsBefore);
     QCOMPARE(outcomes->list().size(), told);
+}
+
+void TestUrlLauncherXdg::testEachLaunchCollectedWhenItEnds_data()
+{
+    QTest::addColumn<bool>("launcherGoes");
+    QTest::addColumn<bool>("shortFirst");
+
+    QTest::addRow("watched, the short one started last") << false << false;
+    QTest::addRow("left running, the short one started last") << true << false;
+    QTest::addRow("left running, the short one started first") << true << true;
+}
+
+void TestUrlLauncherXdg::testEachLaunchCollectedWhenItEnds()
+{
+    QFETCH(bool, launcherGoes);
+    QFETCH(bool, shortFirst);
+
+    // Both keep a browser in the foreground; the test lets each go on its own.
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::OpensAndStays));
+    const int threadsBefore = threadCount();
+    const int before = m_desktop.pids().size();
+    std::unique_ptr<AbstractUrlLauncher> launcher = AbstractUrlLauncher::create();
+    const QUrl url(QStringLiteral("https://www.tavora.example/"));
+    QVERIFY(launcher->open(url));
+    QTRY_COMPARE(m_desktop.pids().size(), before + 1);
+    QVERIFY(launcher->open(url));
+    QTRY_COMPARE(m_desktop.pids().size(), before + 2);
+    const qint64 shortPid = m_desktop.pids().at(shortFirst ? before : before + 1);
+    const qint64 longPid = m_desktop.pids().at(shortFirst ? before + 1 : before);
+    if (launcherGoes) {
+        launcher.reset();
+    }
+
+    m_desktop.letGo(shortPid);
+    QTRY_VERIFY_WITH_TIMEOUT(TestProcessState::isCollected(shortPid), 20000);
+    QVERIFY(TestProcessState::isRunning(longPid));
+    m_desktop.letGo(longPid);
+    QTRY_VERIFY_WITH_TIMEOUT(TestProcessState::isCollected(longPid), 20000);
+    launcher.reset();
+    QTRY_COMPARE(threadCount(), threadsBefore);
 }
 
 void TestUrlLauncherXdg::testDestroyedOnItsOwnThread_data()
@@ -190,9 +226,9 @@ void TestUrlLauncherXdg::testDestroyedOnItsOwnThread()
     }));
     QTRY_VERIFY_WITH_TIMEOUT(*destroyed, 20000);
     if (otherStillRunning) {
-        QVERIFY(!isCollected(stayingPid));
+        QVERIFY(!TestProcessState::isCollected(stayingPid));
         m_desktop.letGo();
-        QTRY_VERIFY_WITH_TIMEOUT(isCollected(stayingPid), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestProcessState::isCollected(stayingPid), 20000);
     }
     // The watching thread ended once the answer returned.
     QTRY_COMPARE(threadCount(), threadsBefore);
