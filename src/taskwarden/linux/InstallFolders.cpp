@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <QFile>
+#include <QSet>
 
 #include "platform/folderlock/linux/ProgramFolderLockFile.h"
 #include "taskwarden/linux/UserFileAccess.h"
@@ -17,15 +18,22 @@ const QString kFolderOption = QStringLiteral("/DIR");
 QStringList InstallFolders::named(const QStringList& arguments)
 {
     QStringList folders;
+    QSet<QString> seen;
+    const auto add = [&](const QString& folder) {
+        if (!seen.contains(folder)) {
+            seen.insert(folder);
+            folders << folder;
+        }
+    };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument.compare(kFolderOption, Qt::CaseInsensitive) == 0) {
             // A last /DIR without a folder names none the installer could use.
             if (i + 1 < arguments.size()) {
-                folders << arguments.at(++i);
+                add(arguments.at(++i));
             }
         } else if (argument.startsWith(kFolderOption + QLatin1Char('='), Qt::CaseInsensitive)) {
-            folders << argument.mid(kFolderOption.size() + 1);
+            add(argument.mid(kFolderOption.size() + 1));
         }
     }
     return folders;
