@@ -146,6 +146,7 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
             // Where it installs is looked at as its sender would, before anything is locked for it.
             InstallFolders folders;
             if (work->cancelled) {
+                // Nobody will start it: its copy's memory goes back before the check counts as ended.
                 program.reset();
             } else if (checked == SignatureCheck::Signed) {
                 const quint32 uid = work->account.readAsUser ? work->account.uid : ::geteuid();
