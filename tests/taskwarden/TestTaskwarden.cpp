@@ -81,21 +81,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
         && file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOther);
 }
 
-/**
- * How many threads of its own making a process runs: those that go by its main thread's name. Qt
- * names the threads it keeps for itself (its network and D-Bus threads), which stay once started.
- */
-int ownThreadCount(qint64 pid)
-{
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const QByteArray name = TestFiles::read(QStringLiteral("/proc/%1/comm").arg(pid));
-    int count = 0;
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        count += TestFiles::read(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")) == name ? 1 : 0;
-    }
-    return count;
-}
-
 bool processExists(qint64 pid)
 {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
@@ -1254,7 +1239,7 @@ void TestTaskwarden::testChecksOfAGoneClientCountUntilTheyStop()
     TaskwardenTestClient next(socketPath());
     QVERIFY(next.connectToServer());
     const qint64 pid = taskwarden->process().processId();
-    const int idleThreads = ownThreadCount(pid);
+    const int idleThreads = TestChildProcess::ownThreadCount(pid);
     QVERIFY(idleThreads > 0);
 
     // Updates that name one folder 80,000 times (as much as a frame holds), each left to its check
@@ -1296,7 +1281,7 @@ void TestTaskwarden::testChecksOfAGoneClientCountUntilTheyStop()
 
     // Once the list comes the checks stop, and their threads, copies and places are given back.
     distributionPoint.call([](TestDownloadServer* server) { server->releaseHeld(); });
-    QTRY_COMPARE_WITH_TIMEOUT(ownThreadCount(pid), idleThreads, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestChildProcess::ownThreadCount(pid), idleThreads, 60000);
     task.id = 21;
     QVERIFY(next.sendTask(task));
     QVERIFY(next.waitForResult(result));
