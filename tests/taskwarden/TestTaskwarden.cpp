@@ -1238,6 +1238,15 @@ void TestTaskwarden::testChecksOfAGoneClientCountUntilTheyStop()
     auto taskwarden = startTaskwarden(environment);
     TaskwardenTestClient next(socketPath());
     QVERIFY(next.connectToServer());
+    // Idle once a task has been served: what a run keeps for good from then on (a sanitizer's
+    // thread, say) is not what the checks below leave.
+    const QString report = m_probe->newReport();
+    AdminTask task = makeCreateProcessTask(
+        quick, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("3")}), true, 19);
+    QVERIFY(next.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 3);
     const qint64 pid = taskwarden->process().processId();
     const int idleThreads = TestChildProcess::ownThreadCount(pid);
     QVERIFY(idleThreads > 0);
@@ -1269,11 +1278,9 @@ void TestTaskwarden::testChecksOfAGoneClientCountUntilTheyStop()
         taskwarden->errorOutput().contains(QStringLiteral("tasks not started yet dropped")), 60000);
 
     // Their checks still run, and are still their user's: no place is left for another task.
-    const QString report = m_probe->newReport();
-    AdminTask task = makeCreateProcessTask(
-        quick, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("3")}), true, 20);
+    QVERIFY(QFile::remove(report));
+    task.id = 20;
     QVERIFY(next.sendTask(task));
-    AdminTaskResult result;
     QVERIFY(next.waitForResult(result));
     QCOMPARE(result.id, 20u);
     QVERIFY2(result.error == AdminTaskResult::kErrorUnknown, qPrintable(taskwarden->errorOutput()));
