@@ -54,6 +54,11 @@ bool AdminTaskProcessor::hasStartedProgram() const
     return false;
 }
 
+bool AdminTaskProcessor::abandon()
+{
+    return true;
+}
+
 qint64 AdminTaskProcessor::programPid() const
 {
     return 0;

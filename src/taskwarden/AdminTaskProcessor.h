@@ -35,6 +35,12 @@ public:
     const SealedCopyAccount& account() const;
     /** Whether a program of the task has been started; until then the task may be dropped unrun. */
     virtual bool hasStartedProgram() const;
+    /**
+     * Its sender has gone before its program started: nothing of it may start any more. True when
+     * nothing runs for it and it may go at once; false when work it began (the check of its
+     * program) stops at its next step first, after which the processor finishes with an error.
+     */
+    virtual bool abandon();
     /** The process id of the program the task waits for; 0 while it waits for none. */
     virtual qint64 programPid() const;
     /** Why the task was refused before its program could start, for the log; empty when it was not. */

@@ -226,29 +226,40 @@ void AdminTasksProcessorServer::onDetachedProgramStarted(DetachedProgram* progra
 void AdminTasksProcessorServer::onConnectionClosed(TasksProcessorLocalServer::connection_id id)
 {
     QList<AdminTaskProcessor*> dropped;
+    int ending = 0;
     quint32 uid = 0;
     for (auto it = m_processors.begin(); it != m_processors.end();) {
-        if (it->connection == id && !it.key()->hasStartedProgram()) {
-            dropped << it.key();
-            uid = it->uid;
-            it = m_processors.erase(it);
-        } else {
+        if (it->connection != id || it.key()->hasStartedProgram()) {
             ++it;
+            continue;
         }
+        uid = it->uid;
+        // A check still running stays its sender's until it has stopped: the sender cannot pile
+        // up work that nobody waits for by closing connections.
+        if (!it.key()->abandon()) {
+            ++ending;
+            ++it;
+            continue;
+        }
+        dropped << it.key();
+        it = m_processors.erase(it);
     }
-    if (dropped.isEmpty()) {
+    if (dropped.isEmpty() && ending == 0) {
         return;
     }
     // Whoever sent them no longer waits, and may have run the programs itself meanwhile.
     if (m_server.mayLog(uid)) {
-        qInfo("taskwarden: uid %u, connection %u closed: %lld tasks not started yet dropped", uid, id,
-            static_cast<long long>(dropped.size()));
+        qInfo("taskwarden: uid %u, connection %u closed: %lld tasks not started yet dropped, %d of them once their "
+              "checks stop",
+            uid, id, static_cast<long long>(dropped.size() + ending), ending);
     }
     for (AdminTaskProcessor* processor : qAsConst(dropped)) {
         processor->disconnect(this);
         delete processor;
     }
-    emit taskFinished();
+    if (!dropped.isEmpty()) {
+        emit taskFinished();
+    }
 }
 
 int AdminTasksProcessorServer::sharedPlacesInUse() const

@@ -23,7 +23,9 @@ class SealedCopyBudget;
  * kMaxTasksOverall, where a program that runs as its own sender's user, not as the service, counts
  * against that user alone; their programs' sealed copies share one SealedCopyBudget. A task beyond a
  * limit is answered with the error "unknown" and not run. A task whose connection closes before its
- * program started is dropped: its client has gone, and may already have run the program itself.
+ * program started is dropped: its client has gone, and may already have run the program itself; a
+ * check of its program that is still running stops at its next step and counts against its sender
+ * until it has.
  * What one user makes it log is bounded by the local server's UserLogLimit.
  */
 class AdminTasksProcessorServer : public QObject

@@ -55,6 +55,17 @@ bool CreateProcessTaskProcessor::hasStartedProgram() const
     return m_started;
 }
 
+bool CreateProcessTaskProcessor::abandon()
+{
+    if (!m_check) {
+        return true;
+    }
+    // The check's thread holds the program's copy and the sender's place until it has stopped.
+    m_abandoned = true;
+    m_check->cancel();
+    return false;
+}
+
 qint64 CreateProcessTaskProcessor::programPid() const
 {
     return m_process ? m_process->processId() : 0;
@@ -79,6 +90,13 @@ void CreateProcessTaskProcessor::process(const AdminTask& task)
     m_path = QDir::fromNativeSeparators(QString::fromStdString(m_task.exe));
     m_arguments = splitCommandLine(QString::fromStdString(m_task.args));
     const QStringList folders = InstallFolders::named(m_arguments);
+    // Each folder costs an open with the sender's rights; more than an installer needs is no install.
+    if (folders.size() > InstallFolders::kMaxFolders) {
+        m_refusal = "its arguments name more than " + QByteArray::number(InstallFolders::kMaxFolders)
+            + " folders to install into";
+        finish(AdminTaskResult::kErrorUnknown);
+        return;
+    }
     const QString programFolder = InstallFolders::identity(m_programFolder);
     if (MachineSignatureSettings::read().isCheckSwitchedOff()) {
         if (m_path.isEmpty() || m_path.contains(QChar(0))) {
@@ -107,6 +125,10 @@ void CreateProcessTaskProcessor::onProgramChecked()
     const QByteArray serviceFailure = m_check->serviceFailure();
     m_check->deleteLater();
     m_check = nullptr;
+    if (m_abandoned) {
+        refuse("its sender left before its program was checked");
+        return;
+    }
     // Only a program that was looked at and found wanting is answered as badly signed.
     if (!serviceFailure.isEmpty()) {
         m_refusal = serviceFailure;

@@ -43,6 +43,7 @@ public:
     /** Makes the program an update of the program folder: it installs there and nowhere else. */
     void setUpdateProgram(bool update);
     bool hasStartedProgram() const override;
+    bool abandon() override;
     qint64 programPid() const override;
 
 public slots:
@@ -82,4 +83,5 @@ private:
     SealedCopyBudget::Reservation m_reservation;
     bool m_started = false;
     bool m_finished = false;
+    bool m_abandoned = false;
 };

@@ -29,6 +29,11 @@ bool UpdateAppTaskProcessor::hasStartedProgram() const
     return m_started || (m_running && m_running->hasStartedProgram());
 }
 
+bool UpdateAppTaskProcessor::abandon()
+{
+    return !m_running || m_running->abandon();
+}
+
 qint64 UpdateAppTaskProcessor::programPid() const
 {
     return m_running ? m_running->programPid() : 0;

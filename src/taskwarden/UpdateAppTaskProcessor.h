@@ -30,6 +30,7 @@ public:
     /** The limit of the wait for the program folder's lock; a test shortens it. */
     void setLockWait(int msecs);
     bool hasStartedProgram() const override;
+    bool abandon() override;
     qint64 programPid() const override;
 
 public slots:

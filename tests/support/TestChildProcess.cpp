@@ -3,6 +3,9 @@
 #include "support/TestChildProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+
+#include "support/TestFiles.h"
 
 TestChildProcess::TestChildProcess(
     const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
@@ -77,4 +80,15 @@ QString TestChildProcess::errorOutput()
 {
     m_errors += QString::fromUtf8(m_process.readAllStandardError());
     return m_errors;
+}
+
+int TestChildProcess::ownThreadCount(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QByteArray name = TestFiles::read(QStringLiteral("/proc/%1/comm").arg(pid));
+    int count = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        count += TestFiles::read(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")) == name ? 1 : 0;
+    }
+    return count;
 }

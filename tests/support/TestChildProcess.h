@@ -30,6 +30,11 @@ public:
     QProcess& process();
     /** What it wrote to its error output so far. */
     QString errorOutput();
+    /**
+     * How many threads of its own making process pid runs: those that go by its main thread's
+     * name. Qt names the threads it keeps for itself (network, D-Bus), which stay once started.
+     */
+    static int ownThreadCount(qint64 pid);
 
 private:
     QProcess m_process;

@@ -13,6 +13,8 @@
 #include "kescl/admintasks/AdminTaskClientUid.h"
 #include "support/TestLocaleRun.h"
 #include "taskwarden/CreateProcessTaskProcessor.h"
+#include "taskwarden/SealedCopyBudget.h"
+#include "taskwarden/linux/InstallFolders.h"
 
 namespace
 {
@@ -68,6 +70,9 @@ private slots:
     void testSwapAfterCheckDoesNotRun_data();
     void testSwapAfterCheckDoesNotRun();
     void testGoneWhileCheckingRunsNothing();
+    void testFoldersBeyondTheLimitRefusedAtOnce_data();
+    void testFoldersBeyondTheLimitRefusedAtOnce();
+    void testAbandonedCheckStopsAndGivesItsCopyBack();
     void testProgramToldItsClient_data();
     void testProgramToldItsClient();
     void testEnvironmentPassesByteForByte_data();
@@ -328,6 +333,81 @@ void TestCreateProcessTaskProcessor::testGoneWhileCheckingRunsNothing()
     // The worker ends on its own, reporting to nobody.
     QTest::qWait(200);
     QCOMPARE(finished.count(), 0);
+    QVERIFY(QFile::remove(large));
+}
+
+void TestCreateProcessTaskProcessor::testFoldersBeyondTheLimitRefusedAtOnce_data()
+{
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<bool>("refused");
+
+    QTest::addRow("one folder") << 1 << 1 << false;
+    QTest::addRow("one folder named 10,000 times") << 1 << 10000 << false;
+    QTest::addRow("as many folders as allowed, each twice") << InstallFolders::kMaxFolders << 2 << false;
+    QTest::addRow("one folder more than allowed") << InstallFolders::kMaxFolders + 1 << 1 << true;
+    QTest::addRow("20,000 folders") << 20000 << 1 << true;
+}
+
+void TestCreateProcessTaskProcessor::testFoldersBeyondTheLimitRefusedAtOnce()
+{
+    QFETCH(int, folders);
+    QFETCH(int, repeats);
+    QFETCH(bool, refused);
+
+    const QString report = m_probe->newReport();
+    QString args = TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")});
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (int folder = 0; folder < folders; ++folder) {
+            args += QStringLiteral(" /DIR %1/folder-%2").arg(m_probe->dir()).arg(folder);
+        }
+    }
+    const auto budget = SealedCopyBudget::create();
+    CreateProcessTaskProcessor processor;
+    processor.setAccount(SealedCopyAccount {budget, 0u, false});
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    QSignalSpy checked(&processor, &CreateProcessTaskProcessor::programChecked);
+    processor.process(makeCreateProcessTask(m_probe->signedProbe(), args, true, 9));
+    if (refused) {
+        // Before any copy or open: answered within process, as no check ever is.
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(processor.result().error, std::string(AdminTaskResult::kErrorUnknown));
+        QVERIFY2(processor.refusal().contains("folders"), processor.refusal().constData());
+        QCOMPARE(budget->bytesInUse(), 0);
+        QCOMPARE(checked.count(), 0);
+        QCOMPARE(TaskProbeFixture::report(report), QStringList());
+        return;
+    }
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(processor.result().error, std::string());
+    QCOMPARE(checked.count(), 1);
+    QVERIFY(TaskProbeFixture::report(report).value(0).startsWith(QLatin1String("ran")));
+}
+
+void TestCreateProcessTaskProcessor::testAbandonedCheckStopsAndGivesItsCopyBack()
+{
+    // Large enough that its copy is still being made when its sender goes.
+    const QString large = m_probe->dir() + QStringLiteral("/large-abandoned");
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(256LL * 1024 * 1024));
+    file.close();
+    const auto budget = SealedCopyBudget::create();
+    CreateProcessTaskProcessor processor;
+    processor.setAccount(SealedCopyAccount {budget, 0u, false});
+    QSignalSpy finished(&processor, &AdminTaskProcessor::finished);
+    processor.process(makeCreateProcessTask(large, QString(), true, 11));
+    QCOMPARE(finished.count(), 0);
+    // The check is still the task's: it does not go at once, it stops and then finishes.
+    QVERIFY(!processor.abandon());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(processor.result().error, std::string(AdminTaskResult::kErrorUnknown));
+    QVERIFY2(processor.refusal().contains("left"), processor.refusal().constData());
+    QCOMPARE(budget->bytesInUse(), 0);
+    QVERIFY(!processor.hasStartedProgram());
+    // Nothing is left running for it: it may go at once now.
+    QVERIFY(processor.abandon());
     QVERIFY(QFile::remove(large));
 }
 

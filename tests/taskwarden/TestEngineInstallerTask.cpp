@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -138,6 +139,7 @@ private slots:
     void testServiceDescriptorsReachNothing();
     void testFolderDecidedIsFolderUsed();
     void testLockGrantedInOrderAsked();
+    void testFifoAtShadowGroupFileRefusesTheFolder();
 
 private:
     /**
@@ -149,8 +151,11 @@ private:
     /** Sends the engine installer with arguments through a service that runs inNamespace; its answer is result. */
     void checkServiceInstallInGroupFolder(
         const QStringList& inNamespace, const QStringList& arguments, const QString& result);
-    /** The service installed in the folder the engine goes into, as the program's is; its socket path. */
-    std::unique_ptr<TestChildProcess> startServiceInTarget(QString& socketPath);
+    /**
+     * The service installed in the folder the engine goes into, as the program's is, run by
+     * unshare with inNamespace when given; its socket path.
+     */
+    std::unique_ptr<TestChildProcess> startServiceInTarget(QString& socketPath, const QStringList& inNamespace = {});
     /** An update task of the signed engine installer into folder, as a sender of it would make it. */
     AdminTask engineUpdate(const QString& folder, quint32 id) const;
     /** startServiceInTarget, with client connected to it; null when either failed. */
@@ -265,7 +270,8 @@ void TestEngineInstallerTask::testChangedByteRefusedAndNeverRun()
     QCOMPARE(TestFiles::installedFiles(m_target), kInstalledFolder);
 }
 
-std::unique_ptr<TestChildProcess> TestEngineInstallerTask::startServiceInTarget(QString& socketPath)
+std::unique_ptr<TestChildProcess> TestEngineInstallerTask::startServiceInTarget(
+    QString& socketPath, const QStringList& inNamespace)
 {
     const QString service = QDir(m_target).filePath(QStringLiteral("taskwarden"));
     if (!QFile::copy(QStringLiteral(TAV_TASKWARDEN), service)) {
@@ -277,6 +283,10 @@ std::unique_ptr<TestChildProcess> TestEngineInstallerTask::startServiceInTarget(
     // An inherited name of a lock is the service's to drop, not to pass on.
     environment.insert(QStringLiteral("TAV_PROGRAM_FOLDER_LOCK"), QStringLiteral("0:0"));
     socketPath = runDir + QLatin1Char('/') + kSocketName;
+    if (!inNamespace.isEmpty()) {
+        return std::make_unique<TestChildProcess>(
+            QStringLiteral("unshare"), inNamespace + QStringList {service}, environment);
+    }
     return std::make_unique<TestChildProcess>(service, QStringList(), environment);
 }
 
@@ -1074,6 +1084,54 @@ void TestEngineInstallerTask::testLockGrantedInOrderAsked()
     const QStringList ran
         = TaskProbeFixture::report(report).filter(QRegularExpression(QStringLiteral("^arg tag-\\d|^arg tag-root")));
     QCOMPARE(ran, asked);
+}
+
+void TestEngineInstallerTask::testFifoAtShadowGroupFileRefusesTheFolder()
+{
+    if (!TestOtherUser::isAvailable() || !canMakeMountNamespace()) {
+        QSKIP("giving the service user and group files of its own needs the superuser's private mount namespace");
+    }
+    const QStringList inNamespace = accountsNamespace(
+        "tavowner:x:64000:64000::/nonexistent:/usr/sbin/nologin\n", "tavowner:x:64000:\n", "tavowner:!::\n");
+    QVERIFY(!inNamespace.isEmpty());
+    // An administrator's mistake: a FIFO where the shadow group file belongs, which nobody writes.
+    const QString shadowGroups = inNamespace.last();
+    QVERIFY(QFile::remove(shadowGroups));
+    QVERIFY(run(QStringLiteral("mkfifo"), {QStringLiteral("-m"), QStringLiteral("600"), shadowGroups}));
+    // The service's own folder, its owner's private group may write it, as under umask 002: only
+    // the shadow group file can tell whether nobody else holds that group.
+    QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("64000:64000"), m_target}));
+    QVERIFY(run(QStringLiteral("chmod"), {QStringLiteral("775"), m_target}));
+    QString socketPath;
+    const auto own = startServiceInTarget(socketPath, inNamespace);
+    QVERIFY(own);
+    TaskwardenTestClient client(socketPath);
+    QVERIFY2(client.connectToServer(), qPrintable(own->errorOutput()));
+
+    const QString report = m_probe->newReport();
+    AdminTask update = engineUpdate(m_target, 60);
+    AdminTask other = makeCreateProcessTask(m_probe->signedProbe(),
+        TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("3")}), true, 61);
+    QVERIFY(client.sendTask(update));
+    QVERIFY(client.sendTask(other));
+    QMap<quint32, AdminTaskResult> results;
+    for (int i = 0; i < 2; ++i) {
+        AdminTaskResult result;
+        QVERIFY2(client.waitForResult(result), qPrintable(own->errorOutput()));
+        results.insert(result.id, result);
+    }
+    // The folder counts as one others may change; the other task is served all the same.
+    QCOMPARE(QString::fromStdString(results.value(60).error), QStringLiteral("unknown"));
+    QCOMPARE(QString::fromStdString(results.value(61).error), QString());
+    QCOMPARE(results.value(61).createProcess.exitCode, 3);
+    const QStringList untouched {QStringLiteral("taskwarden"), kProgramFile};
+    QCOMPARE(TestFiles::installedFiles(m_target), untouched);
+    QTRY_VERIFY2(own->errorOutput().contains(QStringLiteral("other users can change the folder")),
+        qPrintable(own->errorOutput()));
+
+    // And it ends when asked to.
+    own->terminate();
+    QVERIFY(!own->isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

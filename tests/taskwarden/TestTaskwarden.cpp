@@ -34,6 +34,7 @@
 #include "support/TestServerThread.h"
 #include "support/TestSigningCa.h"
 #include "support/TestWait.h"
+#include "taskwarden/AdminTasksProcessorServer.h"
 #include "taskwarden/linux/LocalSocketListener.h"
 #include "taskwarden/linux/PeerCredentials.h"
 
@@ -144,6 +145,7 @@ private slots:
     void testSealedCopiesBoundedAcrossUsers();
     void testBudgetTellsNothingOfFilesTheUserCannotRead();
     void testTasksOfAGoneClientAreDropped();
+    void testChecksOfAGoneClientCountUntilTheyStop();
     void testRunningOutOfDescriptorsLeavesTheListener();
     void testCheckThatCannotBeMadeIsNoBadSignature();
     void testShortageInsideTheCheckIsNoBadSignature();
@@ -158,6 +160,13 @@ private:
     /** Sends count tasks for the probe as uid and returns the client's count of errors ("errors -:1"). */
     QString runManyAs(quint32 uid, int count, const QString& program, const QStringList& items, bool wait) const;
 
+    /**
+     * Two programs signed for a test CA: the check of quick is made at once, that of slow (size
+     * bytes) waits at distributionPoint for its intermediate's revocation list until released.
+     * The service finds that CA through environment.
+     */
+    bool prepareHeldChecks(TestServerThread<TestDownloadServer>& distributionPoint, qint64 size, QString& quick,
+        QString& slow, QProcessEnvironment& environment) const;
     /** The probe padded to size bytes and signed again, for every user to run; empty when that failed. */
     QString makeLargeSignedProbe(qint64 size) const;
     /** How many descriptors the process holds once their count stays the same for a moment. */
@@ -812,6 +821,46 @@ void TestTaskwarden::testShellScriptInstaller()
     QCOMPARE(TaskProbeFixture::report(report), (QStringList {"script 2 /VERYSILENT", "original"}));
 }
 
+bool TestTaskwarden::prepareHeldChecks(TestServerThread<TestDownloadServer>& distributionPoint, qint64 size,
+    QString& quick, QString& slow, QProcessEnvironment& environment) const
+{
+    if (!distributionPoint.call([](TestDownloadServer* server) { return server->start(); })) {
+        return false;
+    }
+    const QString dir = m_runDir + QStringLiteral("-slow");
+    TestSigningCa root(dir + QStringLiteral("/root"));
+    TestSigningCa intermediate(dir + QStringLiteral("/intermediate"), root, 50);
+    if (!root.isValid() || !intermediate.isValid()) {
+        return false;
+    }
+    intermediate.setDistributionPoint(
+        distributionPoint.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/i.crl")); })
+            .toString());
+    TestDownloadServer::Response held;
+    held.body = TestFiles::read(intermediate.crlFile());
+    held.hold = true;
+    if (held.body.isEmpty()) {
+        return false;
+    }
+    distributionPoint.call(
+        [&held](TestDownloadServer* server) { server->setResponse(QStringLiteral("/i.crl"), held); });
+
+    quick = dir + QStringLiteral("/quick");
+    slow = dir + QStringLiteral("/slow");
+    const QString offline = dir + QStringLiteral("/offline");
+    const QString settings = dir + QStringLiteral("/machine.conf");
+    const bool made = root.sign(m_probe->unsignedProbe(), quick, {root.issue(QStringLiteral("Brenmark Ltd."), 7)})
+        && QFile::setPermissions(quick, QFile::permissions(m_probe->unsignedProbe()))
+        && makeSparseFile(slow + QStringLiteral(".unsigned"), size)
+        && intermediate.sign(
+            slow + QStringLiteral(".unsigned"), slow, {intermediate.issue(QStringLiteral("Brenmark Ltd."), 8)})
+        && QDir().mkpath(offline) && QFile::copy(root.crlFile(), offline + QStringLiteral("/root.crl"))
+        && root.writeMachineSettings(settings, {}, offline);
+    environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), settings);
+    environment.insert(QStringLiteral("TAV_CRL_CACHE_FOLDER"), dir + QStringLiteral("/cache"));
+    return made;
+}
+
 void TestTaskwarden::testLargeProgramsDelayNoOtherUser()
 {
     if (!TestOtherUser::isAvailable()) {
@@ -820,36 +869,10 @@ void TestTaskwarden::testLargeProgramsDelayNoOtherUser()
     // A root whose list is at hand, and an intermediate whose list must come from a distribution
     // point that holds every request: each check of the flood's program waits there, unfinished.
     TestServerThread<TestDownloadServer> distributionPoint;
-    QVERIFY(distributionPoint.call([](TestDownloadServer* server) { return server->start(); }));
-    const QString dir = m_runDir + QStringLiteral("-slow");
-    TestSigningCa root(dir + QStringLiteral("/root"));
-    TestSigningCa intermediate(dir + QStringLiteral("/intermediate"), root, 50);
-    QVERIFY(root.isValid() && intermediate.isValid());
-    intermediate.setDistributionPoint(
-        distributionPoint.call([](TestDownloadServer* server) { return server->url(QStringLiteral("/i.crl")); })
-            .toString());
-    TestDownloadServer::Response held;
-    held.body = TestFiles::read(intermediate.crlFile());
-    held.hold = true;
-    QVERIFY(!held.body.isEmpty());
-    distributionPoint.call(
-        [&held](TestDownloadServer* server) { server->setResponse(QStringLiteral("/i.crl"), held); });
-
-    const QString quick = dir + QStringLiteral("/quick");
-    QVERIFY(root.sign(m_probe->unsignedProbe(), quick, {root.issue(QStringLiteral("Brenmark Ltd."), 7)}));
-    QVERIFY(QFile::setPermissions(quick, QFile::permissions(m_probe->unsignedProbe())));
-    const QString large = dir + QStringLiteral("/large");
-    QVERIFY(makeSparseFile(large + QStringLiteral(".unsigned"), 32LL * 1024 * 1024));
-    QVERIFY(intermediate.sign(
-        large + QStringLiteral(".unsigned"), large, {intermediate.issue(QStringLiteral("Brenmark Ltd."), 8)}));
-    const QString offline = dir + QStringLiteral("/offline");
-    QVERIFY(QDir().mkpath(offline));
-    QVERIFY(QFile::copy(root.crlFile(), offline + QStringLiteral("/root.crl")));
-    const QString settings = dir + QStringLiteral("/machine.conf");
-    QVERIFY(root.writeMachineSettings(settings, {}, offline));
+    QString quick;
+    QString large;
     QProcessEnvironment environment;
-    environment.insert(QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), settings);
-    environment.insert(QStringLiteral("TAV_CRL_CACHE_FOLDER"), dir + QStringLiteral("/cache"));
+    QVERIFY(prepareHeldChecks(distributionPoint, 32LL * 1024 * 1024, quick, large, environment));
     auto taskwarden = startTaskwarden(environment);
 
     auto attacker
@@ -1203,6 +1226,75 @@ void TestTaskwarden::testTasksOfAGoneClientAreDropped()
     for (const QString& report : qAsConst(queuedReports)) {
         QVERIFY(TaskProbeFixture::report(report).isEmpty());
     }
+}
+
+void TestTaskwarden::testChecksOfAGoneClientCountUntilTheyStop()
+{
+    TestServerThread<TestDownloadServer> distributionPoint;
+    QString quick;
+    QString slow;
+    QProcessEnvironment environment;
+    QVERIFY(prepareHeldChecks(distributionPoint, 1024 * 1024, quick, slow, environment));
+    auto taskwarden = startTaskwarden(environment);
+    TaskwardenTestClient next(socketPath());
+    QVERIFY(next.connectToServer());
+    // Idle once a task has been served: what a run keeps for good from then on (a sanitizer's
+    // thread, say) is not what the checks below leave.
+    const QString report = m_probe->newReport();
+    AdminTask task = makeCreateProcessTask(
+        quick, TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("3")}), true, 19);
+    QVERIFY(next.sendTask(task));
+    AdminTaskResult result;
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.createProcess.exitCode, 3);
+    const qint64 pid = taskwarden->process().processId();
+    const int idleThreads = TestChildProcess::ownThreadCount(pid);
+    QVERIFY(idleThreads > 0);
+
+    // Updates that name one folder 80,000 times (as much as a frame holds), each left to its check
+    // when its sender goes.
+    QString args;
+    for (int i = 0; i < 80000; ++i) {
+        args += QStringLiteral("/DIR /tmp ");
+    }
+    {
+        TaskwardenTestClient gone(socketPath());
+        QVERIFY(gone.connectToServer());
+        for (quint32 id = 1; id <= AdminTasksProcessorServer::kMaxTasksPerUser; ++id) {
+            AdminTask update = makeCreateProcessTask(slow, args, true, id);
+            update.type = AdminTaskType::UpdateApp;
+            QVERIFY(gone.sendTask(update));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            taskwarden->errorOutput().contains(
+                QStringLiteral("task update_app %1,").arg(AdminTasksProcessorServer::kMaxTasksPerUser)),
+            60000);
+        // Every check waits there for the list; none has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            distributionPoint.call([](TestDownloadServer* server) { return server->heldCount(); }),
+            AdminTasksProcessorServer::kMaxTasksPerUser, 60000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        taskwarden->errorOutput().contains(QStringLiteral("tasks not started yet dropped")), 60000);
+
+    // Their checks still run, and are still their user's: no place is left for another task.
+    QVERIFY(QFile::remove(report));
+    task.id = 20;
+    QVERIFY(next.sendTask(task));
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 20u);
+    QVERIFY2(result.error == AdminTaskResult::kErrorUnknown, qPrintable(taskwarden->errorOutput()));
+    QCOMPARE(TaskProbeFixture::report(report), QStringList());
+
+    // Once the list comes the checks stop, and their threads, copies and places are given back.
+    distributionPoint.call([](TestDownloadServer* server) { server->releaseHeld(); });
+    QTRY_COMPARE_WITH_TIMEOUT(TestChildProcess::ownThreadCount(pid), idleThreads, 60000);
+    task.id = 21;
+    QVERIFY(next.sendTask(task));
+    QVERIFY(next.waitForResult(result));
+    QCOMPARE(result.id, 21u);
+    QCOMPARE(QString::fromStdString(result.error), QString());
+    QCOMPARE(result.createProcess.exitCode, 3);
 }
 
 void TestTaskwarden::testRunningOutOfDescriptorsLeavesTheListener()

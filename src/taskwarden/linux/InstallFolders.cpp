@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <QFile>
+#include <QSet>
 
 #include "platform/folderlock/linux/ProgramFolderLockFile.h"
 #include "taskwarden/linux/UserFileAccess.h"
@@ -33,7 +34,14 @@ void InstallFolders::forEachFolder(const QStringList& arguments, Use use)
 QStringList InstallFolders::named(const QStringList& arguments)
 {
     QStringList folders;
-    forEachFolder(arguments, [&](int index, int prefix) { folders << arguments.at(index).mid(prefix); });
+    QSet<QString> seen;
+    forEachFolder(arguments, [&](int index, int prefix) {
+        const QString folder = arguments.at(index).mid(prefix);
+        if (!seen.contains(folder)) {
+            seen.insert(folder);
+            folders << folder;
+        }
+    });
     return folders;
 }
 

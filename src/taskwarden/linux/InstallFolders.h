@@ -22,7 +22,13 @@
 class InstallFolders
 {
 public:
-    /** Every folder the arguments name, in their order. */
+    /**
+     * The most folders a task may name: an installer installs into one, and a caller that repeats
+     * the option with a few spellings of it is still served; each costs an open for the sender.
+     */
+    static constexpr int kMaxFolders = 4;
+
+    /** Every folder the arguments name, in their order; a text named again counts once. */
     static QStringList named(const QStringList& arguments);
 
     /** The identity of the folder at path as the service sees it; empty when it cannot be opened. */

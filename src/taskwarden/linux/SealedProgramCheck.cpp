@@ -145,7 +145,10 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
             }
             // Where it installs is looked at as its sender would, before anything is locked for it.
             InstallFolders folders;
-            if (checked == SignatureCheck::Signed) {
+            if (work->cancelled) {
+                // Nobody will start it: its copy's memory goes back before the check counts as ended.
+                program.reset();
+            } else if (checked == SignatureCheck::Signed) {
                 const quint32 uid = work->account.readAsUser ? work->account.uid : ::geteuid();
                 folders = InstallFolders::classify(work->installFolders, uid, work->programFolder);
             }
@@ -153,7 +156,7 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
                 const std::lock_guard<std::mutex> lock(work->mutex);
                 work->serviceFailure = serviceFailure;
                 work->folders = folders;
-                if (checked == SignatureCheck::Signed) {
+                if (checked == SignatureCheck::Signed && program) {
                     work->program = std::move(program);
                 }
             }
@@ -175,6 +178,11 @@ void SealedProgramCheck::start(const QString& path, const QString& expectedSigne
         failWithoutCheck(QByteArrayLiteral("the service cannot check the program: ")
             + QByteArray::fromStdString(error.code().message()));
     }
+}
+
+void SealedProgramCheck::cancel()
+{
+    m_work->cancelled = true;
 }
 
 std::unique_ptr<SealedProgramCopy> SealedProgramCheck::takeProgram()

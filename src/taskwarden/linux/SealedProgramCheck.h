@@ -40,6 +40,11 @@ public:
     /** After finished, for a program whose signer was accepted: what the folders set are. */
     InstallFolders installFolders() const;
     void start(const QString& path, const QString& expectedSigner);
+    /**
+     * Stops the check at its next step, from the event loop's thread: the copy within one block,
+     * and nothing after a signature check being made; finished still comes, for a refused program.
+     */
+    void cancel();
     /** After finished: the checked copy, or null when the program was refused. */
     std::unique_ptr<SealedProgramCopy> takeProgram();
     /**

@@ -18,6 +18,8 @@
 
 #include <QFile>
 
+#include "platform/sysio/linux/SystemCalls.h"
+
 namespace
 {
 /** The group of a user the user database does not know: the overflow group, which grants nothing. */
@@ -26,6 +28,10 @@ constexpr gid_t kNoGroup = 65534;
 /** The groups a user holds at log-on; false when they cannot be read. */
 bool userGroups(uid_t uid, gid_t& primary, std::vector<gid_t>& groups)
 {
+    // The C library opens these by name and would wait on a FIFO put there.
+    if (!isPlainFileOrMissing("/etc/passwd") || !isPlainFileOrMissing("/etc/group")) {
+        return false;
+    }
     struct passwd entry = {};
     struct passwd* found = nullptr;
     std::vector<char> buffer(1 << 16);

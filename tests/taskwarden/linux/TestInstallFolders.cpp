@@ -54,6 +54,9 @@ void TestInstallFolders::testNamed_data()
         << QStringList {QStringLiteral("/dir=/opt/a")} << QStringList {QStringLiteral("/opt/a")};
     QTest::addRow("several, each counts") << QStringList {QStringLiteral("/DIR"), QStringLiteral("/opt/a"),
         QStringLiteral("/Dir=/opt/b")} << QStringList {QStringLiteral("/opt/a"), QStringLiteral("/opt/b")};
+    QTest::addRow("one folder named again, once") << QStringList {QStringLiteral("/DIR"), QStringLiteral("/opt/a"),
+        QStringLiteral("/DIR=/opt/a"), QStringLiteral("/dir"), QStringLiteral("/opt/b"), QStringLiteral("/DIR"),
+        QStringLiteral("/opt/a")} << QStringList {QStringLiteral("/opt/a"), QStringLiteral("/opt/b")};
     QTest::addRow("last without a folder") << QStringList {QStringLiteral("/DIR")} << QStringList();
     QTest::addRow("an empty folder") << QStringList {QStringLiteral("/DIR=")} << QStringList {QString()};
     QTest::addRow("no option of that name")

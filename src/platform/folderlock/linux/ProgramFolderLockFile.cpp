@@ -24,6 +24,9 @@ constexpr std::size_t kEntryBufferSize = 1 << 16;
 constexpr std::size_t kMaxEntryBufferSize = 1 << 24;
 /** Where the group passwords, members and administrators of the shadow suite live. */
 constexpr char kShadowGroupFile[] = "/etc/gshadow";
+/** The files of the user and group databases, which the C library opens by name itself. */
+constexpr char kUserFile[] = "/etc/passwd";
+constexpr char kGroupFile[] = "/etc/group";
 
 bool userName(uid_t uid, std::string& name, gid_t& primary)
 {
@@ -116,8 +119,14 @@ bool othersHavePrimaryGroup(gid_t gid, uid_t owner)
  */
 bool othersInShadowGroup(const std::string& name)
 {
-    std::FILE* shadow = std::fopen(kShadowGroupFile, "re");
+    // Never waited on: a FIFO there would hold the service's only thread until a writer came.
+    const int fd = openPlainFile(kShadowGroupFile);
+    std::FILE* shadow = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
     if (!shadow) {
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
         // The system shows the file to root and its shadow group only, and only the administrator
         // writes it. A user's own program, installing into the user's own folder, can learn no more
         // than that; refusing there would refuse every install under the umask 002 that private
@@ -142,6 +151,11 @@ bool othersInShadowGroup(const std::string& name)
 
 bool ProgramFolderLockFile::isPrivateGroup(gid_t gid, uid_t owner)
 {
+    // The C library opens these by name and would wait on a FIFO put there: looked at first
+    // without waiting. Only the administrator can change them, so what it then reads is the same.
+    if (!isPlainFileOrMissing(kUserFile) || !isPlainFileOrMissing(kGroupFile)) {
+        return false;
+    }
     std::string name;
     gid_t primary = 0;
     if (!userName(owner, name, primary)) {

@@ -3,6 +3,8 @@
 #include "platform/sysio/linux/SystemCalls.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::size_t readUpTo(int fd, char* data, std::size_t size)
@@ -34,4 +36,29 @@ bool writeAll(int fd, const char* data, std::size_t size)
 bool writeAll(int fd, const char* text)
 {
     return writeAll(fd, text, std::strlen(text));
+}
+
+int openPlainFile(const char* path)
+{
+    const int fd = retryOnInterrupt([&] { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    return fd;
+}
+
+bool isPlainFileOrMissing(const char* path)
+{
+    const int fd = openPlainFile(path);
+    if (fd < 0) {
+        return errno == ENOENT;
+    }
+    ::close(fd);
+    return true;
 }

@@ -29,3 +29,16 @@ std::size_t readUpTo(int fd, char* data, std::size_t size);
 bool writeAll(int fd, const char* data, std::size_t size);
 /** Writes a NUL-terminated text whole, without its NUL. Async-signal-safe. */
 bool writeAll(int fd, const char* text);
+
+/**
+ * Opens a plain file for reading without ever waiting on what the path holds: a FIFO or a device
+ * put there (an administrator's mistake at a system database, say) is opened without blocking and
+ * then refused. The descriptor (close-on-exec, non-blocking) or -1 with errno set, ENXIO for a
+ * path that holds something other than a plain file.
+ */
+int openPlainFile(const char* path);
+/**
+ * Whether path holds a plain file that can be read, or nothing at all: what a reader that opens it
+ * by name itself, as the C library's user and group databases do, may open without waiting.
+ */
+bool isPlainFileOrMissing(const char* path);
