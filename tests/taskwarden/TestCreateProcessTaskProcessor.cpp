@@ -357,6 +357,10 @@ void TestCreateProcessTaskProcessor::testFoldersBeyondTheLimitRefusedAtOnce()
 
     const QString report = m_probe->newReport();
     QString args = TaskProbeFixture::probeArgs(report, {QStringLiteral("exit"), QStringLiteral("0")});
+    // Folders that exist, as the program is handed only folders the sender could open.
+    for (int folder = 0; folder < qMin(folders, InstallFolders::kMaxFolders); ++folder) {
+        QVERIFY(QDir().mkpath(QStringLiteral("%1/folder-%2").arg(m_probe->dir()).arg(folder)));
+    }
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (int folder = 0; folder < folders; ++folder) {
             args += QStringLiteral(" /DIR %1/folder-%2").arg(m_probe->dir()).arg(folder);
