@@ -67,11 +67,13 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
     registerFrameworkMetaTypes();
     m_folders = QSharedPointer<CcAppFolders>::create();
     const QString databasePath = QDir(m_folders->appDataDir()).filePath(QString::fromLatin1(kDatabaseFileName));
+    const bool folderMade = PrivateFiles::makeFolder(m_folders->appDataDir());
+    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     // The page's settings are the user's own; SQLite gives its journals the database file's mode.
-    if (!PrivateFiles::makeFolder(m_folders->appDataDir()) || !PrivateFiles::makeFile(databasePath)) {
+    // The file a link in its place leads to is the store, and is made private like any other.
+    if (!folderMade || !PrivateFiles::makeFile(m_databaseManager->filePath())) {
         qWarning("Failed to restrict access to the web UI's settings database");
     }
-    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     // The page's settings and the update state: a file with none of them is not the program's.
     m_databaseManager->setOwnTables(
         {QStringLiteral("Settings"), QStringLiteral("Updates"), QStringLiteral("UpdatesManagers")});

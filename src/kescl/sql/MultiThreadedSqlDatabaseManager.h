@@ -61,6 +61,9 @@ public:
      */
     void closeAll();
 
+    /** The store's file, links in the path given followed. */
+    QString filePath() const;
+
     /** The name the calling thread's connection gets. */
     QString threadConnectionName() const;
 
@@ -89,6 +92,10 @@ private:
     void startDeepCheck();
     void stopDeepCheck();
     QString checkFailedMark() const;
+    /** Makes the plain file mark, without waiting on something else in its place. */
+    static bool markFile(const QString& mark, QString* error);
+    /** Marks the store for a repair at the next start, as a repair now may be cut short. */
+    void markCheckFailed() const;
     /** Removes the mark of damage found, when it is a plain file; anything else there stays. */
     void removeCheckFailedMark() const;
 

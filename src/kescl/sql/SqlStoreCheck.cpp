@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
@@ -184,6 +185,23 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
     return view;
 }
 
+bool SqlStoreCheck::rollBack()
+{
+    // A connection that only reads cannot roll back what a writer that was cut short left in a
+    // rollback journal; one that may write does so at its first read, as SQLite's connections
+    // all do. It writes no log back into the file.
+    sqlite3* connection = nullptr;
+    bool read = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK;
+    if (read) {
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(connection, m_busyTimeout);
+        read = sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(connection);
+    return read;
+}
+
 SqlStoreCheck::Verdict SqlStoreCheck::judge()
 {
     if (SqlStoreFiles::isNoPlainFile(m_filePath)) {
@@ -204,7 +222,10 @@ SqlStoreCheck::Verdict SqlStoreCheck::judge()
         m_reason = QStringLiteral("a write-ahead log lies beside an empty file");
         return Verdict::ForeignLog;
     }
-    const View played = look(true);
+    View played = look(true);
+    if (played.errorCode == SQLITE_READONLY && rollBack()) {
+        played = look(true);
+    }
     switch (played.errorCode) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

@@ -62,6 +62,8 @@ private:
     struct View;
 
     View look(bool withLog);
+    /** Has SQLite roll back a transaction cut short in a rollback journal; whether it then reads. */
+    bool rollBack();
     Verdict judge();
 
     const QString m_filePath;

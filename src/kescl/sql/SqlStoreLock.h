@@ -25,7 +25,7 @@ public:
 
     /** Takes the lock, waiting up to busyTimeout milliseconds for the others to let go. */
     bool acquire(int busyTimeout);
-    /** Lets go of the lock. */
+    /** Lets go of the lock; a log that a restore wrote is first written back into the file. */
     void release();
     /** The size of the locked file; -1 when it cannot be told. */
     qint64 size();
@@ -35,7 +35,8 @@ public:
      * Puts the content of the database at sourcePath into the locked file, in place, through
      * SQLite, as one transaction of its own: every other connection, open or not yet reading,
      * finds the new content when it next reads. A file that SQLite does not take for a database
-     * is emptied first. The journals beside the file must be gone.
+     * is emptied first. The journals beside the file are left to SQLite, which plays a log of
+     * the old content before the new one goes in after it.
      */
     bool restoreFrom(const QString& sourcePath);
     /** Why the lock was not taken, or the file not read or restored. */
