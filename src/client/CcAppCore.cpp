@@ -25,6 +25,7 @@
 #include "corelink/QtHostAndPort.h"
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "platform/AbstractTerminationSignals.h"
 #include "platform/PrivateFiles.h"
 
 const char* const CcAppCore::kDownloadsPluginName = "fetchcore";
@@ -75,6 +76,8 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
         qWarning("Failed to restrict access to the web UI's settings database");
     }
     // The page's settings and the update state: a file with none of them is not the program's.
+    // A start that waits for another program's lock ends as soon as the system asks it to.
+    m_databaseManager->setEndRequested(&AbstractTerminationSignals::isRequested);
     m_databaseManager->setOwnTables(
         {QStringLiteral("Settings"), QStringLiteral("Updates"), QStringLiteral("UpdatesManagers")});
     m_webUiSettingsTable = QSharedPointer<SqlSettingsTable>::create(m_databaseManager);

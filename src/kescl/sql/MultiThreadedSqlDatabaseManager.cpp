@@ -50,6 +50,12 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
     m_ownTables = tables;
 }
 
+void MultiThreadedSqlDatabaseManager::setEndRequested(std::function<bool()> endRequested)
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_endRequested = std::move(endRequested);
+}
+
 void MultiThreadedSqlDatabaseManager::closeAll()
 {
     // First: a connection that only reads must not be the last one open, as it cannot write
@@ -234,6 +240,7 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     }
     SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
     check.setBusyTimeout(m_waitedForLock ? 0 : m_busyTimeout);
+    check.setStop(m_endRequested);
     m_waitedForLock = true;
     // Every page is read at start only where there is reason to: a log left by a run that ended
     // abruptly, or damage that the last run found. Else that waits for a thread of its own.
@@ -300,7 +307,7 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
     // Once in a run: each attempt keeps a copy, and copies of one damage would push out older ones.
     m_repairTried = true;
     SqlStoreLock lock(m_filePath);
-    if (!lock.acquire(m_busyTimeout)) {
+    if (!lock.acquire(m_busyTimeout, m_endRequested)) {
         keepUnwritten(reason,
             QStringLiteral("it is left as it is, as another program has it open (%1)").arg(lock.errorString()),
             SqlStoreFiles::hasLog(m_filePath));

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,6 +54,12 @@ public:
      * Set before the first query; without them any database counts.
      */
     void setOwnTables(const QStringList& tables);
+
+    /**
+     * Asked while the store waits for another program's lock: once it answers true the wait ends
+     * at once, as the program is to end. Set before the first query.
+     */
+    void setEndRequested(std::function<bool()> endRequested);
 
     /**
      * Closes the calling thread's connection and opens none after: later queries fail. Every
@@ -124,6 +131,7 @@ private:
     // SQLite's busy time, as the driver waits it.
     const int m_busyTimeout = 5000;
     QStringList m_ownTables;
+    std::function<bool()> m_endRequested;
     // Shared by every connection of the run.
     std::unique_ptr<SqlStoreBusyWait> m_busyWait;
     std::unique_ptr<SqlStoreCheck> m_deepCheck;

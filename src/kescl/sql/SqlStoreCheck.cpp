@@ -3,6 +3,7 @@
 #include "kescl/sql/SqlStoreCheck.h"
 
 #include <sqlite3.h>
+#include <thread>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ namespace
 {
 const QString kDriver = QStringLiteral("QSQLITE");
 constexpr int kPrimaryCodeMask = 0xff;
+constexpr int kBusyStepMs = 10;
 
 int primaryCode(const QSqlError& error)
 {
@@ -56,6 +58,22 @@ SqlStoreCheck::SqlStoreCheck(const QString& filePath, const QStringList& ownTabl
 void SqlStoreCheck::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;
+}
+
+void SqlStoreCheck::setStop(std::function<bool()> stop)
+{
+    m_stop = std::move(stop);
+}
+
+int SqlStoreCheck::onBusy(void* self, int count)
+{
+    const auto* const check = static_cast<const SqlStoreCheck*>(self);
+    // Counted in steps, not read off a clock that may jump.
+    if ((check->m_stop && check->m_stop()) || count * kBusyStepMs >= check->m_busyTimeout) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+    return 1;
 }
 
 void SqlStoreCheck::setDeep(bool deep)
@@ -112,8 +130,7 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
         QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
         if (withLog) {
             // A connection that only reads never writes the log into the file, not even as the last one to close.
-            database.setConnectOptions(
-                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             database.setDatabaseName(m_filePath);
         } else {
             // The file as it stands, without its log; only for a file nobody else can write now.
@@ -136,6 +153,9 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
                 m_handle = qstrcmp(handle.typeName(), "sqlite3*") == 0
                     ? *static_cast<sqlite3* const*>(handle.constData())
                     : nullptr;
+                if (m_handle) {
+                    sqlite3_busy_handler(static_cast<sqlite3*>(m_handle), &SqlStoreCheck::onBusy, this);
+                }
                 if (m_interrupted) {
                     sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
                 }
@@ -229,7 +249,9 @@ SqlStoreCheck::Verdict SqlStoreCheck::judge()
     switch (played.errorCode) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        m_reason = QStringLiteral("another program keeps it locked (%1)").arg(played.error);
+        m_reason = m_stop && m_stop()
+            ? QStringLiteral("the wait for another program's lock was ended, as the program is to end")
+            : QStringLiteral("another program keeps it locked (%1)").arg(played.error);
         return Verdict::Locked;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:

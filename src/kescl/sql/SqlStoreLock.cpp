@@ -37,7 +37,7 @@ SqlStoreLock::~SqlStoreLock()
     release();
 }
 
-bool SqlStoreLock::acquire(int busyTimeout)
+bool SqlStoreLock::acquire(int busyTimeout, const std::function<bool()>& stop)
 {
     release();
     m_error.clear();
@@ -68,6 +68,10 @@ bool SqlStoreLock::acquire(int busyTimeout)
         }
         if ((result & 0xff) != SQLITE_BUSY) {
             m_error = QString::fromUtf8(sqlite3_errstr(result));
+            break;
+        }
+        if (stop && stop()) {
+            m_error = QStringLiteral("the wait for it was ended, as the program is to end");
             break;
         }
         if (waited.elapsed() >= busyTimeout) {

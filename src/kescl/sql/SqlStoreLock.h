@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -23,8 +25,11 @@ public:
     SqlStoreLock(const SqlStoreLock&) = delete;
     SqlStoreLock& operator=(const SqlStoreLock&) = delete;
 
-    /** Takes the lock, waiting up to busyTimeout milliseconds for the others to let go. */
-    bool acquire(int busyTimeout);
+    /**
+     * Takes the lock, waiting up to busyTimeout milliseconds for the others to let go, and no
+     * longer once stop, when given, answers true.
+     */
+    bool acquire(int busyTimeout, const std::function<bool()>& stop = {});
     /** Lets go of the lock; a log that a restore wrote is first written back into the file. */
     void release();
     /** The size of the locked file; -1 when it cannot be told. */

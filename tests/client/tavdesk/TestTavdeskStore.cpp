@@ -122,6 +122,7 @@ private slots:
     void testStoreBehindALinkIsRepaired();
     void testRepairKeepsTheLayout_data();
     void testRepairKeepsTheLayout();
+    void testEndRequestEndsTheWaitForALock();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1480,6 +1481,27 @@ void TestTavdeskStore::testRepairKeepsTheLayout()
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt(), pageSize);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA auto_vacuum")).toInt(), autoVacuum);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testEndRequestEndsTheWaitForALock()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto holder = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("hold"));
+    QVERIFY2(!holder->waitForLine(QStringLiteral("locked")).isEmpty(), qPrintable(holder->errorOutput()));
+
+    // The start waits for the lock that the other program keeps for as long as it runs.
+    QVERIFY(m_tavdesk->start());
+    QTest::qWait(1000);
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavdesk.exitCode(), 0);
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QStringLiteral("the wait for another program's lock was ended")), qPrintable(errors));
+    QCOMPARE(holder->process().state(), QProcess::Running);
+    holder->terminate();
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

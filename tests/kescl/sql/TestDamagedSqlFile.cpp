@@ -222,8 +222,9 @@ void TestDamagedSqlFile::testReplacementKeepsTheFileAndLeavesItsJournalsToSqlite
         QCOMPARE(query.value(0).toString(), QStringLiteral("yes"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("restored"));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new"))));
-    QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".replacement")));
+    // Nothing is left beside the store for a later start to finish.
+    QCOMPARE(QDir(data()).entryList({QStringLiteral("db.sqlite.*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(file.keptPath()).fileName()});
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(path()) & others, QFileDevice::Permissions());
