@@ -1105,7 +1105,7 @@ void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
         TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
-    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("made"));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("replaced"));
     QVERIFY(m_tavdesk->start());
     QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
     QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
