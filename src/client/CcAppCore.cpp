@@ -25,6 +25,7 @@
 #include "corelink/QtHostAndPort.h"
 #include "kescl/sql/MultiThreadedSqlDatabaseManager.h"
 #include "kescl/sql/SqlSettingsTable.h"
+#include "platform/AbstractTerminationSignals.h"
 #include "platform/PrivateFiles.h"
 
 const char* const CcAppCore::kDownloadsPluginName = "fetchcore";
@@ -67,12 +68,16 @@ void CcAppCore::build(std::unique_ptr<AbstractDownloadModule> module)
     registerFrameworkMetaTypes();
     m_folders = QSharedPointer<CcAppFolders>::create();
     const QString databasePath = QDir(m_folders->appDataDir()).filePath(QString::fromLatin1(kDatabaseFileName));
+    const bool folderMade = PrivateFiles::makeFolder(m_folders->appDataDir());
+    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     // The page's settings are the user's own; SQLite gives its journals the database file's mode.
-    if (!PrivateFiles::makeFolder(m_folders->appDataDir()) || !PrivateFiles::makeFile(databasePath)) {
+    // The file a link in its place leads to is the store, and is made private like any other.
+    if (!folderMade || !PrivateFiles::makeFile(m_databaseManager->filePath())) {
         qWarning("Failed to restrict access to the web UI's settings database");
     }
-    m_databaseManager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(databasePath, QString());
     // The page's settings and the update state: a file with none of them is not the program's.
+    // A start that waits for another program's lock ends as soon as the system asks it to.
+    m_databaseManager->setEndRequested(&AbstractTerminationSignals::isRequested);
     m_databaseManager->setOwnTables(
         {QStringLiteral("Settings"), QStringLiteral("Updates"), QStringLiteral("UpdatesManagers")});
     m_webUiSettingsTable = QSharedPointer<SqlSettingsTable>::create(m_databaseManager);

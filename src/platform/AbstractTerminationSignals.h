@@ -21,6 +21,11 @@ public:
 
     /** The layer of this system; from then on such a request no longer ends the process at once. */
     static std::unique_ptr<AbstractTerminationSignals> create();
+    /**
+     * Whether an end was asked for since the layer was made: for a wait of another thread, or of
+     * the main thread before its event loop runs, which cannot see the report. Any thread.
+     */
+    static bool isRequested();
 
 signals:
     /** An end was asked for; signal is the system's number of the request. */

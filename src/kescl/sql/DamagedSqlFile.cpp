@@ -28,10 +28,7 @@ namespace
 {
 const QString kUnfinishedInfix = QStringLiteral(".unfinished-");
 const QString kKeptInfix = QStringLiteral(".damaged-");
-const QString kReplacementSuffix = QStringLiteral(".replacement");
 const QString kCopyNumberName = QStringLiteral("copy-number");
-const QString kLiveFileName = QStringLiteral("live-file");
-const QByteArray kNoLog = "log none\n";
 constexpr int kKeptCopies = 3;
 constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -50,28 +47,6 @@ void killAtStep(const char*)
 {
 }
 #endif
-
-// What marks the store's file and its log as they are now: whatever any program writes to either
-// alters it. The log counts only with content, as a connection that merely opens makes it empty.
-QByteArray liveIdentity(const QString& filePath)
-{
-    const QString log = filePath + QStringLiteral("-wal");
-    const QFileInfo logInfo(log);
-    const bool logHasContent = logInfo.isSymLink() || !logInfo.isFile() || logInfo.size() > 0;
-    return "file " + SqlStoreFiles::identity(filePath) + '\n'
-        + ((logInfo.exists() || logInfo.isSymLink()) && logHasContent ? "log " + SqlStoreFiles::identity(log) + '\n'
-                                                                      : kNoLog);
-}
-
-// Flushes a folder's entries, so that a rename in it outlasts a power cut.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 bool isTaken(const QString& path)
 {
@@ -271,104 +246,14 @@ QString DamagedSqlFile::keptPath() const
 bool DamagedSqlFile::replaceWith(const QString& newFile, SqlStoreLock& lock)
 {
     m_error.clear();
-    // From here on the new store lies ready under a name that a later run finishes the repair
-    // with: a cut between removing the old journals and the end of the restore loses none of the
-    // rows that only the old log held, which the new store carries.
-    const QString ready = m_filePath + kReplacementSuffix;
-    QDir(ready).removeRecursively();
-    QFile::remove(ready);
-    const QString readyFolder = QFileInfo(newFile).absolutePath();
-    // What the store's file was when its replacement was made: a later run finishes the
-    // replacement only while that still holds, so that it never undoes what another program
-    // wrote in between.
-    QSaveFile live(QDir(readyFolder).filePath(kLiveFileName));
-    if (!live.open(QIODevice::WriteOnly) || live.write(liveIdentity(m_filePath)) < 0 || !live.commit()
-        || !QFile::setPermissions(live.fileName(), kPrivateFile)) {
-        m_error = QStringLiteral("%1 cannot be written: %2").arg(live.fileName(), live.errorString());
-        return false;
-    }
-    if (!QDir().rename(readyFolder, ready)) {
-        m_error = QStringLiteral("%1 cannot be renamed to %2").arg(readyFolder, ready);
-        return false;
-    }
-    syncFolder(QFileInfo(m_filePath).absolutePath());
-    reachStep("made");
-    return finishReplacement(lock);
-}
-
-bool DamagedSqlFile::finishReplacement(SqlStoreLock& lock)
-{
-    const QString ready = m_filePath + kReplacementSuffix;
-    const QString made = QDir(ready).filePath(QFileInfo(m_filePath).fileName());
-    for (const QString& suffix : SqlStoreFiles::companionSuffixes()) {
-        const QString companion = m_filePath + suffix;
-        // A folder in a journal's place is no journal of the store: it stays as it is.
-        if (QFileInfo(companion).isDir() && !QFileInfo(companion).isSymLink()) {
-            continue;
-        }
-        if (isTaken(companion) && !QFile::remove(companion)) {
-            m_error = QStringLiteral("%1 cannot be removed").arg(companion);
-            return false;
-        }
-    }
-    syncFolder(QFileInfo(m_filePath).absolutePath());
-    reachStep("journals-removed");
-    // Into the store's own file, in one transaction: a cut leaves the old content or the new.
-    if (!lock.restoreFrom(made)) {
-        m_error = QStringLiteral("%1 cannot be put into %2: %3").arg(made, m_filePath, lock.errorString());
+    // The store's journals stay as they are: SQLite plays or rolls them back itself, and until the
+    // transaction commits they hold the old content, its log's rows among them.
+    if (!lock.restoreFrom(newFile)) {
+        m_error = QStringLiteral("%1 cannot be put into %2: %3").arg(newFile, m_filePath, lock.errorString());
         return false;
     }
     reachStep("replaced");
-    QDir(ready).removeRecursively();
     return true;
-}
-
-bool DamagedSqlFile::hasReadyReplacement(const QString& filePath)
-{
-    const QFileInfo made(QDir(filePath + kReplacementSuffix).filePath(QFileInfo(filePath).fileName()));
-    return made.isFile() && !made.isSymLink() && !QFileInfo(filePath + kReplacementSuffix).isSymLink();
-}
-
-bool DamagedSqlFile::replacementFits() const
-{
-    const QString ready = m_filePath + kReplacementSuffix;
-    QFile recorded(QDir(ready).filePath(kLiveFileName));
-    if (!recorded.exists()) {
-        // Made by an earlier version, which kept no record: finished as it would have been.
-        return true;
-    }
-    if (SqlStoreFiles::isNoPlainFile(recorded.fileName()) || QFileInfo(recorded.fileName()).isSymLink()
-        || !recorded.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray was = recorded.read(4096);
-    // A restore that a kill cut short leaves its journal, which any program that opened the file
-    // since would have played back and removed.
-    const QFileInfo journal(m_filePath + QStringLiteral("-journal"));
-    if (journal.isFile() && !journal.isSymLink() && journal.size() > 0) {
-        return true;
-    }
-    // A file the restore emptied, as it does with one that is no database, holds nothing to undo.
-    const QFileInfo file(m_filePath);
-    if (file.isFile() && !file.isSymLink() && file.size() == 0 && !SqlStoreFiles::hasLog(m_filePath)) {
-        return true;
-    }
-    const QByteArray now = liveIdentity(m_filePath);
-    const int wasLog = was.indexOf("log ");
-    const int nowLog = now.indexOf("log ");
-    if (wasLog < 0 || nowLog < 0 || was.left(wasLog) != now.left(nowLog)) {
-        return false;
-    }
-    // The repair itself removes the log before it restores.
-    return now.mid(nowLog) == kNoLog || now.mid(nowLog) == was.mid(wasLog);
-}
-
-void DamagedSqlFile::dropReplacement(const QString& filePath)
-{
-    if (hasReadyReplacement(filePath)) {
-        QDir(filePath + kReplacementSuffix).removeRecursively();
-        syncFolder(QFileInfo(filePath).absolutePath());
-    }
 }
 
 void DamagedSqlFile::reachStep(const char* step)
@@ -383,14 +268,11 @@ QString DamagedSqlFile::errorString() const
 
 void DamagedSqlFile::removeLeftovers(const QString& filePath)
 {
-    // A replacement folder without its file: the repair got to its end but for this.
-    const QFileInfo ready(filePath + kReplacementSuffix);
-    if ((ready.exists() || ready.isSymLink()) && !hasReadyReplacement(filePath)) {
-        if (ready.isSymLink() || !ready.isDir()) {
-            QFile::remove(ready.filePath());
-        } else {
-            QDir(ready.filePath()).removeRecursively();
-        }
+    // Earlier versions put a new store beside the file under this name; its kept copy holds all it
+    // was made from.
+    const QFileInfo ready(filePath + QStringLiteral(".replacement"));
+    if (ready.isDir() && !ready.isSymLink()) {
+        QDir(ready.filePath()).removeRecursively();
     }
     const QFileInfo file(filePath);
     QDir folder = file.absoluteDir();

@@ -10,8 +10,9 @@ class SqlStoreLock;
 /**
  * The files of a SQLite store that is to be repaired: kept aside byte for byte, the file with its
  * journals, in one folder beside it that carries the time and a number that counts the copies,
- * and then given the content of a new store in place. At every moment either the old store is in
- * place or its kept copy is complete. All of it under the store's lock. One thread.
+ * and then given the content of a new store in place. Nothing of it is kept for a later run to
+ * finish: until the new content commits, the old store is in place with its journals. All of it
+ * under the store's lock. One thread.
  */
 class DamagedSqlFile
 {
@@ -29,26 +30,11 @@ public:
     /** The folder that holds the kept copy. */
     QString keptPath() const;
     /**
-     * Gives the store the content of newFile, a store without journals that lies alone in a folder
-     * of its own on the same file system: its folder first takes a name beside the store that a
-     * later run finishes a cut-short repair with; then the old journals go, so that no log of the
-     * old store is ever played into the new content, and the content goes into the store's own
-     * file through SQLite, under the held lock. The file itself is never swapped: another
-     * program that has it open reads and writes the new content.
+     * Gives the store the content of newFile, a store without journals, through SQLite in one
+     * transaction of the held lock's connection: the store's file is never swapped and its
+     * journals are left to SQLite, so a cut leaves the old content with its log or the new.
      */
     bool replaceWith(const QString& newFile, SqlStoreLock& lock);
-    /** Finishes a replacement that a kill cut short, whose new store lies ready beside the store. */
-    bool finishReplacement(SqlStoreLock& lock);
-    /** Whether a replacement that was cut short lies ready beside filePath. */
-    static bool hasReadyReplacement(const QString& filePath);
-    /**
-     * Whether the store's file and its log are still as they were when the ready replacement was
-     * made, or as the repair itself left them: else another program has written since, and the
-     * replacement would undo that.
-     */
-    bool replacementFits() const;
-    /** Removes a ready replacement that no longer fits; the kept copy holds what it was made from. */
-    static void dropReplacement(const QString& filePath);
     /**
      * Removes the kept copies of filePath but the three newest by their numbers, whatever time
      * their names carry; keptPath, the copy just made, always stays.

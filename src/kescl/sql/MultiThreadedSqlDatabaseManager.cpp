@@ -26,9 +26,11 @@
 MultiThreadedSqlDatabaseManager::MultiThreadedSqlDatabaseManager(
     const QString& filePath, const QString& connectionBaseName, QObject* parent)
     : QObject(parent)
-    , m_filePath(filePath)
+    // Decided once: every connection, journal, lock and check of the run is of this file, also
+    // where the path reaches it through links.
+    , m_filePath(SqlStoreFiles::resolvedPath(filePath))
     , m_connectionBaseName(connectionBaseName)
-    , m_busyWait(std::make_unique<SqlStoreBusyWait>(filePath, m_busyTimeout))
+    , m_busyWait(std::make_unique<SqlStoreBusyWait>(m_filePath, m_busyTimeout))
 {
 }
 
@@ -46,6 +48,12 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
 {
     std::lock_guard<std::mutex> locker(m_mutex);
     m_ownTables = tables;
+}
+
+void MultiThreadedSqlDatabaseManager::setEndRequested(std::function<bool()> endRequested)
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    m_endRequested = std::move(endRequested);
 }
 
 void MultiThreadedSqlDatabaseManager::closeAll()
@@ -190,6 +198,25 @@ QString MultiThreadedSqlDatabaseManager::checkFailedMark() const
     return m_filePath + QStringLiteral(".check-failed");
 }
 
+bool MultiThreadedSqlDatabaseManager::markFile(const QString& mark, QString* error)
+{
+    // Never waited for: the shut-down waits for the deep check's thread, which marks too.
+    const int fd = SqlStoreFiles::openPlainFile(mark, O_WRONLY | O_CREAT, error);
+    if (fd < 0) {
+        return false;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return true;
+}
+
+void MultiThreadedSqlDatabaseManager::markCheckFailed() const
+{
+    // Something else in the mark's place has every start read every page anyway.
+    QString error;
+    markFile(checkFailedMark(), &error);
+}
+
 void MultiThreadedSqlDatabaseManager::removeCheckFailedMark() const
 {
     if (!SqlStoreFiles::isNoPlainFile(checkFailedMark()) && !QFileInfo(checkFailedMark()).isSymLink()) {
@@ -200,24 +227,6 @@ void MultiThreadedSqlDatabaseManager::removeCheckFailedMark() const
 void MultiThreadedSqlDatabaseManager::checkFile()
 {
     DamagedSqlFile::removeLeftovers(m_filePath);
-    // A FIFO or the like in a journal's place would hold the restore of a replacement for ever.
-    if (SqlStoreFiles::oddCompanion(m_filePath).isEmpty() && DamagedSqlFile::hasReadyReplacement(m_filePath)) {
-        // A repair that a kill cut short: its new store holds every row that read, the old
-        // log's among them, and the old store is kept aside.
-        SqlStoreLock lock(m_filePath);
-        DamagedSqlFile file(m_filePath);
-        if (!lock.acquire(m_waitedForLock ? 0 : m_busyTimeout)) {
-            // Left for a later start; a change meanwhile makes it stale then.
-        } else if (!file.replacementFits()) {
-            DamagedSqlFile::dropReplacement(m_filePath);
-            qWarning("The database %s was changed after a repair that was cut short: the new store that repair "
-                     "had made is dropped, and the database is checked anew",
-                qUtf8Printable(m_filePath));
-        } else if (file.finishReplacement(lock)) {
-            qWarning("The database %s was replaced by the new one that a repair cut short had made",
-                qUtf8Printable(m_filePath));
-        }
-    }
     const QFileInfo mark(checkFailedMark());
     const bool markedDamaged = mark.isFile() && !mark.isSymLink();
     // Something else in the mark's place cannot carry what the check beside a run finds: every
@@ -231,6 +240,7 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     }
     SqlStoreCheck check(m_filePath, m_ownTables, threadConnectionName() + QStringLiteral("_check"));
     check.setBusyTimeout(m_waitedForLock ? 0 : m_busyTimeout);
+    check.setStop(m_endRequested);
     m_waitedForLock = true;
     // Every page is read at start only where there is reason to: a log left by a run that ended
     // abruptly, or damage that the last run found. Else that waits for a thread of its own.
@@ -277,9 +287,6 @@ void MultiThreadedSqlDatabaseManager::checkFile()
     case SqlStoreCheck::Verdict::ForeignFile:
         m_fileChecked = true;
         replaceFile(check.reason());
-        if (!m_keepUnwritten) {
-            removeCheckFailedMark();
-        }
         return;
     }
 }
@@ -299,19 +306,16 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
     // another connection has open is theirs as much as ours, and is never replaced under them.
     // Once in a run: each attempt keeps a copy, and copies of one damage would push out older ones.
     m_repairTried = true;
-    if (DamagedSqlFile::hasReadyReplacement(m_filePath)) {
-        // A new store that an earlier repair made, with rows that may be nowhere else, is put in
-        // place before anything else is made.
-        keepUnwritten(reason, QStringLiteral("a repair that was cut short is finished first"), true);
-        return;
-    }
     SqlStoreLock lock(m_filePath);
-    if (!lock.acquire(m_busyTimeout)) {
+    if (!lock.acquire(m_busyTimeout, m_endRequested)) {
         keepUnwritten(reason,
             QStringLiteral("it is left as it is, as another program has it open (%1)").arg(lock.errorString()),
             SqlStoreFiles::hasLog(m_filePath));
         return;
     }
+    // Until the new content is committed, a start after a kill is to read every page and repair
+    // the store anew from it and its log, as they are then.
+    markCheckFailed();
     DamagedSqlFile file(m_filePath);
     if (!file.keepAside(QDateTime::currentDateTimeUtc(), lock)) {
         keepUnwritten(reason, QStringLiteral("its files cannot be kept aside (%1)").arg(file.errorString()), true);
@@ -334,6 +338,7 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
     if (verdict == SqlStoreCheck::Verdict::Sound) {
         // Sound after all, once still: the kept copy is not needed.
         QDir(file.keptPath()).removeRecursively();
+        removeCheckFailedMark();
         return;
     }
     if (!SqlStoreCheck::isUnusable(verdict)) {
@@ -360,13 +365,16 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
             true);
         return;
     }
+    DamagedSqlFile::reachStep("made");
     if (!file.replaceWith(made, lock)) {
         keepUnwritten(reason,
-            QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2)")
+            QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2); it is "
+                           "left as it was, with its journals, and repaired at a later start")
                 .arg(file.keptPath(), file.errorString()),
             true);
         return;
     }
+    removeCheckFailedMark();
     qWarning("The database %s was replaced by a new one: %s. Its files were kept as they were in %s; %d rows that "
              "could still be read were carried into the new one",
         qUtf8Printable(m_filePath), qUtf8Printable(again.reason()), qUtf8Printable(file.keptPath()),
@@ -388,11 +396,8 @@ void MultiThreadedSqlDatabaseManager::startDeepCheck()
             const SqlStoreCheck::Verdict verdict = check->run();
             if (SqlStoreCheck::isUnusable(verdict)) {
                 // The store is in use now: it is repaired before any connection opens it next time.
-                // Never waited for: the shut-down waits for this thread.
                 QString error;
-                const int fd = SqlStoreFiles::openPlainFile(mark, O_WRONLY | O_CREAT, &error);
-                if (fd >= 0) {
-                    ::close(fd);
+                if (markFile(mark, &error)) {
                     qWarning("The database %s is repaired at the next start: %s", qUtf8Printable(filePath),
                         qUtf8Printable(check->reason()));
                 } else {
@@ -422,6 +427,11 @@ void MultiThreadedSqlDatabaseManager::stopDeepCheck()
     if (thread.joinable()) {
         thread.join();
     }
+}
+
+QString MultiThreadedSqlDatabaseManager::filePath() const
+{
+    return m_filePath;
 }
 
 QString MultiThreadedSqlDatabaseManager::threadConnectionName() const

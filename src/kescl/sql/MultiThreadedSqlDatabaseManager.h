@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,11 +56,20 @@ public:
     void setOwnTables(const QStringList& tables);
 
     /**
+     * Asked while the store waits for another program's lock: once it answers true the wait ends
+     * at once, as the program is to end. Set before the first query.
+     */
+    void setEndRequested(std::function<bool()> endRequested);
+
+    /**
      * Closes the calling thread's connection and opens none after: later queries fail. Every
      * other thread closes its own at its next use or when it finishes; the last one to close
      * writes the log back into the file. For the end of the program.
      */
     void closeAll();
+
+    /** The store's file, links in the path given followed. */
+    QString filePath() const;
 
     /** The name the calling thread's connection gets. */
     QString threadConnectionName() const;
@@ -89,6 +99,10 @@ private:
     void startDeepCheck();
     void stopDeepCheck();
     QString checkFailedMark() const;
+    /** Makes the plain file mark, without waiting on something else in its place. */
+    static bool markFile(const QString& mark, QString* error);
+    /** Marks the store for a repair at the next start, as a repair now may be cut short. */
+    void markCheckFailed() const;
     /** Removes the mark of damage found, when it is a plain file; anything else there stays. */
     void removeCheckFailedMark() const;
 
@@ -117,6 +131,7 @@ private:
     // SQLite's busy time, as the driver waits it.
     const int m_busyTimeout = 5000;
     QStringList m_ownTables;
+    std::function<bool()> m_endRequested;
     // Shared by every connection of the run.
     std::unique_ptr<SqlStoreBusyWait> m_busyWait;
     std::unique_ptr<SqlStoreCheck> m_deepCheck;

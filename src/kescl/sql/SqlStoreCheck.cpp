@@ -3,7 +3,9 @@
 #include "kescl/sql/SqlStoreCheck.h"
 
 #include <sqlite3.h>
+#include <thread>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
@@ -20,6 +22,7 @@ namespace
 {
 const QString kDriver = QStringLiteral("QSQLITE");
 constexpr int kPrimaryCodeMask = 0xff;
+constexpr int kBusyStepMs = 10;
 
 int primaryCode(const QSqlError& error)
 {
@@ -55,6 +58,22 @@ SqlStoreCheck::SqlStoreCheck(const QString& filePath, const QStringList& ownTabl
 void SqlStoreCheck::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;
+}
+
+void SqlStoreCheck::setStop(std::function<bool()> stop)
+{
+    m_stop = std::move(stop);
+}
+
+int SqlStoreCheck::onBusy(void* self, int count)
+{
+    const auto* const check = static_cast<const SqlStoreCheck*>(self);
+    // Counted in steps, not read off a clock that may jump.
+    if ((check->m_stop && check->m_stop()) || count * kBusyStepMs >= check->m_busyTimeout) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+    return 1;
 }
 
 void SqlStoreCheck::setDeep(bool deep)
@@ -111,8 +130,7 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
         QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
         if (withLog) {
             // A connection that only reads never writes the log into the file, not even as the last one to close.
-            database.setConnectOptions(
-                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+            database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             database.setDatabaseName(m_filePath);
         } else {
             // The file as it stands, without its log; only for a file nobody else can write now.
@@ -135,6 +153,9 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
                 m_handle = qstrcmp(handle.typeName(), "sqlite3*") == 0
                     ? *static_cast<sqlite3* const*>(handle.constData())
                     : nullptr;
+                if (m_handle) {
+                    sqlite3_busy_handler(static_cast<sqlite3*>(m_handle), &SqlStoreCheck::onBusy, this);
+                }
                 if (m_interrupted) {
                     sqlite3_interrupt(static_cast<sqlite3*>(m_handle));
                 }
@@ -184,6 +205,23 @@ SqlStoreCheck::View SqlStoreCheck::look(bool withLog)
     return view;
 }
 
+bool SqlStoreCheck::rollBack()
+{
+    // A connection that only reads cannot roll back what a writer that was cut short left in a
+    // rollback journal; one that may write does so at its first read, as SQLite's connections
+    // all do. It writes no log back into the file.
+    sqlite3* connection = nullptr;
+    bool read = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &connection, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK;
+    if (read) {
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(connection, m_busyTimeout);
+        read = sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(connection);
+    return read;
+}
+
 SqlStoreCheck::Verdict SqlStoreCheck::judge()
 {
     if (SqlStoreFiles::isNoPlainFile(m_filePath)) {
@@ -204,11 +242,16 @@ SqlStoreCheck::Verdict SqlStoreCheck::judge()
         m_reason = QStringLiteral("a write-ahead log lies beside an empty file");
         return Verdict::ForeignLog;
     }
-    const View played = look(true);
+    View played = look(true);
+    if (played.errorCode == SQLITE_READONLY && rollBack()) {
+        played = look(true);
+    }
     switch (played.errorCode) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        m_reason = QStringLiteral("another program keeps it locked (%1)").arg(played.error);
+        m_reason = m_stop && m_stop()
+            ? QStringLiteral("the wait for another program's lock was ended, as the program is to end")
+            : QStringLiteral("another program keeps it locked (%1)").arg(played.error);
         return Verdict::Locked;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:

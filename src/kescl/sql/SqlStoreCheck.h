@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include <QString>
@@ -42,6 +43,8 @@ public:
 
     /** How long a lock held by another connection is waited for; 0 does not wait. */
     void setBusyTimeout(int milliseconds);
+    /** Ends a wait for another connection's lock as soon as stop answers true. */
+    void setStop(std::function<bool()> stop);
     /** Whether SQLite's quick check reads every page, or only the schema is read. */
     void setDeep(bool deep);
 
@@ -62,12 +65,16 @@ private:
     struct View;
 
     View look(bool withLog);
+    static int onBusy(void* self, int count);
+    /** Has SQLite roll back a transaction cut short in a rollback journal; whether it then reads. */
+    bool rollBack();
     Verdict judge();
 
     const QString m_filePath;
     const QStringList m_ownTables;
     const QString m_connectionName;
     int m_busyTimeout = 5000;
+    std::function<bool()> m_stop;
     bool m_deep = true;
     std::chrono::milliseconds m_delay {0};
     QString m_reason;

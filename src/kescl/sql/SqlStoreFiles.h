@@ -13,6 +13,12 @@
 class SqlStoreFiles
 {
 public:
+    /**
+     * The path of the file that path names, links followed, as SQLite finds it and puts its
+     * journals beside it; where the file is not there yet, that of its folder and its name.
+     */
+    static QString resolvedPath(const QString& path);
+
     /** The suffixes of the journals beside a database file: the log, the log's index, the rollback journal. */
     static const QStringList& companionSuffixes();
 
@@ -35,13 +41,6 @@ public:
      * SQLite opens its journals itself, and would wait for ever on a FIFO among them.
      */
     static QString oddCompanion(const QString& filePath);
-
-    /**
-     * What marks path as it is now, from its metadata alone (place on the disk, size, time of
-     * change): any write alters it. "none" when nothing is there. Never opened, as closing a
-     * descriptor of the store would let go of the process's locks on it.
-     */
-    static QByteArray identity(const QString& path);
 
     /**
      * Opens path with the open(2) flags, never blocking and only as a plain file: a FIFO, a

@@ -37,19 +37,22 @@ SqlStoreLock::~SqlStoreLock()
     release();
 }
 
-bool SqlStoreLock::acquire(int busyTimeout)
+bool SqlStoreLock::acquire(int busyTimeout, const std::function<bool()>& stop)
 {
     release();
     m_error.clear();
     // Opening reads nothing of the file; the connection only lends its file to the lock.
-    const int opened = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &m_connection,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int opened
+        = sqlite3_open_v2(QFile::encodeName(m_filePath).constData(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_file* const file = opened == SQLITE_OK ? fileOf(m_connection) : nullptr;
     if (!file) {
         m_error = QString::fromUtf8(m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(opened));
         release();
         return false;
     }
+    // A log stays as it is unless a restore committed into it: the store's own content, kept for
+    // whoever opens it next, is never written into a file that is to be repaired.
+    sqlite3_db_config(m_connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -67,6 +70,10 @@ bool SqlStoreLock::acquire(int busyTimeout)
             m_error = QString::fromUtf8(sqlite3_errstr(result));
             break;
         }
+        if (stop && stop()) {
+            m_error = QStringLiteral("the wait for it was ended, as the program is to end");
+            break;
+        }
         if (waited.elapsed() >= busyTimeout) {
             m_error = QStringLiteral("another connection has it open");
             break;
@@ -82,12 +89,9 @@ void SqlStoreLock::release()
     if (!m_connection) {
         return;
     }
-    if (m_held) {
-        if (sqlite3_file* const file = fileOf(m_connection)) {
-            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
-        }
-        m_held = false;
-    }
+    m_held = false;
+    // After a restore, closing writes its log back into the file before it lets go of the lock;
+    // a kill before leaves the log, which holds the new content whole.
     sqlite3_close(m_connection);
     m_connection = nullptr;
 }
@@ -126,9 +130,12 @@ bool SqlStoreLock::restoreFrom(const QString& sourcePath)
         return false;
     }
     sqlite3* source = nullptr;
-    const int opened = sqlite3_open_v2(
-        QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int opened
+        = sqlite3_open_v2(QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
     const bool restored = opened == SQLITE_OK && restoreInto(source);
+    if (restored) {
+        sqlite3_db_config(m_connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
     if (opened != SQLITE_OK) {
         m_error = QString::fromUtf8(source ? sqlite3_errmsg(source) : sqlite3_errstr(opened));
     }
@@ -151,12 +158,12 @@ bool SqlStoreLock::restoreInto(sqlite3* source)
     }
     // The lock is already held at the level the connection asks for: its pager takes it over and,
     // in exclusive locking mode, never lets go of it before the end. A header that counts more
-    // pages than the file holds is taken as it is, as the pages are all written anew.
-    // A rollback journal, not the log: every page goes in in one step, and other connections
-    // read the new content from the file itself once they have the lock.
-    const int result = sqlite3_exec(m_connection,
-        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA writable_schema=ON; PRAGMA journal_mode=DELETE", nullptr, nullptr,
-        nullptr);
+    // pages than the file holds is taken as it is, as the pages are all written anew. The store's
+    // journals are SQLite's: with a log beside the file the new content is committed into that
+    // log after the old frames, else through a rollback journal. Either way the commit is the one
+    // moment the store changes, and what comes before it is the old store with its log.
+    const int result = sqlite3_exec(
+        m_connection, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_connection));
         return false;

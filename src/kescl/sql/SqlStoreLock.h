@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -23,9 +25,12 @@ public:
     SqlStoreLock(const SqlStoreLock&) = delete;
     SqlStoreLock& operator=(const SqlStoreLock&) = delete;
 
-    /** Takes the lock, waiting up to busyTimeout milliseconds for the others to let go. */
-    bool acquire(int busyTimeout);
-    /** Lets go of the lock. */
+    /**
+     * Takes the lock, waiting up to busyTimeout milliseconds for the others to let go, and no
+     * longer once stop, when given, answers true.
+     */
+    bool acquire(int busyTimeout, const std::function<bool()>& stop = {});
+    /** Lets go of the lock; a log that a restore wrote is first written back into the file. */
     void release();
     /** The size of the locked file; -1 when it cannot be told. */
     qint64 size();
@@ -35,7 +40,8 @@ public:
      * Puts the content of the database at sourcePath into the locked file, in place, through
      * SQLite, as one transaction of its own: every other connection, open or not yet reading,
      * finds the new content when it next reads. A file that SQLite does not take for a database
-     * is emptied first. The journals beside the file must be gone.
+     * is emptied first. The journals beside the file are left to SQLite, which plays a log of
+     * the old content before the new one goes in after it.
      */
     bool restoreFrom(const QString& sourcePath);
     /** Why the lock was not taken, or the file not read or restored. */

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -153,37 +155,66 @@ bool SqlStoreSalvage::run()
 {
     m_rowCount = 0;
     m_error.clear();
-    SqlDatabaseManager target(m_targetPath, m_connectionName + QStringLiteral("_to"));
-    if (!target.open()) {
-        m_error = target.openError().text();
+    SqlDatabaseManager source(m_sourcePath, m_connectionName + QStringLiteral("_from"));
+    const bool readable = !m_sourcePath.isEmpty() && source.open();
+    const QString targetName = m_connectionName + QStringLiteral("_to");
+    bool made = false;
+    if (!QDir().mkpath(QFileInfo(m_targetPath).absolutePath())) {
+        m_error = QStringLiteral("The folder of %1 cannot be made").arg(m_targetPath);
         return false;
     }
-    if (m_sourcePath.isEmpty()) {
+    {
+        QSqlDatabase target = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), targetName);
+        target.setDatabaseName(m_targetPath);
+        if (!target.open()) {
+            m_error = target.lastError().text();
+        } else {
+            made = carry(readable ? &source.database() : nullptr, target);
+        }
+        target.close();
+    }
+    QSqlDatabase::removeDatabase(targetName);
+    return made;
+}
+
+bool SqlStoreSalvage::carry(QSqlDatabase* source, QSqlDatabase& target)
+{
+    if (!source) {
+        // A store of its own even so, header and all, that the store takes as it would any other.
+        QSqlQuery header(target);
+        if (!header.exec(QStringLiteral("PRAGMA user_version = 0"))) {
+            m_error = header.lastError().text();
+            return false;
+        }
         return true;
     }
-    SqlDatabaseManager source(m_sourcePath, m_connectionName + QStringLiteral("_from"));
-    if (!source.open()) {
-        return true;
+    // Pages of the size the store had, and its way of giving free pages back, before the first
+    // page is written: the store keeps the layout it was given.
+    for (const QString& pragma : {QStringLiteral("page_size"), QStringLiteral("auto_vacuum")}) {
+        QSqlQuery read(*source);
+        if (read.exec(QStringLiteral("PRAGMA %1").arg(pragma)) && read.next()) {
+            QSqlQuery(target).exec(QStringLiteral("PRAGMA %1 = %2").arg(pragma).arg(read.value(0).toInt()));
+        }
     }
-    const QVector<SchemaEntry> schema = readSchema(source.database());
-    target.database().transaction();
+    const QVector<SchemaEntry> schema = readSchema(*source);
+    target.transaction();
     for (const SchemaEntry& entry : schema) {
         if (entry.type == QLatin1String("table")) {
-            QSqlQuery create(target.database());
+            QSqlQuery create(target);
             if (create.exec(entry.sql)) {
-                carryTable(source.database(), target.database(), entry.name);
+                carryTable(*source, target, entry.name);
             }
         }
     }
     // Indexes, views and triggers once the rows are in; one that no longer fits the rows is left out.
     for (const SchemaEntry& entry : schema) {
         if (entry.type != QLatin1String("table")) {
-            QSqlQuery create(target.database());
+            QSqlQuery create(target);
             create.exec(entry.sql);
         }
     }
-    if (!target.database().commit()) {
-        m_error = target.database().lastError().text();
+    if (!target.commit()) {
+        m_error = target.lastError().text();
         return false;
     }
     return true;

@@ -24,6 +24,8 @@ public:
     QString errorString() const;
 
 private:
+    /** Carries the layout, schema and rows of source, when there is one, into target. */
+    bool carry(QSqlDatabase* source, QSqlDatabase& target);
     void carryTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table);
     static QString insertStatement(const QString& table, const QStringList& names);
     bool carryRow(QSqlDatabase& target, const QString& insertStatement, const QSqlQuery& row, int values);

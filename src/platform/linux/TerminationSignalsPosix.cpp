@@ -15,6 +15,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler may only touch these: written once before the handlers are set, cleared after.
 std::atomic<int> g_writeFd {-1};
+std::atomic<bool> g_requested {false};
 int g_readFd = -1;
 
 void onSignal(int signal)
@@ -22,6 +23,7 @@ void onSignal(int signal)
     const int savedErrno = errno;
     const int fd = g_writeFd.load();
     if (fd >= 0) {
+        g_requested.store(true);
         const auto byte = static_cast<unsigned char>(signal);
         // A full socket already holds an unread request: losing this one changes nothing.
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
@@ -83,6 +85,11 @@ void TerminationSignalsPosix::onReadable()
     for (ssize_t i = 0; i < count; ++i) {
         emit terminationRequested(received[i]);
     }
+}
+
+bool AbstractTerminationSignals::isRequested()
+{
+    return g_requested.load();
 }
 
 std::unique_ptr<AbstractTerminationSignals> AbstractTerminationSignals::create()

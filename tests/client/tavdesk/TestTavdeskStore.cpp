@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -114,6 +115,14 @@ private slots:
     void testDamagedFirstLeafIsRepaired();
     void testStoreRemovedAfterAKilledRepairKeepsLaterValues();
     void testReaderAcrossTheRunThenOrderlyExit();
+    void testRandomKillsDuringRepairsBesideAWriterLoseNothing();
+    void testFullDiskDuringTheRestoreLeavesTheStoreAsItWas_data();
+    void testFullDiskDuringTheRestoreLeavesTheStoreAsItWas();
+    void testStoreBehindALinkIsRepaired_data();
+    void testStoreBehindALinkIsRepaired();
+    void testRepairKeepsTheLayout_data();
+    void testRepairKeepsTheLayout();
+    void testEndRequestEndsTheWaitForALock();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -506,8 +515,7 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
         {"before the kept copy takes its name", QStringLiteral("copied")},
         {"once the copy is kept", QStringLiteral("kept")},
         {"once the new store is made", QStringLiteral("made")},
-        {"once the old journals are gone", QStringLiteral("journals-removed")},
-        {"once the new store is in place", QStringLiteral("replaced")},
+        {"once the new content is committed", QStringLiteral("replaced")},
     };
     for (const auto& step : steps) {
         QTest::addRow("another database's log, %s", step.first) << step.second << false;
@@ -567,6 +575,11 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
                 && TestFiles::read(kept + QStringLiteral("/db.sqlite-wal")) == log);
     }
     QVERIFY(oldInPlace || keptWhole);
+    if (ownLog) {
+        // Another program commits a row before the next start: opened, written, closed.
+        TestSqlStores::sqlite(databasePath(),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Later (Body TEXT); INSERT INTO Later VALUES ('between');"));
+    }
 
     // The next run ends up with a sound store that holds every value that read before, those
     // only in the program's own log among them, and nothing unfinished.
@@ -580,6 +593,13 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
             qPrintable(entry));
     }
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-journal")));
+    QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral(".check-failed")));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    if (ownLog) {
+        QCOMPARE(
+            TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")), QStringLiteral("between"));
+    }
 }
 
 void TestTavdeskStore::testUnwritableStoreIsReadNotWritten_data()
@@ -1043,8 +1063,8 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addRow("once the new store is made") << QStringLiteral("made");
-    QTest::addRow("once the old journals are gone") << QStringLiteral("journals-removed");
     QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring");
+    QTest::addRow("once the new content is committed") << QStringLiteral("replaced");
 }
 
 void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
@@ -1085,7 +1105,7 @@ void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
         TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
-    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("journals-removed"));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), QStringLiteral("replaced"));
     QVERIFY(m_tavdesk->start());
     QVERIFY(m_tavdesk->process().waitForFinished(kWaitMs));
     QCOMPARE(m_tavdesk->process().exitStatus(), QProcess::CrashExit);
@@ -1268,6 +1288,220 @@ void TestTavdeskStore::testReaderAcrossTheRunThenOrderlyExit()
     for (const QString& value : values) {
         QVERIFY2(after.contains(value), qPrintable(value));
     }
+}
+
+void TestTavdeskStore::testRandomKillsDuringRepairsBesideAWriterLoseNothing()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    const auto writer = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("each"));
+    QVERIFY2(!writer->waitForLine(QStringLiteral("writing")).isEmpty(), qPrintable(writer->errorOutput()));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    // Starts that each find damage to repair, killed at random moments while a program that
+    // opens, writes and closes for every row goes on; now and then values the page stored, and
+    // the program acknowledged, lie only in the log of a run that was killed.
+    QStringList acknowledged;
+    constexpr int kKills = 60;
+    constexpr int kStoredEach = 5;
+    for (int kill = 0; kill < kKills; ++kill) {
+        if (kill % 10 == 0) {
+            const int first = acknowledged.size();
+            QCOMPARE(startStoring(kStoredEach, 200, first), kStoredEach);
+            m_tavdesk->kill();
+            m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+            for (int i = first; i < first + kStoredEach; ++i) {
+                acknowledged << QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, 200));
+            }
+        }
+        QVERIFY2(damageForNextStart(QStringLiteral("Photos")) > 0, qPrintable(QStringLiteral("kill %1").arg(kill)));
+        QVERIFY(m_tavdesk->start());
+        QTest::qWait(int(random.bounded(1200)));
+        m_tavdesk->kill();
+    }
+    const Visit last = runVisit();
+    QVERIFY2(last.saved, qPrintable(m_tavdesk->errorOutput()));
+    writer->terminate();
+    const QString committed = writer->waitForLine(QStringLiteral("committed "));
+    QVERIFY2(!committed.isEmpty(), qPrintable(writer->errorOutput()));
+
+    QCOMPARE(QString::number(rowsInFileAlone(QStringLiteral("Visits"))), committed.mid(int(qstrlen("committed "))));
+    QCOMPARE(valuesInFileAlone(acknowledged), int(acknowledged.size()));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    for (const char* suffix : {"-journal", "-wal"}) {
+        QVERIFY2(!QFileInfo::exists(databasePath() + QLatin1String(suffix)), suffix);
+    }
+}
+
+void TestTavdeskStore::testFullDiskDuringTheRestoreLeavesTheStoreAsItWas_data()
+{
+    // Room beyond that for the two copies and the new store, in parts of the store's file.
+    QTest::addColumn<double>("room");
+    QTest::addRow("room for three fifths of the new content") << 0.6;
+    QTest::addRow("room for four fifths of the new content") << 0.8;
+}
+
+void TestTavdeskStore::testFullDiskDuringTheRestoreLeavesTheStoreAsItWas()
+{
+    QFETCH(double, room);
+    TestSmallFileSystem disk(dataDir(), 64 * 1024);
+    if (!disk.isMounted()) {
+        QSKIP("Only the superuser can mount a small file system");
+    }
+    constexpr int count = 120;
+    constexpr int inLog = 10;
+    const QStringList values = storeValues(count, 2000);
+    QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
+    // Values a run acknowledged, and that then lie only in the log it left when it was killed.
+    QCOMPARE(startStoring(inLog, 2000, count), inLog);
+    m_tavdesk->kill();
+    m_tavdesk->settings().setValue(QStringLiteral("webUiUrl"), QStringLiteral("https://local_ui/index.html"));
+    QStringList logValues;
+    for (int i = count; i < count + inLog; ++i) {
+        logValues << QStringLiteral("js_key%1=%2").arg(i).arg(storedValue(i, 2000));
+    }
+    QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
+    const int lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
+    QVERIFY(lost > 0);
+    const QByteArray file = TestFiles::read(databasePath());
+    const QByteArray log = TestFiles::read(databasePath() + QStringLiteral("-wal"));
+    const QStringList before = TestSqlStores::settingsInFileAndLog(databasePath());
+    // Room for the copies and the new store, not for the new content to go into the store too.
+    const QString spare = QDir(dataDir()).filePath(QStringLiteral("spare"));
+    const double needed = 2.0 * double(file.size() + log.size()) + (1.0 + room) * double(file.size());
+    QVERIFY(TestFiles::write(spare, QByteArray(int(needed), 'x')));
+    QVERIFY(disk.fill(QStringLiteral("filler")));
+    QVERIFY(QFile::remove(spare));
+
+    const Visit full = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QStringLiteral("cannot take its place")), qPrintable(errors));
+    QVERIFY(!full.saved);
+    // The file as it was, and its log holds what it held: what the restore wrote into it never
+    // committed.
+    QCOMPARE(TestFiles::read(databasePath()), file);
+    QCOMPARE(TestFiles::read(databasePath() + QStringLiteral("-wal")).left(log.size()), log);
+    QCOMPARE(TestSqlStores::settingsInFileAndLog(databasePath()), before);
+
+    // With room again, the next start repairs it from the file and its log.
+    QVERIFY(QFile::remove(QDir(dataDir()).filePath(QStringLiteral("filler"))));
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("was replaced by a new one")),
+        qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(valuesInFileAlone(logValues), inLog);
+    QCOMPARE(valuesInFileAlone(values), count - lost);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testStoreBehindALinkIsRepaired_data()
+{
+    QTest::addColumn<bool>("folderLinked");
+    QTest::addRow("the data folder a link") << true;
+    QTest::addRow("db.sqlite a link") << false;
+}
+
+void TestTavdeskStore::testStoreBehindALinkIsRepaired()
+{
+    QFETCH(bool, folderLinked);
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    // Elsewhere, as on another disk, and reached through a link where the program looks.
+    const QString elsewhere = m_tavdesk->profile().root() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QString link = dataDir();
+    QString target = elsewhere + QStringLiteral("/Tavora");
+    if (!folderLinked) {
+        link = databasePath();
+        target = elsewhere + QStringLiteral("/settings.sqlite");
+    }
+    QVERIFY(QDir().rename(link, target));
+    QVERIFY(QFile::link(target, link));
+    const QString store = folderLinked ? target + QStringLiteral("/db.sqlite") : target;
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+    if (!folderLinked) {
+        // The check's mark lies beside the file the link leads to, as SQLite's journals do.
+        QVERIFY(
+            QFile::rename(databasePath() + QStringLiteral(".check-failed"), store + QStringLiteral(".check-failed")));
+    }
+
+    const Visit visit = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(visit.saved, qPrintable(errors));
+    QCOMPARE(visit.previous, first.stored);
+    QVERIFY2(errors.contains(QStringLiteral("was replaced by a new one")), qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("another program")), qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("Failed to restrict access")), qPrintable(errors));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(TestSqlStores::sqlite(store, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    for (const QString& suffix :
+        {QStringLiteral("-wal"), QStringLiteral("-journal"), QStringLiteral(".check-failed")}) {
+        QVERIFY2(!QFileInfo::exists(store + suffix), qPrintable(suffix));
+        QVERIFY2(!QFileInfo::exists(databasePath() + suffix), qPrintable(suffix));
+    }
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, visit.stored);
+}
+
+void TestTavdeskStore::testRepairKeepsTheLayout_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("autoVacuum");
+    QTest::addRow("pages of 1024 bytes") << 1024 << 0;
+    QTest::addRow("pages of 1024 bytes, auto_vacuum FULL") << 1024 << 1;
+    QTest::addRow("pages of 65536 bytes, auto_vacuum FULL") << 65536 << 1;
+    QTest::addRow("pages of 65536 bytes, auto_vacuum INCREMENTAL") << 65536 << 2;
+}
+
+void TestTavdeskStore::testRepairKeepsTheLayout()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, autoVacuum);
+    QVERIFY(QDir().mkpath(dataDir()));
+    TestSqlStores::sqlite(databasePath(),
+        QStringLiteral("PRAGMA page_size = %1; PRAGMA auto_vacuum = %2; CREATE TABLE Settings (Name TEXT PRIMARY KEY, "
+                       "Value TEXT);")
+            .arg(pageSize)
+            .arg(autoVacuum));
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
+
+    const Visit visit = runVisit();
+    QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(m_tavdesk->errorOutput().contains(QStringLiteral("was replaced by a new one")),
+        qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(visit.previous, first.stored);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA page_size")).toInt(), pageSize);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA auto_vacuum")).toInt(), autoVacuum);
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+void TestTavdeskStore::testEndRequestEndsTheWaitForALock()
+{
+    const Visit first = runVisit();
+    QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
+    const auto holder = TestSqlStores::startSecondProgram(databasePath(), QStringLiteral("hold"));
+    QVERIFY2(!holder->waitForLine(QStringLiteral("locked")).isEmpty(), qPrintable(holder->errorOutput()));
+
+    // The start waits for the lock that the other program keeps for as long as it runs.
+    QVERIFY(m_tavdesk->start());
+    QTest::qWait(1000);
+    QProcess& tavdesk = m_tavdesk->process();
+    QCOMPARE(::kill(static_cast<pid_t>(tavdesk.processId()), SIGTERM), 0);
+    QVERIFY2(tavdesk.waitForFinished(kWaitMs), qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tavdesk.exitCode(), 0);
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(errors.contains(QStringLiteral("the wait for another program's lock was ended")), qPrintable(errors));
+    QCOMPARE(holder->process().state(), QProcess::Running);
+    holder->terminate();
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

@@ -37,7 +37,7 @@ private slots:
     void testOddCopyNumberKeepsTheNewestCopies();
     void testKeptFolderWithoutTheFileIsNoSourceToRepairFrom();
     void testUnwritableFolderKeepsNothing();
-    void testReplacementDropsTheOldJournalsAndKeepsTheFile();
+    void testReplacementKeepsTheFileAndLeavesItsJournalsToSqlite();
     void testLeftoversOfAnUnfinishedRepairGo();
 
 private:
@@ -177,7 +177,7 @@ void TestDamagedSqlFile::testUnwritableFolderKeepsNothing()
     QCOMPARE(QDir(data()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
-void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
+void TestDamagedSqlFile::testReplacementKeepsTheFileAndLeavesItsJournalsToSqlite()
 {
     QVERIFY(TestFiles::write(path(), "damaged"));
     QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -205,11 +205,13 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
     QVERIFY(file.keepAside(kWhen, lock));
     QVERIFY2(file.replaceWith(made, lock), qPrintable(file.errorString()));
     lock.release();
-    // The same file, with the new content; no log of the old store is left to be played into it.
+    // The same file, with the new content. The log of a file that was no database is one SQLite
+    // drops itself; no journal is left to be played into the new content.
     QVERIFY(opened.seek(0));
     QCOMPARE(opened.readAll(), TestFiles::read(path()));
     opened.close();
-    QCOMPARE(QDir(data()).entryList(QDir::Files), QStringList {QStringLiteral("db.sqlite")});
+    QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-journal")));
     {
         QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("restored"));
         store.setDatabaseName(path());
@@ -220,8 +222,9 @@ void TestDamagedSqlFile::testReplacementDropsTheOldJournalsAndKeepsTheFile()
         QCOMPARE(query.value(0).toString(), QStringLiteral("yes"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("restored"));
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("new"))));
-    QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".replacement")));
+    // Nothing is left beside the store for a later start to finish.
+    QCOMPARE(QDir(data()).entryList({QStringLiteral("db.sqlite.*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(file.keptPath()).fileName()});
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(path()) & others, QFileDevice::Permissions());

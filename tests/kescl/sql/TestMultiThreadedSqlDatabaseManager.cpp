@@ -159,7 +159,7 @@ private slots:
     void testLockedStoreIsToldOnceAndLeftInPlace();
     void testOwnLogThatRenamesATableIsPlayed();
     void testForeignLogWithoutRoomToRepairIsNotRead();
-    void testRepairCutBeforeTheRenameIsFinished();
+    void testReplacementOfAnEarlierVersionIsRemoved();
     void testFifoInTheFilesPlaceIsNotOpened();
     void testKeptCopiesAreFewPrivateAndSparse();
     void testWriteLockOfAnotherConnectionIsWaitedForOnce();
@@ -848,10 +848,10 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogWithoutRoomToRepairIsNot
     QCOMPARE(TestFiles::read(path + QStringLiteral("-wal")), log);
 }
 
-void TestMultiThreadedSqlDatabaseManager::testRepairCutBeforeTheRenameIsFinished()
+void TestMultiThreadedSqlDatabaseManager::testReplacementOfAnEarlierVersionIsRemoved()
 {
-    // A repair ended by a kill once the old journals were gone: the old file lies there without
-    // its log, and the new store, with the rows that were only in that log, lies ready beside it.
+    // An earlier version's repair, cut short: its new store lies beside a damaged file. The file
+    // is repaired from itself, as any damaged one, and the leftover goes.
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
     const QString ready = path + QStringLiteral(".replacement/db.sqlite");
     QVERIFY(storeValue(ready, QStringLiteral("from the log"), QStringLiteral("carried")));
@@ -861,11 +861,13 @@ void TestMultiThreadedSqlDatabaseManager::testRepairCutBeforeTheRenameIsFinished
     QVERIFY(TestFiles::write(path, old));
     {
         const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
-        QCOMPARE(SqlSettingsTable(manager).value(QStringLiteral("from the log")), QStringLiteral("carried"));
+        const SqlSettingsTable table(manager);
+        QVERIFY(table.setValue(QStringLiteral("after"), QStringLiteral("stored")));
+        QCOMPARE(table.value(QStringLiteral("after")), QStringLiteral("stored"));
         manager->closeAll();
     }
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList {QStringLiteral("db.sqlite")});
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".replacement")));
+    QCOMPARE(damagedCopies().size(), 1);
 }
 
 void TestMultiThreadedSqlDatabaseManager::testFifoInTheFilesPlaceIsNotOpened()

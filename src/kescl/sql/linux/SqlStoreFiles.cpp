@@ -3,6 +3,7 @@
 #include "kescl/sql/SqlStoreFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,23 @@ bool isPlainFile(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 } // namespace
+
+QString SqlStoreFiles::resolvedPath(const QString& path)
+{
+    const auto resolved = [](const QString& name) {
+        char* const real = ::realpath(QFile::encodeName(name).constData(), nullptr);
+        const QString result = real ? QFile::decodeName(real) : QString();
+        std::free(real);
+        return result;
+    };
+    const QString file = resolved(path);
+    if (!file.isEmpty()) {
+        return file;
+    }
+    const QFileInfo info(path);
+    const QString folder = resolved(info.absolutePath());
+    return folder.isEmpty() ? path : folder + QLatin1Char('/') + info.fileName();
+}
 
 const QStringList& SqlStoreFiles::companionSuffixes()
 {
@@ -58,17 +76,6 @@ QString SqlStoreFiles::oddCompanion(const QString& filePath)
         }
     }
     return {};
-}
-
-QByteArray SqlStoreFiles::identity(const QString& path)
-{
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        return QByteArrayLiteral("none");
-    }
-    return QByteArray::number(quint64(info.st_dev)) + ' ' + QByteArray::number(quint64(info.st_ino)) + ' '
-        + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
-        + QByteArray::number(qint64(info.st_mtim.tv_nsec));
 }
 
 int SqlStoreFiles::openPlainFile(const QString& path, int flags, QString* error)
