@@ -4,7 +4,6 @@
 #include <memory>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TavdeskProcessFixture.h"
@@ -36,8 +34,12 @@ const QString kInstallerPath = QStringLiteral("/downloads/tavora-setup-0.1.0.30.
 const QString kReplacedFile = QStringLiteral("replaced.txt");
 const QString kUpdatesFolder = QStringLiteral("526B319D-117D-48CD-96F0-CDC9479C66CD");
 const QString kStageFourFailure = QStringLiteral("Update of Tavora failed at stage 4");
-// The first scheduled check comes a minute after the start; the download, the install and the
-// restart follow it.
+// The program's schedule, shortened from its minute: test builds of the program take this from
+// the environment, and the checks themselves, their order and everything after them stay as they
+// are. (A build without the program's test seams waits out the minute.)
+const QString kCheckIntervalMs = QStringLiteral("1000");
+// Bound for the first scheduled check and the download, the install and the restart after it;
+// generous enough for the whole minute of a build without test seams.
 constexpr int kUpdateWaitMs = 180000;
 constexpr int kWaitMs = 30000;
 // The exit status taskwarden ends with when it asks for its restart, as under a service manager.
@@ -140,6 +142,7 @@ private slots:
 private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
     void startTavdesk();
+    /** Starts the task service and waits until it serves; none when it did not come up. */
     std::unique_ptr<TestChildProcess> startTaskwarden();
     /** Signs the installer (the test's own program unless given) and has the service offer it, to be started with
      * parameters. */
@@ -198,6 +201,7 @@ void TestTavdeskUpdates::init()
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_sockets->filePath(QStringLiteral("run")));
     m_tavdesk->setEnvironmentValue(
         QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_UPDATE_CHECK_INTERVAL_MS"), kCheckIntervalMs);
     m_webUi = std::make_unique<TestHttpServer>();
     QVERIFY(m_webUi->start());
     m_webUi->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
@@ -246,10 +250,10 @@ std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
     env.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kTaskwardenRestartStatus));
     auto taskwarden = std::make_unique<TestChildProcess>(
         QDir(programDir()).filePath(QStringLiteral("taskwarden")), QStringList(), env);
-    const QString socket = m_dir->filePath(QStringLiteral("run/84C98A92-53D1-4833-9FC9-F683966BB96D"));
-    QDeadlineTimer deadline(kWaitMs);
-    while (!QFileInfo::exists(socket) && !deadline.hasExpired()) {
-        QThread::msleep(20);
+    // It says so once it listens; a socket file alone may still be the one a killed service left.
+    if (!TestWait::until([&]() { return taskwarden->errorOutput().contains(QStringLiteral("serving on")); }, kWaitMs)) {
+        qWarning("taskwarden did not start serving: %s", qPrintable(taskwarden->errorOutput()));
+        return nullptr;
     }
     return taskwarden;
 }
@@ -358,6 +362,7 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
         installer);
 
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     QVERIFY(taskwarden->isRunning());
     startTavdesk();
 
@@ -402,6 +407,7 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
         QStringLiteral("--fail-if"), failFile, QStringLiteral("--silent")});
 
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
@@ -461,6 +467,7 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
         QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
@@ -472,6 +479,7 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
         // Its installer lives on, as under the service manager; the program waits for its end.
         taskwarden->kill();
         taskwarden = startTaskwarden();
+        QVERIFY(taskwarden);
         QTest::qWait(3000);
         QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
         QVERIFY(tavdesk.state() == QProcess::Running);
@@ -504,6 +512,7 @@ void TestTavdeskUpdates::testInstallOfKilledServiceCountsAsItEnded()
     offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
         QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
@@ -553,6 +562,7 @@ void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram()
     std::unique_ptr<TestChildProcess> taskwarden;
     if (service) {
         taskwarden = startTaskwarden();
+        QVERIFY(taskwarden);
     }
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
