@@ -19,6 +19,24 @@ namespace
 {
 // The age of a module never checked.
 constexpr qint64 kNeverChecked = -1;
+
+#ifdef TAV_TEST_SEAMS
+// Test builds only: TAV_TEST_UPDATE_CHECK_INTERVAL_MS shortens the schedule, so that the tests of
+// the whole program see its first check without sitting through a minute each time.
+int checkIntervalMs()
+{
+    bool ok = false;
+    const int shortened = qEnvironmentVariableIntValue("TAV_TEST_UPDATE_CHECK_INTERVAL_MS", &ok);
+    return ok && shortened > 0 && shortened < QtAppUpdatesChecksManager::kCheckIntervalMs
+        ? shortened
+        : QtAppUpdatesChecksManager::kCheckIntervalMs;
+}
+#else
+int checkIntervalMs()
+{
+    return QtAppUpdatesChecksManager::kCheckIntervalMs;
+}
+#endif
 } // namespace
 
 QtAppUpdatesChecksManager::QtAppUpdatesChecksManager(
@@ -28,7 +46,7 @@ QtAppUpdatesChecksManager::QtAppUpdatesChecksManager(
     , m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>())
     , m_timer(new QTimer(this))
 {
-    m_timer->setInterval(kCheckIntervalMs);
+    m_timer->setInterval(checkIntervalMs());
     connect(m_timer, &QTimer::timeout, this, &QtAppUpdatesChecksManager::launchScheduledUpdatesChecks);
     enableAutoCheck(true);
 }

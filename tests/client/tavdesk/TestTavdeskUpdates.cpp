@@ -1,10 +1,10 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include "platform/AbstractProgramFolderLock.h"
 #include "support/TavdeskProcessFixture.h"
@@ -36,8 +35,13 @@ const QString kInstallerPath = QStringLiteral("/downloads/tavora-setup-0.1.0.30.
 const QString kReplacedFile = QStringLiteral("replaced.txt");
 const QString kUpdatesFolder = QStringLiteral("526B319D-117D-48CD-96F0-CDC9479C66CD");
 const QString kStageFourFailure = QStringLiteral("Update of Tavora failed at stage 4");
-// The first scheduled check comes a minute after the start; the download, the install and the
-// restart follow it.
+const QString kPagePath = QStringLiteral("/desktop_init/");
+// The program's schedule, shortened from its minute: test builds of the program take this from
+// the environment, and the checks themselves, their order and everything after them stay as they
+// are. (A build without the program's test seams waits out the minute.)
+const QString kCheckIntervalMs = QStringLiteral("1000");
+// Bound for the first scheduled check and the download, the install and the restart after it;
+// generous enough for the whole minute of a build without test seams.
 constexpr int kUpdateWaitMs = 180000;
 constexpr int kWaitMs = 30000;
 // The exit status taskwarden ends with when it asks for its restart, as under a service manager.
@@ -140,6 +144,7 @@ private slots:
 private:
     /** Starts tavdesk hidden, as after a start at log-on: an update restarts it without waiting for the user. */
     void startTavdesk();
+    /** Starts the task service and waits until it serves; none when it did not come up. */
     std::unique_ptr<TestChildProcess> startTaskwarden();
     /** Signs the installer (the test's own program unless given) and has the service offer it, to be started with
      * parameters. */
@@ -154,6 +159,9 @@ private:
     /** The installer tavdesk downloaded and kept, or an empty path. */
     QString downloadedInstaller() const;
     QString signedInstaller() const;
+    /** How often a start asked for the web UI page; what the page asks for after it (its icon) may
+     * come after the program has gone, and does not count. */
+    int pageRequests() const;
     quint32 updateFlags() const;
     QString programDir() const;
 
@@ -198,16 +206,17 @@ void TestTavdeskUpdates::init()
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_ADMIN_SOCKET_DIR"), m_sockets->filePath(QStringLiteral("run")));
     m_tavdesk->setEnvironmentValue(
         QStringLiteral("TAV_MACHINE_SETTINGS_FILE"), m_dir->filePath(QStringLiteral("machine.conf")));
+    m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_UPDATE_CHECK_INTERVAL_MS"), kCheckIntervalMs);
     m_webUi = std::make_unique<TestHttpServer>();
     QVERIFY(m_webUi->start());
-    m_webUi->setPage(QStringLiteral("/desktop_init/"), "<html><body><h1>Places to eat</h1></body></html>");
+    m_webUi->setPage(kPagePath, "<html><body><h1>Places to eat</h1></body></html>");
     m_service = std::make_unique<TestDownloadServer>();
     m_service->setTls(m_certificates->serverCertificate(), m_certificates->serverKey());
     QVERIFY(m_service->start());
 
     QSettings& settings = m_tavdesk->settings();
     setTestService(settings, m_service->serverPort(), m_certificates->caFile());
-    settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(QStringLiteral("/desktop_init/")).toString());
+    settings.setValue(QStringLiteral("webUiUrl"), m_webUi->url(kPagePath).toString());
     // Not a first run: no run-state reports to the service.
     settings.setValue(QStringLiteral("uuid"), QStringLiteral("{5b3b6c9e-3f43-4d5e-9a35-7f0e1c2d4b61}"));
 }
@@ -246,10 +255,10 @@ std::unique_ptr<TestChildProcess> TestTavdeskUpdates::startTaskwarden()
     env.insert(QStringLiteral("TASKWARDEN_RESTART_EXIT_STATUS"), QString::number(kTaskwardenRestartStatus));
     auto taskwarden = std::make_unique<TestChildProcess>(
         QDir(programDir()).filePath(QStringLiteral("taskwarden")), QStringList(), env);
-    const QString socket = m_dir->filePath(QStringLiteral("run/84C98A92-53D1-4833-9FC9-F683966BB96D"));
-    QDeadlineTimer deadline(kWaitMs);
-    while (!QFileInfo::exists(socket) && !deadline.hasExpired()) {
-        QThread::msleep(20);
+    // It says so once it listens; a socket file alone may still be the one a killed service left.
+    if (!TestWait::until([&]() { return taskwarden->errorOutput().contains(QStringLiteral("serving on")); }, kWaitMs)) {
+        qWarning("taskwarden did not start serving: %s", qPrintable(taskwarden->errorOutput()));
+        return nullptr;
     }
     return taskwarden;
 }
@@ -273,6 +282,13 @@ QString TestTavdeskUpdates::signedInstaller() const
     return m_dir->filePath(QStringLiteral("setup-signed"));
 }
 
+int TestTavdeskUpdates::pageRequests() const
+{
+    const QList<TestHttpServer::Request> requests = m_webUi->requests();
+    return static_cast<int>(std::count_if(requests.cbegin(), requests.cend(),
+        [](const TestHttpServer::Request& request) { return request.target.startsWith(kPagePath.toLatin1()); }));
+}
+
 QString TestTavdeskUpdates::downloadsDir() const
 {
     return QStringLiteral("%1/%2/Tavora").arg(m_tavdesk->profile().privateTempDir(), kUpdatesFolder);
@@ -283,8 +299,11 @@ void TestTavdeskUpdates::stopTavdesk()
     QProcess& tavdesk = m_tavdesk->process();
     tavdesk.terminate();
     QVERIFY(tavdesk.waitForFinished(kWaitMs));
-    QVERIFY2(
-        tavdesk.exitStatus() == QProcess::NormalExit && tavdesk.exitCode() == 0, qPrintable(m_tavdesk->errorOutput()));
+    QVERIFY2(tavdesk.exitStatus() == QProcess::NormalExit && tavdesk.exitCode() == 0,
+        qPrintable(QStringLiteral("%1 %2: %3")
+                       .arg(tavdesk.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
+                                                                         : QStringLiteral("crashed, signal"),
+                           QString::number(tavdesk.exitCode()), m_tavdesk->errorOutput())));
 }
 
 QList<qint64> TestTavdeskUpdates::restartedTavdesks(qint64 startedPid) const
@@ -358,6 +377,7 @@ void TestTavdeskUpdates::testScheduledUpdateInstallsAndRestarts()
         installer);
 
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     QVERIFY(taskwarden->isRunning());
     startTavdesk();
 
@@ -402,9 +422,12 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
         QStringLiteral("--fail-if"), failFile, QStringLiteral("--silent")});
 
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+    // Ended once its start is through, as a check a minute after the start always found it.
+    QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= 1, kWaitMs);
     stopTavdesk();
     QCOMPARE(updateFlags(), 1u);
     taskwarden->terminate();
@@ -428,7 +451,7 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
         m_tavdesk->errorOutput().contains(kStageFourFailure + QStringLiteral(": Signature check failure.")),
         qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     // The start goes on after the retry, up to the page.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_webUi->requests().isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= 2, kWaitMs);
     stopTavdesk();
     QCOMPARE(m_tavdesk->errorOutput().count(kStageFourFailure), 1);
     QVERIFY(!QFileInfo::exists(marker));
@@ -436,9 +459,8 @@ void TestTavdeskUpdates::testChangedInstallerIsRefusedAndRetriedOnce()
     QCOMPARE(updateFlags(), 0u);
 
     // Third run: nothing is retried any more.
-    const int pageLoads = m_webUi->requests().size();
     startTavdesk();
-    QTRY_VERIFY_WITH_TIMEOUT(m_webUi->requests().size() > pageLoads, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= 3, kWaitMs);
     stopTavdesk();
     QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(!QFileInfo::exists(marker));
@@ -461,6 +483,7 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
     offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
         QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
@@ -472,6 +495,7 @@ void TestTavdeskUpdates::testSecondInstallNeverBesideFirst()
         // Its installer lives on, as under the service manager; the program waits for its end.
         taskwarden->kill();
         taskwarden = startTaskwarden();
+        QVERIFY(taskwarden);
         QTest::qWait(3000);
         QVERIFY2(!m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()));
         QVERIFY(tavdesk.state() == QProcess::Running);
@@ -504,6 +528,7 @@ void TestTavdeskUpdates::testInstallOfKilledServiceCountsAsItEnded()
     offerInstaller({QStringLiteral("--marker"), marker, QStringLiteral("--program"), programDir(),
         QStringLiteral("--clean"), downloadsDir(), QStringLiteral("--hold"), hold, QStringLiteral("--silent")});
     auto taskwarden = startTaskwarden();
+    QVERIFY(taskwarden);
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
@@ -553,10 +578,12 @@ void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram()
     std::unique_ptr<TestChildProcess> taskwarden;
     if (service) {
         taskwarden = startTaskwarden();
+        QVERIFY(taskwarden);
     }
     startTavdesk();
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_tavdesk->errorOutput().contains(kStageFourFailure), qPrintable(m_tavdesk->errorOutput()), kUpdateWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pageRequests() >= 1, kWaitMs);
     stopTavdesk();
     QCOMPARE(updateFlags(), 1u);
 
@@ -568,12 +595,10 @@ void TestTavdeskUpdates::testRetryAtStartNeverHoldsTheProgram()
     } else {
         QVERIFY(QFile::remove(failFile));
     }
-    const int pageLoads = m_webUi->requests().size();
     startTavdesk();
     if (otherInstaller) {
         // The main loop runs: the page is asked for while the retry waits behind the other installer.
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            m_webUi->requests().size() > pageLoads, qPrintable(m_tavdesk->errorOutput()), kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(pageRequests() >= 2, qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     } else {
         QTRY_VERIFY2_WITH_TIMEOUT(readFile(marker).startsWith("begin "), qPrintable(m_tavdesk->errorOutput()), kWaitMs);
     }

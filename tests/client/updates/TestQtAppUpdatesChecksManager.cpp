@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "client/updates/AsyncModuleUpdateManager.h"
 #include "client/updates/ModuleUpdateStage.h"
@@ -54,6 +55,8 @@ private slots:
     void testDueChecksOfEveryModule();
     void testCheckTimeThatCannotBeStoredCountsForTheRun();
     void testScheduleSwitchedFromAnotherThread();
+    void testScheduleShortenedOnlyByTestBuilds_data();
+    void testScheduleShortenedOnlyByTestBuilds();
 
 private:
     AsyncModuleUpdateManager* manager() const;
@@ -226,6 +229,42 @@ void TestQtAppUpdatesChecksManager::testScheduleSwitchedFromAnotherThread()
     QTRY_VERIFY(!m_checks->isAutoCheckActive());
     m_checks->enableAutoCheck(true);
     QVERIFY(m_checks->isAutoCheckActive());
+}
+
+void TestQtAppUpdatesChecksManager::testScheduleShortenedOnlyByTestBuilds_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("interval");
+
+#ifdef TAV_TEST_SEAMS
+    constexpr int shortened = 1000;
+#else
+    constexpr int shortened = QtAppUpdatesChecksManager::kCheckIntervalMs;
+#endif
+    QTest::addRow("unset") << QByteArray() << QtAppUpdatesChecksManager::kCheckIntervalMs;
+    QTest::addRow("shortened") << QByteArray("1000") << shortened;
+    QTest::addRow("zero") << QByteArray("0") << QtAppUpdatesChecksManager::kCheckIntervalMs;
+    QTest::addRow("negative") << QByteArray("-1000") << QtAppUpdatesChecksManager::kCheckIntervalMs;
+    QTest::addRow("not a number") << QByteArray("soon") << QtAppUpdatesChecksManager::kCheckIntervalMs;
+    QTest::addRow("longer than the minute") << QByteArray("3600000") << QtAppUpdatesChecksManager::kCheckIntervalMs;
+}
+
+void TestQtAppUpdatesChecksManager::testScheduleShortenedOnlyByTestBuilds()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, interval);
+
+    if (value.isNull()) {
+        qunsetenv("TAV_TEST_UPDATE_CHECK_INTERVAL_MS");
+    } else {
+        qputenv("TAV_TEST_UPDATE_CHECK_INTERVAL_MS", value);
+    }
+    QtAppUpdatesChecksManager checks(m_updates, nullptr, m_clock);
+    qunsetenv("TAV_TEST_UPDATE_CHECK_INTERVAL_MS");
+    const QList<QTimer*> timers = checks.findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers.first()->interval(), interval);
+    QVERIFY(checks.isAutoCheckActive());
 }
 
 QTEST_GUILESS_MAIN(TestQtAppUpdatesChecksManager)
