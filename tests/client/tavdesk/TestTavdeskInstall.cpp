@@ -110,6 +110,7 @@ private slots:
     void testFoldersRecordedOutsideThePrefixStay();
     void testRecordThatIsNoPlainFileBlocksNothing_data();
     void testRecordThatIsNoPlainFileBlocksNothing();
+    void testRelativeXdgFoldersAreIgnored();
     void testStagedUninstallAimsAtTheStage();
     void testInstallByAnotherUserFromBuildOfRoot();
 
@@ -467,6 +468,42 @@ void TestTavdeskInstall::testRecordThatIsNoPlainFileBlocksNothing()
     kept << QStringLiteral("notes.txt");
     kept.sort();
     QCOMPARE(TestFiles::entriesBelow(base), kept);
+}
+
+void TestTavdeskInstall::testRelativeXdgFoldersAreIgnored()
+{
+    // The XDG rules ignore a folder variable that is no full path: the start-at-log-on entry and
+    // the settings go to the home's own folders, where the uninstall looks, and nothing lands in
+    // the folder the program was started in.
+    const QString home = m_profile->root() + QStringLiteral("/home");
+    const QString startedIn = m_profile->root() + QStringLiteral("/started in");
+    const QString prefix = m_profile->root() + QStringLiteral("/p");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(startedIn));
+    QProcessEnvironment env = m_profile->processEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("DISPLAY"));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        env.insert(QString::fromLatin1(name), QStringLiteral("relative/") + QString::fromLatin1(name));
+    }
+    const Outcome installed = install(prefix, env);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.said));
+
+    const Outcome switchedOn
+        = runProgram(prefix + QStringLiteral("/bin/tavdesk"), {QStringLiteral("--install")}, env, startedIn);
+    QVERIFY2(switchedOn.exitCode == 0, qPrintable(switchedOn.said));
+    QCOMPARE(TestFiles::entriesBelow(startedIn), QStringList());
+    const QString autostart = home + QStringLiteral("/.config/autostart/Tavora.desktop");
+    QVERIFY(QFileInfo::exists(autostart));
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/Brenmark/Tavora.conf")));
+
+    const Outcome uninstalled
+        = runCmake({QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript},
+            env, startedIn);
+    QVERIFY2(uninstalled.exitCode == 0, qPrintable(uninstalled.said));
+    QVERIFY(!QFileInfo::exists(autostart));
+    QVERIFY(!QFileInfo::exists(prefix));
+    QCOMPARE(TestFiles::entriesBelow(startedIn), QStringList());
 }
 
 void TestTavdeskInstall::testStagedUninstallAimsAtTheStage()
