@@ -18,6 +18,7 @@ install(CODE "
     set(advice \"choose one without control characters or backslashes. Nothing was installed.\")
     tav_refuse_unkeepable_path(\"install prefix\" \"\${CMAKE_INSTALL_PREFIX}\" \"\${advice}\")
     tav_refuse_unkeepable_path(\"staging folder (DESTDIR)\" \"\$ENV{DESTDIR}\" \"\${advice}\")
+    tav_refuse_indirect_path(\"install prefix\" \"\${CMAKE_INSTALL_PREFIX}\" \"Nothing was installed.\")
 " ALL_COMPONENTS)
 
 # Declared before the deliverables, so it runs next: notes the folders the install makes.
@@ -36,8 +37,8 @@ install(CODE "
 # The install's last step, after every other one (deferred to the end of the top folder): CMake then
 # writes its record of the installed files, install_manifest.txt, into the build folder, and fails
 # when the installing user may not write there, as a per-user install from a build made by root.
-# Such an install is complete without the record; it is left out, and the uninstall is told the
-# prefix instead.
+# Such an install is complete without the record; it is left out, as it is when something else than
+# a plain file stands in its place, and the uninstall is told the prefix instead.
 function(tav_install_last_step)
     install(CODE "
         if(CMAKE_INSTALL_COMPONENT)
@@ -51,8 +52,18 @@ function(tav_install_last_step)
             set(recordTo \"${CMAKE_BINARY_DIR}\")
         endif()
         execute_process(COMMAND test -w \"\${recordTo}\" RESULT_VARIABLE unwritable)
+        set(why \"\")
         if(unwritable)
-            message(STATUS \"Not recorded in \${manifest}: this user may not write the build folder. \"
+            set(why \"this user may not write the build folder\")
+        elseif(EXISTS \"\${manifest}\" OR IS_SYMLINK \"\${manifest}\")
+            execute_process(COMMAND test -f \"\${manifest}\" -a ! -h \"\${manifest}\" RESULT_VARIABLE notPlain)
+            if(notPlain)
+                # CMake would wait for a reader of a FIFO there, or write through a link elsewhere.
+                set(why \"it is no plain file of the build folder\")
+            endif()
+        endif()
+        if(NOT why STREQUAL \"\")
+            message(STATUS \"Not recorded in \${manifest}: \${why}. \"
                            \"Uninstall with: cmake -D \\\"PREFIX=\${CMAKE_INSTALL_PREFIX}\\\" -P \"
                            \"${CMAKE_BINARY_DIR}/tavdesk-uninstall.cmake\")
             # Ends the install script before CMake's own record follows.

@@ -48,6 +48,63 @@ function(tav_refuse_unkeepable_path what path advice)
     message(FATAL_ERROR "The ${what} holds ${name} after \"${before}\": ${advice}")
 endfunction()
 
+# tav_refuse_indirect_path(<what> <path> <closing>): ends the install or uninstall, before it
+# touches anything, when the path is not named by its full path or holds a "." or ".." component.
+# The records name the folders of an install by paths below its prefix as given: a relative one
+# means another folder wherever the uninstall runs, and the install would make the folder before a
+# "..", which lies outside the prefix, and could not tell it from one of the user's.
+function(tav_refuse_indirect_path what path closing)
+    if(NOT IS_ABSOLUTE "${path}")
+        message(FATAL_ERROR "The ${what} must be named by its full path: ${path}. ${closing}")
+    endif()
+    foreach(component IN ITEMS ".." ".")
+        string(FIND "${path}/" "/${component}/" at)
+        if(NOT at EQUAL -1)
+            string(SUBSTRING "${path}" 0 ${at} before)
+            message(FATAL_ERROR "The ${what} holds the component \"${component}\" after \"${before}\": "
+                                "name it by its full path without \".\" or \"..\". ${closing}")
+        endif()
+    endforeach()
+endfunction()
+
+# tav_plain_path(<out> <path>): the full path with its repeated and trailing slashes dropped; empty
+# when it is relative or holds a "." or ".." component, which no record of an install names.
+function(tav_plain_path out path)
+    set(${out} "" PARENT_SCOPE)
+    string(FIND "${path}/" "/../" up)
+    string(FIND "${path}/" "/./" here)
+    if(IS_ABSOLUTE "${path}" AND up EQUAL -1 AND here EQUAL -1)
+        string(REGEX REPLACE "/+" "/" path "${path}")
+        string(REGEX REPLACE "(.)/$" "\\1" path "${path}")
+        set(${out} "${path}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# tav_path_within(<out> <path> <folder>): whether the path, a plain full path, is the folder or
+# lies below it.
+function(tav_path_within out path folder)
+    tav_plain_path(path "${path}")
+    tav_plain_path(folder "${folder}")
+    string(FIND "${path}/" "${folder}/" at)
+    if(NOT path STREQUAL "" AND NOT folder STREQUAL "" AND (at EQUAL 0 OR folder STREQUAL "/"))
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# tav_read_file(<out> <file>): the file's bytes (at most a mebibyte), empty when it is missing or
+# cannot be read. Opened once and without waiting: a FIFO in the file's place reads as empty
+# instead of blocking until someone writes into it.
+function(tav_read_file out file)
+    set(${out} "" PARENT_SCOPE)
+    execute_process(COMMAND dd "if=${file}" iflag=nonblock bs=1M count=1 status=none
+                    OUTPUT_VARIABLE text ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed)
+        set(${out} "${text}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 # tav_install_path(<out> <path>): path (relative to the prefix, or absolute) as installed, without DESTDIR.
 function(tav_install_path out path)
     if(IS_ABSOLUTE "${path}")
@@ -104,11 +161,11 @@ function(tav_wants_system_unit out choice)
 endfunction()
 
 # tav_note_made_folders(<program folder> <folder>...): records in the program folder which of the
-# folders (below the prefix, with their parents) do not exist yet, so that an uninstall removes
-# exactly the folders an install made. A record of an earlier install is kept. A staged install
-# (DESTDIR, for a package) records none: the package's own manager owns the folders then. The
-# record is one path a line, kept as text and never as a list, so that any byte of a prefix but
-# the newline survives.
+# folders (below the prefix, with their parents up to the first one that exists) do not exist yet,
+# so that an uninstall removes exactly the folders an install made. A record of an earlier install
+# is kept. A staged install (DESTDIR, for a package) records none: the package's own manager owns
+# the folders then. The record is one path a line, kept as text and never as a list, so that any
+# byte of a prefix but the newline survives.
 function(tav_note_made_folders programFolder)
     set(root "$ENV{DESTDIR}")
     if(NOT root STREQUAL "")
@@ -117,31 +174,26 @@ function(tav_note_made_folders programFolder)
         return()
     endif()
     set(record "${programFolder}/${TAV_MADE_FOLDERS_RECORD}")
-    set(made "")
-    if(EXISTS "${record}")
-        file(READ "${record}" made)
-    endif()
+    tav_read_file(made "${record}")
     if(NOT made STREQUAL "" AND NOT made MATCHES "\n$")
         string(APPEND made "\n")
     endif()
-    string(REGEX REPLACE "/+$" "" prefix "${CMAKE_INSTALL_PREFIX}")
     foreach(folder IN LISTS ARGN)
         tav_install_path(folder "${folder}")
-        while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
-            if(NOT IS_DIRECTORY "${folder}")
-                string(FIND "\n${made}" "\n${folder}\n" known)
-                if(known EQUAL -1)
-                    string(APPEND made "${folder}\n")
-                endif()
-            endif()
-            if(folder STREQUAL prefix)
-                break()
+        while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "" AND NOT IS_DIRECTORY "${folder}")
+            string(FIND "\n${made}" "\n${folder}\n" known)
+            if(known EQUAL -1)
+                string(APPEND made "${folder}\n")
             endif()
             get_filename_component(folder "${folder}" DIRECTORY)
         endwhile()
     endforeach()
+    # Written aside and renamed over the record: whatever stands in its place (a link, a FIFO) is
+    # replaced, never written through, and a killed install leaves no half record.
     file(MAKE_DIRECTORY "${programFolder}")
-    file(WRITE "${record}" "${made}")
+    file(REMOVE "${record}.new")
+    file(WRITE "${record}.new" "${made}")
+    file(RENAME "${record}.new" "${record}")
 endfunction()
 
 # tav_next_line(<line> <rest> <text>): the first line of text and what follows it, as plain text
@@ -164,10 +216,7 @@ endfunction()
 # empty when there is none. The file is read as bytes, whatever letters its paths hold.
 function(tav_line_starting_with out file start)
     set(${out} "" PARENT_SCOPE)
-    if(NOT EXISTS "${file}")
-        return()
-    endif()
-    file(READ "${file}" text)
+    tav_read_file(text "${file}")
     string(FIND "\n${text}" "\n${start}" at)
     if(at EQUAL -1)
         return()

@@ -19,6 +19,12 @@ public:
      */
     static bool ensureHome();
     /**
+     * Unsets the XDG folder variables that are not full paths, which the XDG rules say to ignore:
+     * Qt would take them in the current folder, so the settings, the data and the start-at-log-on
+     * entry would land wherever the program was started, and no uninstall would find them there.
+     */
+    static void dropRelativeFolders();
+    /**
      * The first of the program's own file and the user's folders (HOME, XDG_CONFIG_HOME,
      * XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR) whose bytes Qt's file names cannot
      * carry in the locale's character set, told as "NAME path" with each byte that does not fit

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     qunsetenv(AbstractProgramFolderLock::kEnvironmentName);
     // Started without HOME (env -i, some service managers): the user's home, not "/".
     StartEnvironment::ensureHome();
+    StartEnvironment::dropRelativeFolders();
     CcAppServices services;
     // Registering start at log-on shows nothing: install scripts and terminals without a display
     // must be able to do it.

@@ -98,6 +98,16 @@ bool StartEnvironment::ensureHome()
     return ::setenv("HOME", found->pw_dir, 1) == 0;
 }
 
+void StartEnvironment::dropRelativeFolders()
+{
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '/') {
+            ::unsetenv(name);
+        }
+    }
+}
+
 QString StartEnvironment::uncarriedPath()
 {
     const QByteArray program = programFileBytes();

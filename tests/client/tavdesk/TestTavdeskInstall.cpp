@@ -26,10 +26,12 @@ struct Outcome
     QString said;
 };
 
-Outcome runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+Outcome runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+    const QString& workingDirectory = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     Outcome outcome;
@@ -40,9 +42,21 @@ Outcome runProgram(const QString& program, const QStringList& arguments, const Q
     return outcome;
 }
 
-Outcome runCmake(const QStringList& arguments, const QProcessEnvironment& environment)
+Outcome runCmake(
+    const QStringList& arguments, const QProcessEnvironment& environment, const QString& workingDirectory = QString())
 {
-    return runProgram(QStringLiteral(TAV_CMAKE_COMMAND), arguments, environment);
+    return runProgram(QStringLiteral(TAV_CMAKE_COMMAND), arguments, environment, workingDirectory);
+}
+
+Outcome install(const QString& prefix, const QProcessEnvironment& environment)
+{
+    return runCmake({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix}, environment);
+}
+
+Outcome uninstall(const QString& prefix, const QProcessEnvironment& environment)
+{
+    return runCmake({QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript},
+        environment);
 }
 
 bool writeFile(const QString& path)
@@ -92,6 +106,11 @@ private slots:
     void testPrefixTheRecordsCannotKeepIsRefused_data();
     void testPrefixTheRecordsCannotKeepIsRefused();
     void testRecordOfAnotherPrefixIsRefused();
+    void testFoldersRecordedOutsideThePrefixStay_data();
+    void testFoldersRecordedOutsideThePrefixStay();
+    void testRecordThatIsNoPlainFileBlocksNothing_data();
+    void testRecordThatIsNoPlainFileBlocksNothing();
+    void testRelativeXdgFoldersAreIgnored();
     void testStagedUninstallAimsAtTheStage();
     void testInstallByAnotherUserFromBuildOfRoot();
 
@@ -146,6 +165,12 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly_data()
         << QString::fromUtf8("Jürgen Müller") << ".local" << false << true << true << QString();
     QTest::addRow("home with a space, nothing added") << "Jo Doe"
                                                       << ".local" << true << false << false << QString();
+    QTest::addRow("parents that do not exist yet") << "home"
+                                                   << "new/er/apps" << true << false << true << QString();
+    QTest::addRow("parents that do not exist yet, recorded") << "home"
+                                                             << "new/er/apps" << true << false << false << QString();
+    QTest::addRow("doubled and trailing slashes") << "home"
+                                                  << "new//apps//" << true << false << true << QString();
     // Characters the Exec line of the start-at-log-on entry quotes or escapes: in the prefix
     // itself, or in the folder it leads to, which the running program names as its place.
     QTest::addRow("quote, dollar, backtick and space")
@@ -231,8 +256,9 @@ void TestTavdeskInstall::testUninstallRemovesWhatTheInstallMadeOnly()
         // A prefix that leads elsewhere is the user's link, and stays with the folder it leads to.
         QCOMPARE(TestFiles::entriesBelow(prefixPath), usersOwn);
     } else {
-        QVERIFY2(
-            !QFileInfo::exists(prefixPath), qPrintable(TestFiles::entriesBelow(prefixPath).join(QLatin1Char(' '))));
+        // With the folders the install made on the way to it.
+        const QString made = homePath + QLatin1Char('/') + prefix.section(QLatin1Char('/'), 0, 0);
+        QVERIFY2(!QFileInfo::exists(made), qPrintable(TestFiles::entriesBelow(made).join(QLatin1Char(' '))));
     }
     // The start at log-on went, with the folder made for it; the user's settings stay, named
     // where they are.
@@ -262,6 +288,12 @@ void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused_data()
                             << QStringLiteral("a control character (0x1b)");
     QTest::addRow("delete") << QStringLiteral("%1/apps\x7f") << QString()
                             << QStringLiteral("a control character (0x7f)");
+    // The records name the folders below the prefix by its path as given: a ".." there leads out
+    // of it, past the folder before it, which the install would make.
+    QTest::addRow("a .. component") << QStringLiteral("%1/new/../victim") << QString() << QStringLiteral("\"..\"");
+    QTest::addRow("a . component") << QStringLiteral("%1/p/./apps") << QString() << QStringLiteral("\".\"");
+    QTest::addRow("a .. at the end") << QStringLiteral("%1/victim/bin/..") << QString() << QStringLiteral("\"..\"");
+    QTest::addRow("relative") << QStringLiteral("new/apps") << QString() << QStringLiteral("full path");
     QTest::addRow("newline in the stage")
         << QStringLiteral("/usr/local") << QStringLiteral("%1/stage\n%1/victim") << QStringLiteral("a newline (\\n)");
 }
@@ -289,17 +321,19 @@ void TestTavdeskInstall::testPrefixTheRecordsCannotKeepIsRefused()
         env.insert(QStringLiteral("DESTDIR"), stage);
     }
 
-    const Outcome install = runCmake({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix}, env);
-    QVERIFY2(install.exitCode > 0, qPrintable(install.said));
-    QVERIFY2(install.said.simplified().contains(character), qPrintable(install.said));
+    // A relative prefix is taken in the folder the command runs in.
+    const Outcome installed
+        = runCmake({QStringLiteral("--install"), kBuildDir, QStringLiteral("--prefix"), prefix}, env, base);
+    QVERIFY2(installed.exitCode > 0, qPrintable(installed.said));
+    QVERIFY2(installed.said.simplified().contains(character), qPrintable(installed.said));
     QCOMPARE(TestFiles::entriesBelow(base), before);
     // Other tests may install from the build meanwhile, but none below base.
     QVERIFY(!TestFiles::read(kBuildDir + QStringLiteral("/install_manifest.txt")).contains(base.toUtf8()));
 
-    const Outcome uninstall = runCmake(
-        {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env);
-    QVERIFY2(uninstall.exitCode > 0, qPrintable(uninstall.said));
-    QVERIFY2(uninstall.said.simplified().contains(character), qPrintable(uninstall.said));
+    const Outcome uninstalled = runCmake(
+        {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env, base);
+    QVERIFY2(uninstalled.exitCode > 0, qPrintable(uninstalled.said));
+    QVERIFY2(uninstalled.said.simplified().contains(character), qPrintable(uninstalled.said));
     QCOMPARE(TestFiles::entriesBelow(base), before);
 }
 
@@ -327,6 +361,149 @@ void TestTavdeskInstall::testRecordOfAnotherPrefixIsRefused()
     QVERIFY2(uninstall.exitCode > 0, qPrintable(uninstall.said));
     QVERIFY2(uninstall.said.contains(base + QStringLiteral("/p")), qPrintable(uninstall.said));
     QCOMPARE(TestFiles::entriesBelow(base), before);
+}
+
+void TestTavdeskInstall::testFoldersRecordedOutsideThePrefixStay_data()
+{
+    // A line added to the install's record of the folders it made: "%1" is the folder that holds
+    // the prefix "%1/p" and the user's own empty folders "victim" and "pvictim".
+    QTest::addColumn<QString>("line");
+
+    QTest::addRow("a .. leading out of the prefix") << QStringLiteral("%1/p/bin/../../victim");
+    QTest::addRow("a folder beside the prefix") << QStringLiteral("%1/victim");
+    QTest::addRow("a folder of the same start") << QStringLiteral("%1/pvictim");
+    QTest::addRow("a relative path") << QStringLiteral("victim");
+}
+
+void TestTavdeskInstall::testFoldersRecordedOutsideThePrefixStay()
+{
+    QFETCH(QString, line);
+
+    const QString base = m_profile->root() + QStringLiteral("/base");
+    const QString prefix = base + QStringLiteral("/p");
+    for (const char* folder : {"victim", "pvictim"}) {
+        QVERIFY(QDir().mkpath(base + QLatin1Char('/') + QLatin1String(folder)));
+    }
+    const QProcessEnvironment env = m_profile->processEnvironment();
+    const Outcome installed = install(prefix, env);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.said));
+    // First, so that every folder on its way is still there when the uninstall reads it.
+    const QString record = prefix + QStringLiteral("/lib/tavdesk/.install-folders");
+    QVERIFY(TestFiles::write(record, line.arg(base).toUtf8() + '\n' + TestFiles::read(record)));
+
+    const Outcome uninstalled = runCmake(
+        {QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript}, env, base);
+    QVERIFY2(uninstalled.exitCode == 0, qPrintable(uninstalled.said));
+    QCOMPARE(TestFiles::entriesBelow(base), QStringList({QStringLiteral("pvictim"), QStringLiteral("victim")}));
+}
+
+void TestTavdeskInstall::testRecordThatIsNoPlainFileBlocksNothing_data()
+{
+    // Where the record lies: "%1" is the prefix, "%2" the user's config folder, "%3" a scratch
+    // folder; the record the uninstall is given when named by -D TAV_INSTALL_MANIFEST.
+    QTest::addColumn<QString>("record");
+    // A FIFO there, or else a link to a file of the user's beside the prefix.
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<bool>("givenToUninstall");
+    // What stays below the folder of the prefix besides the user's file.
+    QTest::addColumn<QStringList>("kept");
+
+    // In place of the record of the folders made, which is lost then: the folders it listed stay.
+    const QStringList unrecorded {QStringLiteral("p"), QStringLiteral("p/bin"), QStringLiteral("p/lib"),
+        QStringLiteral("p/share"), QStringLiteral("p/share/applications")};
+    QTest::addRow("folders made, a FIFO")
+        << QStringLiteral("%1/lib/tavdesk/.install-folders") << true << false << unrecorded;
+    QTest::addRow("folders made, a link")
+        << QStringLiteral("%1/lib/tavdesk/.install-folders") << false << false << unrecorded;
+    QTest::addRow("taskwarden's unit, a FIFO")
+        << QStringLiteral("%1/lib/systemd/system/taskwarden.service") << true << false
+        << QStringList {QStringLiteral("p"), QStringLiteral("p/lib"), QStringLiteral("p/lib/systemd"),
+               QStringLiteral("p/lib/systemd/system"), QStringLiteral("p/lib/systemd/system/taskwarden.service")};
+    QTest::addRow("start-at-log-on entry, a FIFO")
+        << QStringLiteral("%2/autostart/Tavora.desktop") << true << false << QStringList();
+    QTest::addRow("the install's record, a FIFO")
+        << QStringLiteral("%3/install_manifest.txt") << true << true << QStringList();
+    QTest::addRow("the install's record, a link")
+        << QStringLiteral("%3/install_manifest.txt") << false << true << QStringList();
+}
+
+void TestTavdeskInstall::testRecordThatIsNoPlainFileBlocksNothing()
+{
+    // Nothing waits for a writer of a FIFO, and nothing is written through a link out of the prefix.
+    QFETCH(QString, record);
+    QFETCH(bool, fifo);
+    QFETCH(bool, givenToUninstall);
+    QFETCH(QStringList, kept);
+
+    const QString base = m_profile->root() + QStringLiteral("/base");
+    const QString prefix = base + QStringLiteral("/p");
+    const QString usersFile = base + QStringLiteral("/notes.txt");
+    QVERIFY(writeFile(usersFile));
+    const QProcessEnvironment env = m_profile->processEnvironment();
+    const Outcome installed = install(prefix, env);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.said));
+
+    record.replace(QStringLiteral("%1"), prefix)
+        .replace(QStringLiteral("%2"), m_profile->configHome())
+        .replace(QStringLiteral("%3"), m_profile->root());
+    QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+    QFile::remove(record);
+    QVERIFY(fifo ? TestFiles::makeFifo(record) : QFile::link(usersFile, record));
+    // An install over it, which makes again the icon's folders the user removed, then the uninstall.
+    QVERIFY(QDir(prefix + QStringLiteral("/share/icons")).removeRecursively());
+    const Outcome reinstalled = install(prefix, env);
+    QVERIFY2(reinstalled.exitCode == 0, qPrintable(reinstalled.said));
+    if (givenToUninstall) {
+        const Outcome refused = runCmake({QStringLiteral("-D"), QStringLiteral("TAV_INSTALL_MANIFEST=") + record,
+                                             QStringLiteral("-P"), kUninstallScript},
+            env);
+        QVERIFY2(refused.exitCode > 0, qPrintable(refused.said));
+        QVERIFY2(refused.said.contains(QStringLiteral("No install of tavdesk is known")), qPrintable(refused.said));
+        QVERIFY(QFileInfo::exists(prefix + QStringLiteral("/lib/tavdesk/tavdesk")));
+    }
+    const Outcome uninstalled = uninstall(prefix, env);
+    QVERIFY2(uninstalled.exitCode == 0, qPrintable(uninstalled.said));
+
+    QCOMPARE(TestFiles::read(usersFile), QByteArray("the user's own\n"));
+    kept << QStringLiteral("notes.txt");
+    kept.sort();
+    QCOMPARE(TestFiles::entriesBelow(base), kept);
+}
+
+void TestTavdeskInstall::testRelativeXdgFoldersAreIgnored()
+{
+    // The XDG rules ignore a folder variable that is no full path: the start-at-log-on entry and
+    // the settings go to the home's own folders, where the uninstall looks, and nothing lands in
+    // the folder the program was started in.
+    const QString home = m_profile->root() + QStringLiteral("/home");
+    const QString startedIn = m_profile->root() + QStringLiteral("/started in");
+    const QString prefix = m_profile->root() + QStringLiteral("/p");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(startedIn));
+    QProcessEnvironment env = m_profile->processEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("DISPLAY"));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        env.insert(QString::fromLatin1(name), QStringLiteral("relative/") + QString::fromLatin1(name));
+    }
+    const Outcome installed = install(prefix, env);
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.said));
+
+    const Outcome switchedOn
+        = runProgram(prefix + QStringLiteral("/bin/tavdesk"), {QStringLiteral("--install")}, env, startedIn);
+    QVERIFY2(switchedOn.exitCode == 0, qPrintable(switchedOn.said));
+    QCOMPARE(TestFiles::entriesBelow(startedIn), QStringList());
+    const QString autostart = home + QStringLiteral("/.config/autostart/Tavora.desktop");
+    QVERIFY(QFileInfo::exists(autostart));
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/.config/Brenmark/Tavora.conf")));
+
+    const Outcome uninstalled
+        = runCmake({QStringLiteral("-D"), QStringLiteral("PREFIX=") + prefix, QStringLiteral("-P"), kUninstallScript},
+            env, startedIn);
+    QVERIFY2(uninstalled.exitCode == 0, qPrintable(uninstalled.said));
+    QVERIFY(!QFileInfo::exists(autostart));
+    QVERIFY(!QFileInfo::exists(prefix));
+    QCOMPARE(TestFiles::entriesBelow(startedIn), QStringList());
 }
 
 void TestTavdeskInstall::testStagedUninstallAimsAtTheStage()
