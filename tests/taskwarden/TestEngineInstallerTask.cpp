@@ -140,6 +140,7 @@ private slots:
     void testFolderDecidedIsFolderUsed();
     void testLockGrantedInOrderAsked();
     void testFifoAtShadowGroupFileRefusesTheFolder();
+    void testProgramsInheritOnlyTheirOwnDescriptors();
 
 private:
     /**
@@ -1132,6 +1133,87 @@ void TestEngineInstallerTask::testFifoAtShadowGroupFileRefusesTheFolder()
     // And it ends when asked to.
     own->terminate();
     QVERIFY(!own->isRunning());
+}
+
+void TestEngineInstallerTask::testProgramsInheritOnlyTheirOwnDescriptors()
+{
+    if (!TestOtherUser::isAvailable()) {
+        QSKIP("starting programs as other users needs the superuser and setpriv");
+    }
+    QString socketPath;
+    std::unique_ptr<TaskwardenTestClient> connection;
+    const auto own = startConnectedServiceInTarget(socketPath, connection);
+    QVERIFY(own);
+    const QProcessEnvironment environment = environmentFor(socketPath);
+    // A signed installer that notes every descriptor it was started with, then "done".
+    const QString plain = m_probe->dir() + QStringLiteral("/descriptors-%1.sh").arg(m_runs);
+    const QString lister = m_probe->dir() + QStringLiteral("/descriptors-%1.run").arg(m_runs);
+    QVERIFY(write(plain,
+        "#!/bin/sh\n"
+        "out=\"$1\"\n"
+        "for f in /proc/$$/fd/*; do echo \"fd $$ $(readlink \"$f\")\" >> \"$out\"; done\n"
+        "echo \"done $$\" >> \"$out\"\n"));
+    QVERIFY(m_probe->sign(plain, lister));
+    const QString folderA = m_probe->dir() + QStringLiteral("/Folder A %1").arg(m_runs);
+    QVERIFY(makeProgramFolder(folderA, QStringLiteral("1:1"), QStringLiteral("755")));
+
+    // User 1 keeps the service checking programs that are handed its folder, named four ways;
+    // meanwhile user 2's programs start, waited for and not, and root's updates of the service's
+    // folder under its lock.
+    const QString reportA = m_probe->newReport();
+    const QString argsA = TaskProbeFixture::probeArgs(reportA,
+        {QStringLiteral("exit"), QStringLiteral("0"), QStringLiteral("/DIR"), folderA, QStringLiteral("/DIR"),
+            folderA + QLatin1Char('/'), QStringLiteral("/DIR"), folderA + QStringLiteral("/."),
+            QStringLiteral("/DIR=") + folderA});
+    const QString waited = m_probe->newReport();
+    const QString detached = m_probe->newReport();
+    const QString updates = m_probe->newReport();
+    const auto client = [&](quint32 uid, const QStringList& arguments) {
+        return std::make_unique<TestChildProcess>(TestOtherUser::launcher(),
+            TestOtherUser::launcherArgumentsAs(uid, QStringLiteral(TAV_TASKWARDEN_CLIENT), arguments), environment);
+    };
+    std::vector<std::unique_ptr<TestChildProcess>> senders;
+    senders.push_back(client(1,
+        {QStringLiteral("--stream"), QStringLiteral("300"), QStringLiteral("8"), QStringLiteral("create"), argsA,
+            m_probe->signedProbe()}));
+    senders.push_back(client(2,
+        {QStringLiteral("--stream"), QStringLiteral("200"), QStringLiteral("4"), QStringLiteral("create"),
+            joinCommandLineArguments({waited}), lister}));
+    senders.push_back(client(2,
+        {QStringLiteral("--many"), QStringLiteral("4"), lister, joinCommandLineArguments({detached}),
+            QStringLiteral("0")}));
+    senders.push_back(client(0,
+        {QStringLiteral("--stream"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("update"),
+            joinCommandLineArguments({updates, QStringLiteral("/DIR"), m_target}), lister}));
+    for (auto& sender : senders) {
+        QVERIFY2(sender->waitForLine(QStringLiteral("errors"), 240000).startsWith(QLatin1String("errors -:")),
+            qPrintable(own->errorOutput()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(TaskProbeFixture::report(detached).filter(QStringLiteral("done ")).size(), 4, 60000);
+
+    // Of the test's files, each program holds the report it writes (the shell's own), and an
+    // update the service's folder it was handed: nothing the service opened for anyone else.
+    const QString files = QFileInfo(m_probe->dir()).canonicalFilePath() + QLatin1Char('/');
+    const QString target = QFileInfo(m_target).canonicalFilePath();
+    const QList<QPair<QString, int>> kinds {{waited, 200}, {detached, 4}, {updates, 60}};
+    for (const auto& kind : kinds) {
+        const QStringList lines = TaskProbeFixture::report(kind.first);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^done "))).size(), kind.second);
+        QMap<QString, int> folders;
+        for (const QString& line : lines.filter(QRegularExpression(QStringLiteral("^fd ")))) {
+            const QString pid = line.section(QLatin1Char(' '), 1, 1);
+            const QString file = line.section(QLatin1Char(' '), 2);
+            if (file == target) {
+                ++folders[pid];
+                continue;
+            }
+            QVERIFY2(!file.startsWith(files) || file == QFileInfo(kind.first).canonicalFilePath(), qPrintable(line));
+        }
+        QCOMPARE(folders.size(), kind.first == updates ? kind.second : 0);
+        for (const int count : qAsConst(folders)) {
+            QCOMPARE(count, 1);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEngineInstallerTask)

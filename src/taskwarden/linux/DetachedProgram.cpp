@@ -17,6 +17,7 @@
 
 #include "platform/linux/EncodedEnvironment.h"
 #include "platform/sysio/linux/SystemCalls.h"
+#include "taskwarden/linux/ProgramDescriptors.h"
 
 namespace
 {
@@ -109,12 +110,9 @@ std::unique_ptr<DetachedProgram> DetachedProgram::launchFile(const QString& path
     const EncodedEnvironment programEnvironment(environment);
     const char* file = encoded.first().constData();
     return launch([file, &argv, &programEnvironment, &inherited] {
-        for (const int fd : inherited) {
-            if (::fcntl(fd, F_SETFD, 0) != 0) {
-                return;
-            }
+        if (ProgramDescriptors::keepOnly(inherited)) {
+            ::execve(file, argv.data(), programEnvironment.data());
         }
-        ::execve(file, argv.data(), programEnvironment.data());
     });
 }
 

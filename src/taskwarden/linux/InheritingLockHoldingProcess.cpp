@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/linux/InheritingLockHoldingProcess.h"
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "taskwarden/linux/ProgramDescriptors.h"
 
 InheritingLockHoldingProcess::InheritingLockHoldingProcess(
     AbstractProgramFolderLock* lock, const std::vector<int>& descriptors, QObject* parent)
@@ -17,9 +18,7 @@ void InheritingLockHoldingProcess::setupChildProcess()
     // Returns in the program, the keeper staying behind.
     LockHoldingProcess::setupChildProcess();
     // A program that cannot get the folder it was decided on does not start on its name instead.
-    for (const int fd : m_descriptors) {
-        if (::fcntl(fd, F_SETFD, 0) != 0) {
-            ::_exit(127);
-        }
+    if (!ProgramDescriptors::keepOnly(m_descriptors)) {
+        ::_exit(127);
     }
 }

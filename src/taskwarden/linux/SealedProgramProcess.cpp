@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include "taskwarden/linux/SealedProgramProcess.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QFile>
 
 #include "platform/AbstractProgramFolderLock.h"
 #include "taskwarden/linux/DetachedProgram.h"
+#include "taskwarden/linux/ProgramDescriptors.h"
 #include "taskwarden/linux/SealedProgramCopy.h"
 
 SealedProgramProcess::SealedProgramProcess(
@@ -18,6 +18,7 @@ SealedProgramProcess::SealedProgramProcess(
     , m_name(name)
     , m_executablePath(program.executablePath())
     , m_arguments(arguments)
+    , m_kept {m_descriptor}
 {
     // Built before any fork: a child of a threaded process may not allocate.
     m_encoded << QFile::encodeName(name);
@@ -37,7 +38,8 @@ void SealedProgramProcess::setProgramFolderLock(AbstractProgramFolderLock* lock)
 
 void SealedProgramProcess::setInheritedDescriptors(const std::vector<int>& descriptors)
 {
-    m_inherited = descriptors;
+    m_kept.assign(1, m_descriptor);
+    m_kept.insert(m_kept.end(), descriptors.begin(), descriptors.end());
 }
 
 void SealedProgramProcess::launch()
@@ -56,7 +58,9 @@ std::unique_ptr<DetachedProgram> SealedProgramProcess::launchDetached()
     prepareEnvironment();
     return DetachedProgram::launch([this] {
         useEnvironment();
-        execProgram();
+        if (ProgramDescriptors::keepOnly(m_kept)) {
+            execProgram();
+        }
     });
 }
 
@@ -68,19 +72,15 @@ void SealedProgramProcess::setupChildProcess()
     if (m_folderLock) {
         m_folderLock->keepForProgram();
     }
+    // Not even the path the process object falls back on may start it with more than it was handed.
+    if (!ProgramDescriptors::keepOnly(m_kept)) {
+        ::_exit(127);
+    }
     execProgram();
 }
 
 void SealedProgramProcess::execProgram() const
 {
-    if (::fcntl(m_descriptor, F_SETFD, 0) != 0) {
-        return;
-    }
-    for (const int fd : m_inherited) {
-        if (::fcntl(fd, F_SETFD, 0) != 0) {
-            return;
-        }
-    }
     ::fexecve(m_descriptor, m_argv.data(), environ);
 }
 

@@ -49,7 +49,7 @@ protected:
     void setupChildProcess() override;
 
 private:
-    /** In a forked child: replaces it with the program, or returns with errno set. */
+    /** In a forked child, once it keeps only m_kept: replaces it with the program, or returns with errno set. */
     void execProgram() const;
     /** Encodes the environment set on this object for the child; none set stands for the service's own. */
     void prepareEnvironment();
@@ -58,10 +58,11 @@ private:
 
     AbstractProgramFolderLock* m_folderLock = nullptr;
     int m_descriptor;
-    std::vector<int> m_inherited;
     QString m_name;
     QString m_executablePath;
     QStringList m_arguments;
+    /** What the program keeps open: the copy, and the descriptors handed to it. */
+    std::vector<int> m_kept;
     QByteArrayList m_encoded;
     std::vector<char*> m_argv;
     EncodedEnvironment m_environment;
