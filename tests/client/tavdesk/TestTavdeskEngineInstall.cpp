@@ -1,11 +1,13 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSettings>
@@ -178,8 +180,28 @@ QList<qint64> TestTavdeskEngineInstall::installersRunning() const
     for (const QString& entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid) {
+            continue;
+        }
         const QList<QByteArray> arguments = contents(QStringLiteral("/proc/%1/cmdline").arg(entry)).split('\0');
-        if (isPid && arguments.contains("/SUPPRESSMSGBOXES") && arguments.contains(programFolder().toUtf8())) {
+        if (!arguments.contains("/SUPPRESSMSGBOXES")) {
+            continue;
+        }
+        // The task service hands an installer the folder it opened, named by the descriptor the
+        // installer inherited: that descriptor leads to the folder.
+        const QByteArray handedPrefix = "/proc/self/fd/";
+        const bool namesProgramFolder
+            = std::any_of(arguments.cbegin(), arguments.cend(), [&](const QByteArray& argument) {
+                  const QByteArray folder = argument.startsWith("/DIR=") ? argument.mid(5) : argument;
+                  if (!folder.startsWith(handedPrefix)) {
+                      return folder == programFolder().toUtf8();
+                  }
+                  const QString link = QStringLiteral("/proc/%1/fd/%2")
+                                           .arg(pid)
+                                           .arg(QString::fromLatin1(folder.mid(handedPrefix.size())));
+                  return QFileInfo(link).symLinkTarget() == QFileInfo(programFolder()).canonicalFilePath();
+              });
+        if (namesProgramFolder) {
             pids << pid;
         }
     }
