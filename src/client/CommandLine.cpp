@@ -154,8 +154,15 @@ QString CommandLine::displayProblem(int argc, char** argv)
 {
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     QByteArray display;
+    QByteArray pluginPath = qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
     for (int i = 1; i < argc; ++i) {
         const char* name = qtOptionName(argv[i]);
+        if (std::strcmp(name, "-platformpluginpath") == 0) {
+            if (i + 1 < argc) {
+                pluginPath = argv[++i];
+            }
+            continue;
+        }
         const bool isPlatform = std::strcmp(name, "-platform") == 0;
         if (!isPlatform && std::strcmp(name, "-display") != 0) {
             continue;
@@ -166,5 +173,5 @@ QString CommandLine::displayProblem(int argc, char** argv)
         }
         (isPlatform ? platforms : display) = argv[++i];
     }
-    return StartEnvironment::displayProblem(platforms, display);
+    return StartEnvironment::displayProblem(platforms, display, pluginPath);
 }

@@ -32,10 +32,13 @@ public:
      */
     static QString uncarriedPath();
     /**
-     * Why Qt could not show windows with platforms (what -platform or QT_QPA_PLATFORM name, empty
-     * for Qt's default) on displayOption (-display, empty when not given), as one line; empty
-     * when it can, or when only the platform's own start can tell. Connects to the display once
-     * to find out, and needs no application object.
+     * Why Qt could not show windows with platforms (what -platform or QT_QPA_PLATFORM name, a
+     * list separated by ";", empty for Qt's default) on displayOption (-display, empty when not
+     * given), as one line; empty when it can, or when only a platform's own start can tell.
+     * Connects to the X11 display once, looks for the other platforms named among Qt's plugins
+     * (and in pluginPath, what -platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH name), and
+     * needs no application object.
      */
-    static QString displayProblem(const QByteArray& platforms, const QByteArray& displayOption);
+    static QString displayProblem(
+        const QByteArray& platforms, const QByteArray& displayOption, const QByteArray& pluginPath = {});
 };

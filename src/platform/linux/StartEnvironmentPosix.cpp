@@ -2,12 +2,21 @@
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QSet>
+#include <QStringList>
 
 #include "platform/StartEnvironment.h"
 #include "platform/linux/XcbConnection.h"
@@ -28,23 +37,43 @@ QByteArray programFileBytes()
 
 /** Qt's X11 platform, the one it takes when none is named. */
 constexpr char kX11Platform[] = "xcb";
+/** What a platform plugin of Qt says it is, in the description every Qt plugin carries. */
+constexpr char kPlatformInterface[] = "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
 
 /**
- * Whether Qt would try only its X11 platform: platforms is a list of names separated by ";",
- * tried in order, each with its options after ":".
+ * The names of the platforms Qt would find, lower-case as Qt compares them: the plugins in
+ * pluginPath (-platformpluginpath or QT_QPA_PLATFORM_PLUGIN_PATH) and in the "platforms" folder of
+ * each of Qt's plugin folders and of the program's own. Reads each plugin's description without
+ * loading it.
  */
-bool isX11Only(const QByteArray& platforms)
+QSet<QString> installedPlatforms(const QByteArray& pluginPath)
 {
-    if (platforms.isEmpty()) {
-        return true;
+    QStringList folders;
+    if (!pluginPath.isEmpty()) {
+        folders << QFile::decodeName(pluginPath);
     }
-    for (const QByteArray& entry : platforms.split(';')) {
-        const int options = entry.indexOf(':');
-        if ((options < 0 ? entry : entry.left(options)) != kX11Platform) {
-            return false;
+    QStringList pluginFolders {QLibraryInfo::location(QLibraryInfo::PluginsPath)};
+    pluginFolders += qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    pluginFolders << QFileInfo(QFile::decodeName(programFileBytes())).path();
+    for (const QString& folder : pluginFolders) {
+        folders << folder + QStringLiteral("/platforms");
+    }
+    QSet<QString> names;
+    for (const QString& folder : folders) {
+        // Plain files only, as Qt takes them: a FIFO or a socket there is never opened.
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            const QJsonObject description = QPluginLoader(file.absoluteFilePath()).metaData();
+            if (description.value(QLatin1String("IID")).toString() != QLatin1String(kPlatformInterface)) {
+                continue;
+            }
+            const QJsonArray keys
+                = description.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue& key : keys) {
+                names.insert(key.toString().toLower());
+            }
         }
     }
-    return true;
+    return names;
 }
 
 /** Whether a file name in Qt names the very same bytes again. */
@@ -78,6 +107,21 @@ QString printable(const QByteArray& path)
         }
     }
     return out;
+}
+
+/** Why Qt's X11 platform would find no display (-display over DISPLAY); empty when it would. */
+QString x11Problem(const QByteArray& displayOption)
+{
+    const bool fromOption = !displayOption.isEmpty();
+    const QByteArray display = fromOption ? displayOption : qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        return QStringLiteral("DISPLAY is not set");
+    }
+    if (XcbConnection::open(display)) {
+        return {};
+    }
+    return QStringLiteral("%1 \"%2\" cannot be reached")
+        .arg(fromOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"), printable(display));
 }
 } // namespace
 
@@ -123,23 +167,44 @@ QString StartEnvironment::uncarriedPath()
     return {};
 }
 
-QString StartEnvironment::displayProblem(const QByteArray& platforms, const QByteArray& displayOption)
+QString StartEnvironment::displayProblem(
+    const QByteArray& platforms, const QByteArray& displayOption, const QByteArray& pluginPath)
 {
-    // Another platform, or a list that falls back to one, tells its own failures.
-    if (!isX11Only(platforms)) {
-        return {};
+    // Qt tries the platforms in order, each with its options after ":", and takes the first that
+    // starts; it aborts, with advice to reinstall, when none does.
+    const QStringList entries = platforms.isEmpty() ? QStringList {QLatin1String(kX11Platform)}
+                                                    : QString::fromLocal8Bit(platforms).split(QLatin1Char(';'));
+    QStringList causes;
+    std::optional<QSet<QString>> installed;
+    bool x11Tried = false;
+    for (const QString& entry : entries) {
+        const QString given = entry.section(QLatin1Char(':'), 0, 0);
+        const QString name = given.toLower();
+        if (name == QLatin1String(kX11Platform)) {
+            if (x11Tried) {
+                continue;
+            }
+            x11Tried = true;
+            const QString problem = x11Problem(displayOption);
+            if (problem.isEmpty()) {
+                return {};
+            }
+            causes << problem;
+            continue;
+        }
+        if (!installed) {
+            installed = installedPlatforms(pluginPath);
+        }
+        // Another platform tells its own failures.
+        if (installed->contains(name)) {
+            return {};
+        }
+        if (!name.isEmpty()) {
+            causes << QStringLiteral("Qt has no platform \"%1\"").arg(printable(given.toLocal8Bit()));
+        }
     }
-    const bool fromOption = !displayOption.isEmpty();
-    const QByteArray display = fromOption ? displayOption : qgetenv("DISPLAY");
-    const QString cause = QStringLiteral("there is no display to show its window on (%1)");
-    if (display.isEmpty()) {
-        return cause.arg(QStringLiteral("DISPLAY is not set"));
+    if (causes.isEmpty()) {
+        causes << QStringLiteral("no platform is named");
     }
-    // Qt's X11 platform would abort the program with advice to reinstall it.
-    if (!XcbConnection::open(display)) {
-        return cause.arg(
-            QStringLiteral("%1 \"%2\" cannot be reached")
-                .arg(fromOption ? QStringLiteral("-display") : QStringLiteral("DISPLAY"), printable(display)));
-    }
-    return {};
+    return QStringLiteral("there is no display to show its window on (%1)").arg(causes.join(QLatin1String("; ")));
 }

@@ -24,6 +24,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 
 #include "platform/sysio/linux/SystemCalls.h"
 
@@ -306,6 +308,11 @@ private:
             // The loop gives this thread the event dispatcher that notifiers and timers need.
             QEventLoop loop;
             QObject watches;
+            // A launcher may go after the application object (a static object's, one that
+            // outlives it): Qt then drops the events of threads that need that object, the
+            // wake-up and the launches' ends among them, and the end would wait for this thread
+            // for ever.
+            QObjectPrivate::get(&watches)->threadData.loadRelaxed()->requiresCoreApplication = false;
             QSocketNotifier woken(m_wake[0], QSocketNotifier::Read);
             QObject::connect(
                 &woken, &QSocketNotifier::activated, &watches, [this, &watches, &loop]() { takeWork(watches, loop); });

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -328,6 +329,34 @@ void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo_data()
     QTest::addRow("not a display name") << QStringList() << QStringList {"DISPLAY=nonsense"}
                                         << QStringLiteral("there is no display to show its window on (DISPLAY "
                                                           "\"nonsense\" cannot be reached)");
+    // Qt takes platform names in any case, and tries each of a list in turn; one it has no plugin
+    // for is passed over, and without any it would abort.
+    QTest::addRow("X11 named in capitals") << QStringList() << QStringList {"QT_QPA_PLATFORM=XCB"} << unset;
+    QTest::addRow("X11 named in capitals by option, stale DISPLAY")
+        << QStringList {"-platform", "Xcb"} << QStringList {"DISPLAY=" + gone} << goneFromVariable;
+    QTest::addRow("X11 in a list with an empty name") << QStringList() << QStringList {"QT_QPA_PLATFORM=xcb;"} << unset;
+    QTest::addRow("only empty names") << QStringList() << QStringList {"QT_QPA_PLATFORM=;"}
+                                      << QStringLiteral(
+                                             "there is no display to show its window on (no platform is named)");
+    const QString noSuch = QStringLiteral("there is no display to show its window on (Qt has no platform \"nosuch\")");
+    QTest::addRow("a platform Qt does not have") << QStringList {"-platform", "nosuch"} << QStringList() << noSuch;
+    QTest::addRow("a platform Qt does not have, by long option")
+        << QStringList {"--platform", "nosuch:size=1"} << QStringList() << noSuch;
+    QTest::addRow("a platform Qt does not have, beside a live display")
+        << QStringList() << QStringList {"QT_QPA_PLATFORM=NoSuch", "DISPLAY=" + m_server->display()}
+        << QStringLiteral("there is no display to show its window on (Qt has no platform \"NoSuch\")");
+    QTest::addRow("Wayland without its platform")
+        << QStringList() << QStringList {"QT_QPA_PLATFORM=wayland"}
+        << QStringLiteral("there is no display to show its window on (Qt has no platform \"wayland\")");
+    QTest::addRow("Wayland, then X11 without a display")
+        << QStringList() << QStringList {"QT_QPA_PLATFORM=wayland;xcb"}
+        << QStringLiteral(
+               "there is no display to show its window on (Qt has no platform \"wayland\"; DISPLAY is not set)");
+    QTest::addRow("Wayland, then X11 on a display that is gone")
+        << QStringList {"-platform", "wayland;xcb"} << QStringList {"DISPLAY=" + gone}
+        << QStringLiteral("there is no display to show its window on (Qt has no platform \"wayland\"; DISPLAY "
+                          "\"%1\" cannot be reached)")
+               .arg(gone);
     // Qt's options that need a value, given without one: Qt would silently take the defaults.
     QTest::addRow("platform without a value")
         << QStringList {"-platform"} << QStringList() << QStringLiteral("-platform is given without a value");
@@ -346,6 +375,11 @@ void TestTavdeskSingleInstance::testStartWithoutDisplaySaysSo()
     QFETCH(QStringList, variables);
     QFETCH(QString, problem);
 
+    if (problem.contains(QLatin1String("\"wayland\""))
+        && QFileInfo::exists(
+            QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so"))) {
+        QSKIP("Qt's Wayland platform is installed: it tells its own failures");
+    }
     QProcessEnvironment env = environmentWithoutDisplay();
     for (const QString& variable : variables) {
         env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));

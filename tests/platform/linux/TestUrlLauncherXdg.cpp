@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -62,6 +63,7 @@ private slots:
     void testDestroyedOnItsOwnThread_data();
     void testDestroyedOnItsOwnThread();
     void testNoThreadStartsNothing();
+    void testOutlivesTheApplication();
 
 private:
     FakeDesktopLauncher m_desktop;
@@ -269,6 +271,27 @@ void TestUrlLauncherXdg::testNoThreadStartsNothing()
     QVERIFY(launcher->open(
         QUrl(QStringLiteral("https://www.tavora.example/")), outcomes->recorder(outcomes, QThread::currentThread())));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes->list(), QList<bool> {true}, 20000);
+}
+
+void TestUrlLauncherXdg::testOutlivesTheApplication()
+{
+    QVERIFY(m_desktop.setBehaviour(FakeDesktopLauncher::OpensAndStays));
+    const int before = m_desktop.pids().size();
+    QProcess program;
+    program.start(QStringLiteral(TAV_LAUNCHER_AFTER_APPLICATION), QStringList());
+    QVERIFY(program.waitForStarted(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop.pids().size(), before + 1, 20000);
+    const qint64 pid = m_desktop.pids().last();
+    // Its end waits for nothing, though the launcher it left running still does.
+    const bool ended = program.state() == QProcess::NotRunning || program.waitForFinished(60000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    m_desktop.letGo(pid);
+    QVERIFY2(ended, "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
 }
 
 QTEST_GUILESS_MAIN(TestUrlLauncherXdg)
