@@ -25,6 +25,12 @@ public:
      */
     static void dropRelativeFolders();
     /**
+     * Gives SIGCHLD its default handling back when the program was started with it ignored (a
+     * parent's SIG_IGN survives exec): the kernel would then throw every child's exit status
+     * away, and each link opened or program run would look as if it had failed.
+     */
+    static void keepChildStatuses();
+    /**
      * The first of the program's own file and the user's folders (HOME, XDG_CONFIG_HOME,
      * XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR) whose bytes Qt's file names cannot
      * carry in the locale's character set, told as "NAME path" with each byte that does not fit

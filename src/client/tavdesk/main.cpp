@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     // Started without HOME (env -i, some service managers): the user's home, not "/".
     StartEnvironment::ensureHome();
     StartEnvironment::dropRelativeFolders();
+    StartEnvironment::keepChildStatuses();
     CcAppServices services;
     // Registering start at log-on shows nothing: install scripts and terminals without a display
     // must be able to do it.

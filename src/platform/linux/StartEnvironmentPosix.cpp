@@ -1,6 +1,7 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <pwd.h>
@@ -149,6 +150,16 @@ void StartEnvironment::dropRelativeFolders()
         if (value != nullptr && value[0] != '/') {
             ::unsetenv(name);
         }
+    }
+}
+
+void StartEnvironment::keepChildStatuses()
+{
+    struct sigaction current
+    {
+    };
+    if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        ::signal(SIGCHLD, SIG_DFL);
     }
 }
 
