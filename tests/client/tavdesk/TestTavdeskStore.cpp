@@ -123,6 +123,7 @@ private slots:
     void testRepairKeepsTheLayout_data();
     void testRepairKeepsTheLayout();
     void testEndRequestEndsTheWaitForALock();
+    void testLinkToAStoreNotThereYet();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -1502,6 +1503,34 @@ void TestTavdeskStore::testEndRequestEndsTheWaitForALock()
     QVERIFY2(errors.contains(QStringLiteral("the wait for another program's lock was ended")), qPrintable(errors));
     QCOMPARE(holder->process().state(), QProcess::Running);
     holder->terminate();
+}
+
+void TestTavdeskStore::testLinkToAStoreNotThereYet()
+{
+    // A fresh profile laid out by a dotfile manager: db.sqlite already leads elsewhere, to a file
+    // that is not there yet.
+    QVERIFY(QDir().mkpath(dataDir()));
+    const QString elsewhere = m_tavdesk->profile().root() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString target = elsewhere + QStringLiteral("/settings.sqlite");
+    QVERIFY(QFile::link(target, databasePath()));
+
+    const Visit first = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(first.saved, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("Failed to restrict access")), qPrintable(errors));
+    // The store is made where the link leads, as private as any store, and the link stays.
+    QVERIFY(QFileInfo(databasePath()).isSymLink());
+    QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+    QVERIFY(TestFiles::isOwnerOnly(target));
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, first.stored);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".check-failed")}) {
+        QVERIFY2(!QFileInfo::exists(target + suffix), qPrintable(suffix));
+        QVERIFY2(!QFileInfo(databasePath() + suffix).exists() && !QFileInfo(databasePath() + suffix).isSymLink(),
+            qPrintable(suffix));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)
