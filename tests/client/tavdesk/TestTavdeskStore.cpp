@@ -421,20 +421,23 @@ QStringList TestTavdeskStore::storeValues(int count, int padding)
 void TestTavdeskStore::testForeignStoreIsKeptAside_data()
 {
     QTest::addColumn<bool>("foreignLog");
+    QTest::addColumn<int>("logPageSize");
 
-    QTest::addRow("a log of another database beside the file") << true;
-    QTest::addRow("another program's database in the file's place") << false;
+    QTest::addRow("a log of another database beside the file") << true << 0;
+    QTest::addRow("a log of another database with smaller pages beside the file") << true << 1024;
+    QTest::addRow("another program's database in the file's place") << false << 0;
 }
 
 void TestTavdeskStore::testForeignStoreIsKeptAside()
 {
     QFETCH(bool, foreignLog);
+    QFETCH(int, logPageSize);
 
     const QStringList values = storeValues(20);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
     const QString other = m_tavdesk->profile().root() + QStringLiteral("/other");
-    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other);
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other, logPageSize);
     QVERIFY(!log.isEmpty());
     if (foreignLog) {
         QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));

@@ -143,6 +143,7 @@ private slots:
     void testForeignThreadReleasesConnectionName();
     void testDamagedFileIsMovedAsideAndMadeAnew_data();
     void testDamagedFileIsMovedAsideAndMadeAnew();
+    void testForeignLogIsKeptAsideAndTheFileRowsCarried_data();
     void testForeignLogIsKeptAsideAndTheFileRowsCarried();
     void testFileWithoutOwnTablesIsKeptAside();
     void testStoreWithoutTablesIsUsed();
@@ -510,13 +511,25 @@ void TestMultiThreadedSqlDatabaseManager::testCloseAllWritesTheLogBack()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
+void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRowsCarried_data()
+{
+    QTest::addColumn<int>("logPageSize");
+    QTest::addRow("pages of the file's size") << 0;
+    // SQLite reads the store through the log, with its pages, until the repair commits.
+    QTest::addRow("smaller pages than the file's") << 1024;
+    QTest::addRow("larger pages than the file's") << 65536;
+}
+
 void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRowsCarried()
 {
+    QFETCH(int, logPageSize);
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
     QVERIFY(fillStore(path));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    const QString pageSize = TestSqlStores::sqlite(path, QStringLiteral("PRAGMA page_size"));
     const QByteArray file = TestFiles::read(path);
-    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
+    const QByteArray log
+        = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")), logPageSize);
     QVERIFY(!log.isEmpty());
     QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
 
@@ -543,6 +556,7 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRow
         QStringLiteral("after"));
     QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
         QStringLiteral("0"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA page_size")), pageSize);
 }
 
 void TestMultiThreadedSqlDatabaseManager::testFileWithoutOwnTablesIsKeptAside()
