@@ -53,6 +53,7 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
 void MultiThreadedSqlDatabaseManager::setEndRequested(std::function<bool()> endRequested)
 {
     std::lock_guard<std::mutex> locker(m_mutex);
+    m_busyWait->setStop(endRequested);
     m_endRequested = std::move(endRequested);
 }
 

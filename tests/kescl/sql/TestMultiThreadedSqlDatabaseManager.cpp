@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -164,6 +165,7 @@ private slots:
     void testFifoInTheFilesPlaceIsNotOpened();
     void testKeptCopiesAreFewPrivateAndSparse();
     void testWriteLockOfAnotherConnectionIsWaitedForOnce();
+    void testEndRequestEndsTheWaitForAWriteLock();
 
 private:
     QStringList damagedCopies() const;
@@ -984,6 +986,36 @@ void TestMultiThreadedSqlDatabaseManager::testWriteLockOfAnotherConnectionIsWait
         manager->closeAll();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testEndRequestEndsTheWaitForAWriteLock()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    {
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        WarningLog log;
+        std::atomic<bool> ended {false};
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setEndRequested([&ended]() { return ended.load(); });
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("value"));
+        // The program is to end while a write waits for the other connection's lock: the wait
+        // ends there, not once the busy time is over.
+        ended = true;
+        QVERIFY(!table.setValue(QStringLiteral("refused"), QStringLiteral("value")));
+        QVERIFY2(log.lines().filter(QStringLiteral("write lock")).isEmpty(),
+            qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        manager->closeAll();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'kept'")),
+        QStringLiteral("value"));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)
