@@ -528,6 +528,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
     // A store of more pages than go into the file at a time.
     QTest::addRow("a damaged page beside the program's own log, while the new content goes into the file")
         << QStringLiteral("restoring") << true;
+    QTest::addRow("another database's log, while the new content goes into the file")
+        << QStringLiteral("restoring") << false;
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()
@@ -540,7 +542,7 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
 
     constexpr int count = 120;
     constexpr int inLog = 20;
-    const QStringList values = storeValues(count, ownLog ? 200 : 0);
+    const QStringList values = storeValues(count, 200);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QStringList logValues;
     int lost = 0;
