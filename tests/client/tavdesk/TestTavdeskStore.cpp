@@ -594,6 +594,12 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
     QCOMPARE(valuesInFileAlone(values), count - lost);
     QCOMPARE(valuesInFileAlone(logValues), int(logValues.size()));
     QVERIFY(!damagedCopies().isEmpty());
+    if (step == QLatin1String("replaced")) {
+        // The committed content is found through the log it went into: not repaired once more.
+        QCOMPARE(damagedCopies().size(), 1);
+        QVERIFY2(!m_tavdesk->errorOutput().contains(QStringLiteral("was replaced by a new one")),
+            qPrintable(m_tavdesk->errorOutput()));
+    }
     for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         QVERIFY2(!entry.contains(QLatin1String("unfinished")) && !entry.contains(QLatin1String("replacement")),
             qPrintable(entry));
@@ -1068,9 +1074,14 @@ void TestTavdeskStore::testWriteLockCostsOneWait()
 void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addRow("once the new store is made") << QStringLiteral("made");
-    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring");
-    QTest::addRow("once the new content is committed") << QStringLiteral("replaced");
+    // A store that another program turned to a rollback journal: the new content goes in through one.
+    QTest::addColumn<bool>("rollbackJournal");
+    QTest::addRow("once the new store is made") << QStringLiteral("made") << false;
+    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring") << false;
+    QTest::addRow("once the new content is committed") << QStringLiteral("replaced") << false;
+    QTest::addRow("a rollback journal, while the new content goes into the file")
+        << QStringLiteral("restoring") << true;
+    QTest::addRow("a rollback journal, once the new content is committed") << QStringLiteral("replaced") << true;
 }
 
 void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
@@ -1079,9 +1090,14 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
     QSKIP("This build has no fault points");
 #endif
     QFETCH(QString, step);
+    QFETCH(bool, rollbackJournal);
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    if (rollbackJournal) {
+        QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA journal_mode=DELETE")),
+            QStringLiteral("delete"));
+    }
     QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
 
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
@@ -1098,8 +1114,13 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
 
     const Visit visit = runVisit();
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(visit.previous, first.stored);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
         QStringLiteral("after the kill"));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    for (const char* suffix : {"-journal", "-wal", ".check-failed"}) {
+        QVERIFY2(!QFileInfo::exists(databasePath() + QLatin1String(suffix)), suffix);
+    }
 }
 
 void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
