@@ -123,6 +123,7 @@ private slots:
     void testRepairKeepsTheLayout_data();
     void testRepairKeepsTheLayout();
     void testEndRequestEndsTheWaitForALock();
+    void testLinkToAStoreNotThereYet_data();
     void testLinkToAStoreNotThereYet();
 
 private:
@@ -1531,13 +1532,23 @@ void TestTavdeskStore::testEndRequestEndsTheWaitForALock()
     holder->terminate();
 }
 
+void TestTavdeskStore::testLinkToAStoreNotThereYet_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::addRow("its folder there") << true;
+    QTest::addRow("its folder not there yet") << false;
+}
+
 void TestTavdeskStore::testLinkToAStoreNotThereYet()
 {
+    QFETCH(bool, folderThere);
     // A fresh profile laid out by a dotfile manager: db.sqlite already leads elsewhere, to a file
     // that is not there yet.
     QVERIFY(QDir().mkpath(dataDir()));
     const QString elsewhere = m_tavdesk->profile().root() + QStringLiteral("/elsewhere");
-    QVERIFY(QDir().mkpath(elsewhere));
+    if (folderThere) {
+        QVERIFY(QDir().mkpath(elsewhere));
+    }
     const QString target = elsewhere + QStringLiteral("/settings.sqlite");
     QVERIFY(QFile::link(target, databasePath()));
 
