@@ -94,6 +94,7 @@ private slots:
     void testDiskFullDuringTheRunIsToldOnce();
     void testSecondWriterDuringStartsLosesNothing();
     void testLockedStoreStillAnswersThePage();
+    void testFifoInTheStoresPlace_data();
     void testFifoInTheStoresPlace();
     void testRepeatedDamageKeepsThreeCopies();
     void testForeignLogWithoutRoomIsNotPlayed();
@@ -737,12 +738,24 @@ void TestTavdeskStore::testLockedStoreStillAnswersThePage()
     QCOMPARE(next.previous, first.stored);
 }
 
+void TestTavdeskStore::testFifoInTheStoresPlace_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addRow("a FIFO") << false;
+    QTest::addRow("a link to a FIFO elsewhere") << true;
+}
+
 void TestTavdeskStore::testFifoInTheStoresPlace()
 {
+    QFETCH(bool, linked);
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(QFile::remove(databasePath()));
-    QVERIFY(TestFiles::makeFifo(databasePath()));
+    const QString fifo = linked ? m_tavdesk->profile().root() + QStringLiteral("/fifo") : databasePath();
+    QVERIFY(TestFiles::makeFifo(fifo));
+    if (linked) {
+        QVERIFY(QFile::link(fifo, databasePath()));
+    }
 
     // The window and the page come, storing is refused, and SIGTERM ends the program in order.
     QFile::remove(m_tavdesk->callLogFile());
@@ -756,7 +769,8 @@ void TestTavdeskStore::testFifoInTheStoresPlace()
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(errors.contains(QStringLiteral("no plain file")), qPrintable(errors));
-    QVERIFY(TestFiles::isSpecialFile(databasePath()));
+    QVERIFY(TestFiles::isSpecialFile(fifo));
+    QCOMPARE(QFileInfo(databasePath()).isSymLink(), linked);
     QVERIFY(damagedCopies().isEmpty());
 }
 
