@@ -515,6 +515,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("ownLog");
+    // The file's header overwritten too: SQLite reads the store's first page from the log.
+    QTest::addColumn<bool>("header");
 
     const QVector<QPair<const char*, QString>> steps = {
         {"while the files are copied", QStringLiteral("copying")},
@@ -524,14 +526,20 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
         {"once the new content is committed", QStringLiteral("replaced")},
     };
     for (const auto& step : steps) {
-        QTest::addRow("another database's log, %s", step.first) << step.second << false;
-        QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true;
+        QTest::addRow("another database's log, %s", step.first) << step.second << false << false;
+        QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true << false;
     }
     // A store of more pages than go into the file at a time.
     QTest::addRow("a damaged page beside the program's own log, while the new content goes into the file")
-        << QStringLiteral("restoring") << true;
+        << QStringLiteral("restoring") << true << false;
     QTest::addRow("another database's log, while the new content goes into the file")
-        << QStringLiteral("restoring") << false;
+        << QStringLiteral("restoring") << false << false;
+    QTest::addRow("a damaged page and header beside the program's own log, once the new store is made")
+        << QStringLiteral("made") << true << true;
+    QTest::addRow("a damaged page and header beside the program's own log, while the new content goes into the file")
+        << QStringLiteral("restoring") << true << true;
+    QTest::addRow("a damaged page and header beside the program's own log, once the new content is committed")
+        << QStringLiteral("replaced") << true << true;
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()
@@ -541,6 +549,7 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
 #endif
     QFETCH(QString, step);
     QFETCH(bool, ownLog);
+    QFETCH(bool, header);
 
     constexpr int count = 120;
     constexpr int inLog = 20;
@@ -559,6 +568,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
         QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
         lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
         QVERIFY(lost > 0);
+        QFile file(databasePath());
+        QVERIFY(!header || (file.open(QIODevice::ReadWrite) && file.write(QByteArray(100, '\xa5')) == 100));
     } else {
         QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
             TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
