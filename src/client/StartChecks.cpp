@@ -12,6 +12,7 @@
 
 #include "client/CcAppCore.h"
 #include "client/settings/CcAppFolders.h"
+#include "kescl/sql/SqlStoreFiles.h"
 #include "platform/PrivateFiles.h"
 #include "platform/StartEnvironment.h"
 
@@ -51,8 +52,9 @@ QString StartChecks::problem()
     // A home that cannot keep them would fail every store and every setting, one message each.
     QString reason = unusableReason(QSettings().fileName());
     if (reason.isEmpty()) {
-        reason = unusableReason(
-            QDir(CcAppFolders().appDataDir()).filePath(QString::fromLatin1(CcAppCore::kDatabaseFileName)));
+        // The store is where a link in its place leads, also to a file that is not there yet.
+        reason = unusableReason(SqlStoreFiles::resolvedPath(
+            QDir(CcAppFolders().appDataDir()).filePath(QString::fromLatin1(CcAppCore::kDatabaseFileName))));
     }
     return reason;
 }

@@ -28,7 +28,7 @@ QString TestSqlStores::sqlite(const QString& path, const QString& sql)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder)
+QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder, int pageSize)
 {
     if (!QDir().mkpath(folder)) {
         return {};
@@ -39,6 +39,9 @@ QByteArray TestSqlStores::logOfAnotherDatabase(const QString& folder)
     writer.start(QStringLiteral("sqlite3"), {other});
     if (!writer.waitForStarted(kToolWaitMs)) {
         return {};
+    }
+    if (pageSize > 0) {
+        writer.write(QByteArray("PRAGMA page_size=") + QByteArray::number(pageSize) + ";\n");
     }
     writer.write("PRAGMA journal_mode=WAL;\n"
                  "CREATE TABLE Photos (Id INTEGER PRIMARY KEY, Caption TEXT);\n"

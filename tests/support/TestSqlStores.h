@@ -38,8 +38,11 @@ public:
     static std::unique_ptr<TestChildProcess> startShell(const QString& path);
     /** What the sqlite3 program prints for sql on the file at path, trimmed. */
     static QString sqlite(const QString& path, const QString& sql);
-    /** The write-ahead log of another database, made in folder, as a copy taken while its writer was open. */
-    static QByteArray logOfAnotherDatabase(const QString& folder);
+    /**
+     * The write-ahead log of another database, made in folder, as a copy taken while its writer was
+     * open; its pages of pageSize bytes, SQLite's default when 0.
+     */
+    static QByteArray logOfAnotherDatabase(const QString& folder, int pageSize = 0);
     /**
      * Overwrites a leaf page of table in the middle of the file, a log beside it left as it is;
      * the rows it held, -1 when it failed.

@@ -53,6 +53,7 @@ void MultiThreadedSqlDatabaseManager::setOwnTables(const QStringList& tables)
 void MultiThreadedSqlDatabaseManager::setEndRequested(std::function<bool()> endRequested)
 {
     std::lock_guard<std::mutex> locker(m_mutex);
+    m_busyWait->setStop(endRequested);
     m_endRequested = std::move(endRequested);
 }
 
@@ -366,6 +367,13 @@ void MultiThreadedSqlDatabaseManager::replaceFile(const QString& reason)
         return;
     }
     DamagedSqlFile::reachStep("made");
+    if (verdict == SqlStoreCheck::Verdict::ForeignLog) {
+        // Another database's log holds none of the store's rows, and the kept copy holds it: the
+        // new content is not to go in through it, whose pages may be of another size. Cut here,
+        // the store is its file alone, as the new content is made from.
+        QFile::remove(m_filePath + QStringLiteral("-wal"));
+        QFile::remove(m_filePath + QStringLiteral("-shm"));
+    }
     if (!file.replaceWith(made, lock)) {
         keepUnwritten(reason,
             QStringLiteral("its files were kept in %1, but the new one cannot take its place (%2); it is "

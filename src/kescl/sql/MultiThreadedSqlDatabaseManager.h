@@ -56,8 +56,8 @@ public:
     void setOwnTables(const QStringList& tables);
 
     /**
-     * Asked while the store waits for another program's lock: once it answers true the wait ends
-     * at once, as the program is to end. Set before the first query.
+     * Asked while the store or a statement waits for another program's lock: once it answers true
+     * the wait ends at once, as the program is to end. Set before the first query.
      */
     void setEndRequested(std::function<bool()> endRequested);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -32,10 +33,16 @@ void SqlStoreBusyWait::attach(const QSqlDatabase& database)
     }
 }
 
+void SqlStoreBusyWait::setStop(std::function<bool()> stop)
+{
+    m_stop = std::move(stop);
+}
+
 int SqlStoreBusyWait::onBusy(void* self, int count)
 {
     auto* const wait = static_cast<SqlStoreBusyWait*>(self);
-    if (wait->m_spent) {
+    // The program is to end: the statement fails now instead of holding up the end.
+    if (wait->m_spent || (wait->m_stop && wait->m_stop())) {
         return 0;
     }
     // Counted in steps, not read off a clock that may jump.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QString>
 
@@ -20,11 +21,14 @@ public:
 
     /** Makes an open connection of the QSQLITE driver wait as above. */
     void attach(const QSqlDatabase& database);
+    /** Ends every wait as soon as stop answers true. Set before the first connection is attached. */
+    void setStop(std::function<bool()> stop);
 
 private:
     static int onBusy(void* self, int count);
 
     const QString m_filePath;
     const int m_busyTimeout;
+    std::function<bool()> m_stop;
     std::atomic<bool> m_spent {false};
 };

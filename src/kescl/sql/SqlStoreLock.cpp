@@ -145,14 +145,20 @@ bool SqlStoreLock::restoreFrom(const QString& sourcePath)
 
 bool SqlStoreLock::restoreInto(sqlite3* source)
 {
-    // A file that SQLite does not take for a database is no database to rewrite, so nothing of
-    // it that any connection could have read: emptied before anything reads it, it takes the new
-    // content as a new database would.
+    // A file whose header SQLite does not take for a database's gets the new content's header
+    // before anything reads it, so that SQLite goes on to rewrite it. Emptied instead, it would
+    // look like a new database, and SQLite would remove a log beside it, which may hold the store's
+    // first page and rows of its own, before the new content is committed. Cut short, the file
+    // is still read through that log as before; without one, its pages were unreadable anyway.
     if (!hasDatabaseHeader()) {
+        constexpr int kHeaderSize = 100;
+        QByteArray header(kHeaderSize, '\0');
+        sqlite3_file* const from = fileOf(source);
         sqlite3_file* const file = fileOf(m_connection);
-        if (!file || file->pMethods->xTruncate(file, 0) != SQLITE_OK
+        if (!from || !file || from->pMethods->xRead(from, header.data(), kHeaderSize, 0) != SQLITE_OK
+            || file->pMethods->xWrite(file, header.constData(), kHeaderSize, 0) != SQLITE_OK
             || file->pMethods->xSync(file, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
-            m_error = QStringLiteral("the damaged file cannot be emptied");
+            m_error = QStringLiteral("the damaged file's header cannot be rewritten");
             return false;
         }
     }

@@ -39,9 +39,9 @@ public:
     /**
      * Puts the content of the database at sourcePath into the locked file, in place, through
      * SQLite, as one transaction of its own: every other connection, open or not yet reading,
-     * finds the new content when it next reads. A file that SQLite does not take for a database
-     * is emptied first. The journals beside the file are left to SQLite, which plays a log of
-     * the old content before the new one goes in after it.
+     * finds the new content when it next reads. A file whose header SQLite does not take for a
+     * database's first gets the header of the new content. The journals beside the file are left to SQLite, which plays
+     * a log of the old content before the new one goes in after it.
      */
     bool restoreFrom(const QString& sourcePath);
     /** Why the lock was not taken, or the file not read or restored. */

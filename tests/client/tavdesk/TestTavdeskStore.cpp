@@ -94,6 +94,7 @@ private slots:
     void testDiskFullDuringTheRunIsToldOnce();
     void testSecondWriterDuringStartsLosesNothing();
     void testLockedStoreStillAnswersThePage();
+    void testFifoInTheStoresPlace_data();
     void testFifoInTheStoresPlace();
     void testRepeatedDamageKeepsThreeCopies();
     void testForeignLogWithoutRoomIsNotPlayed();
@@ -123,6 +124,8 @@ private slots:
     void testRepairKeepsTheLayout_data();
     void testRepairKeepsTheLayout();
     void testEndRequestEndsTheWaitForALock();
+    void testLinkToAStoreNotThereYet_data();
+    void testLinkToAStoreNotThereYet();
 
 private:
     /** What the page's visit met: the stored last visit it read, and whether storing the new one succeeded. */
@@ -420,20 +423,23 @@ QStringList TestTavdeskStore::storeValues(int count, int padding)
 void TestTavdeskStore::testForeignStoreIsKeptAside_data()
 {
     QTest::addColumn<bool>("foreignLog");
+    QTest::addColumn<int>("logPageSize");
 
-    QTest::addRow("a log of another database beside the file") << true;
-    QTest::addRow("another program's database in the file's place") << false;
+    QTest::addRow("a log of another database beside the file") << true << 0;
+    QTest::addRow("a log of another database with smaller pages beside the file") << true << 1024;
+    QTest::addRow("another program's database in the file's place") << false << 0;
 }
 
 void TestTavdeskStore::testForeignStoreIsKeptAside()
 {
     QFETCH(bool, foreignLog);
+    QFETCH(int, logPageSize);
 
     const QStringList values = storeValues(20);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(!QFileInfo::exists(databasePath() + QStringLiteral("-wal")));
     const QString other = m_tavdesk->profile().root() + QStringLiteral("/other");
-    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other);
+    const QByteArray log = TestSqlStores::logOfAnotherDatabase(other, logPageSize);
     QVERIFY(!log.isEmpty());
     if (foreignLog) {
         QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"), log));
@@ -509,6 +515,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<bool>("ownLog");
+    // The file's header overwritten too: SQLite reads the store's first page from the log.
+    QTest::addColumn<bool>("header");
 
     const QVector<QPair<const char*, QString>> steps = {
         {"while the files are copied", QStringLiteral("copying")},
@@ -518,12 +526,20 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore_data()
         {"once the new content is committed", QStringLiteral("replaced")},
     };
     for (const auto& step : steps) {
-        QTest::addRow("another database's log, %s", step.first) << step.second << false;
-        QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true;
+        QTest::addRow("another database's log, %s", step.first) << step.second << false << false;
+        QTest::addRow("a damaged page beside the program's own log, %s", step.first) << step.second << true << false;
     }
     // A store of more pages than go into the file at a time.
     QTest::addRow("a damaged page beside the program's own log, while the new content goes into the file")
-        << QStringLiteral("restoring") << true;
+        << QStringLiteral("restoring") << true << false;
+    QTest::addRow("another database's log, while the new content goes into the file")
+        << QStringLiteral("restoring") << false << false;
+    QTest::addRow("a damaged page and header beside the program's own log, once the new store is made")
+        << QStringLiteral("made") << true << true;
+    QTest::addRow("a damaged page and header beside the program's own log, while the new content goes into the file")
+        << QStringLiteral("restoring") << true << true;
+    QTest::addRow("a damaged page and header beside the program's own log, once the new content is committed")
+        << QStringLiteral("replaced") << true << true;
 }
 
 void TestTavdeskStore::testKillDuringRepairLeavesAStore()
@@ -533,10 +549,11 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
 #endif
     QFETCH(QString, step);
     QFETCH(bool, ownLog);
+    QFETCH(bool, header);
 
     constexpr int count = 120;
     constexpr int inLog = 20;
-    const QStringList values = storeValues(count, ownLog ? 200 : 0);
+    const QStringList values = storeValues(count, 200);
     QVERIFY2(!values.isEmpty(), qPrintable(m_tavdesk->errorOutput()));
     QStringList logValues;
     int lost = 0;
@@ -551,6 +568,8 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
         QVERIFY(QFileInfo(databasePath() + QStringLiteral("-wal")).size() > 0);
         lost = TestSqlStores::overwriteLeafPage(databasePath(), QStringLiteral("Settings"));
         QVERIFY(lost > 0);
+        QFile file(databasePath());
+        QVERIFY(!header || (file.open(QIODevice::ReadWrite) && file.write(QByteArray(100, '\xa5')) == 100));
     } else {
         QVERIFY(TestFiles::write(databasePath() + QStringLiteral("-wal"),
             TestSqlStores::logOfAnotherDatabase(m_tavdesk->profile().root() + QStringLiteral("/other"))));
@@ -588,6 +607,12 @@ void TestTavdeskStore::testKillDuringRepairLeavesAStore()
     QCOMPARE(valuesInFileAlone(values), count - lost);
     QCOMPARE(valuesInFileAlone(logValues), int(logValues.size()));
     QVERIFY(!damagedCopies().isEmpty());
+    if (step == QLatin1String("replaced")) {
+        // The committed content is found through the log it went into: not repaired once more.
+        QCOMPARE(damagedCopies().size(), 1);
+        QVERIFY2(!m_tavdesk->errorOutput().contains(QStringLiteral("was replaced by a new one")),
+            qPrintable(m_tavdesk->errorOutput()));
+    }
     for (const QString& entry : QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         QVERIFY2(!entry.contains(QLatin1String("unfinished")) && !entry.contains(QLatin1String("replacement")),
             qPrintable(entry));
@@ -724,12 +749,24 @@ void TestTavdeskStore::testLockedStoreStillAnswersThePage()
     QCOMPARE(next.previous, first.stored);
 }
 
+void TestTavdeskStore::testFifoInTheStoresPlace_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addRow("a FIFO") << false;
+    QTest::addRow("a link to a FIFO elsewhere") << true;
+}
+
 void TestTavdeskStore::testFifoInTheStoresPlace()
 {
+    QFETCH(bool, linked);
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(QFile::remove(databasePath()));
-    QVERIFY(TestFiles::makeFifo(databasePath()));
+    const QString fifo = linked ? m_tavdesk->profile().root() + QStringLiteral("/fifo") : databasePath();
+    QVERIFY(TestFiles::makeFifo(fifo));
+    if (linked) {
+        QVERIFY(QFile::link(fifo, databasePath()));
+    }
 
     // The window and the page come, storing is refused, and SIGTERM ends the program in order.
     QFile::remove(m_tavdesk->callLogFile());
@@ -743,7 +780,8 @@ void TestTavdeskStore::testFifoInTheStoresPlace()
     QCOMPARE(tavdesk.exitStatus(), QProcess::NormalExit);
     const QString errors = m_tavdesk->errorOutput();
     QVERIFY2(errors.contains(QStringLiteral("no plain file")), qPrintable(errors));
-    QVERIFY(TestFiles::isSpecialFile(databasePath()));
+    QVERIFY(TestFiles::isSpecialFile(fifo));
+    QCOMPARE(QFileInfo(databasePath()).isSymLink(), linked);
     QVERIFY(damagedCopies().isEmpty());
 }
 
@@ -1062,9 +1100,14 @@ void TestTavdeskStore::testWriteLockCostsOneWait()
 void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addRow("once the new store is made") << QStringLiteral("made");
-    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring");
-    QTest::addRow("once the new content is committed") << QStringLiteral("replaced");
+    // A store that another program turned to a rollback journal: the new content goes in through one.
+    QTest::addColumn<bool>("rollbackJournal");
+    QTest::addRow("once the new store is made") << QStringLiteral("made") << false;
+    QTest::addRow("while the new content goes into the file") << QStringLiteral("restoring") << false;
+    QTest::addRow("once the new content is committed") << QStringLiteral("replaced") << false;
+    QTest::addRow("a rollback journal, while the new content goes into the file")
+        << QStringLiteral("restoring") << true;
+    QTest::addRow("a rollback journal, once the new content is committed") << QStringLiteral("replaced") << true;
 }
 
 void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
@@ -1073,9 +1116,14 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
     QSKIP("This build has no fault points");
 #endif
     QFETCH(QString, step);
+    QFETCH(bool, rollbackJournal);
     const Visit first = runVisit();
     QVERIFY2(first.saved, qPrintable(m_tavdesk->errorOutput()));
     QVERIFY(fillOtherTable(QStringLiteral("Photos"), 3000));
+    if (rollbackJournal) {
+        QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA journal_mode=DELETE")),
+            QStringLiteral("delete"));
+    }
     QVERIFY(damageForNextStart(QStringLiteral("Photos")) > 0);
 
     m_tavdesk->setEnvironmentValue(QStringLiteral("TAV_TEST_STORE_REPAIR_KILL_AT"), step);
@@ -1092,8 +1140,13 @@ void TestTavdeskStore::testWriterBetweenKillAndNextStartLosesNothing()
 
     const Visit visit = runVisit();
     QVERIFY2(visit.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(visit.previous, first.stored);
     QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("SELECT Body FROM Later")),
         QStringLiteral("after the kill"));
+    QCOMPARE(TestSqlStores::sqlite(databasePath(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    for (const char* suffix : {"-journal", "-wal", ".check-failed"}) {
+        QVERIFY2(!QFileInfo::exists(databasePath() + QLatin1String(suffix)), suffix);
+    }
 }
 
 void TestTavdeskStore::testRunBesideAReaderAfterAKilledRepairKeepsItsValues()
@@ -1502,6 +1555,44 @@ void TestTavdeskStore::testEndRequestEndsTheWaitForALock()
     QVERIFY2(errors.contains(QStringLiteral("the wait for another program's lock was ended")), qPrintable(errors));
     QCOMPARE(holder->process().state(), QProcess::Running);
     holder->terminate();
+}
+
+void TestTavdeskStore::testLinkToAStoreNotThereYet_data()
+{
+    QTest::addColumn<bool>("folderThere");
+    QTest::addRow("its folder there") << true;
+    QTest::addRow("its folder not there yet") << false;
+}
+
+void TestTavdeskStore::testLinkToAStoreNotThereYet()
+{
+    QFETCH(bool, folderThere);
+    // A fresh profile laid out by a dotfile manager: db.sqlite already leads elsewhere, to a file
+    // that is not there yet.
+    QVERIFY(QDir().mkpath(dataDir()));
+    const QString elsewhere = m_tavdesk->profile().root() + QStringLiteral("/elsewhere");
+    if (folderThere) {
+        QVERIFY(QDir().mkpath(elsewhere));
+    }
+    const QString target = elsewhere + QStringLiteral("/settings.sqlite");
+    QVERIFY(QFile::link(target, databasePath()));
+
+    const Visit first = runVisit();
+    const QString errors = m_tavdesk->errorOutput();
+    QVERIFY2(first.saved, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("Failed to restrict access")), qPrintable(errors));
+    // The store is made where the link leads, as private as any store, and the link stays.
+    QVERIFY(QFileInfo(databasePath()).isSymLink());
+    QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+    QVERIFY(TestFiles::isOwnerOnly(target));
+    const Visit next = runVisit();
+    QVERIFY2(next.saved, qPrintable(m_tavdesk->errorOutput()));
+    QCOMPARE(next.previous, first.stored);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".check-failed")}) {
+        QVERIFY2(!QFileInfo::exists(target + suffix), qPrintable(suffix));
+        QVERIFY2(!QFileInfo(databasePath() + suffix).exists() && !QFileInfo(databasePath() + suffix).isSymLink(),
+            qPrintable(suffix));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTavdeskStore)

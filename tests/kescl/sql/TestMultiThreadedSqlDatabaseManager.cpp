@@ -1,5 +1,6 @@
 // Copyright (C) 2026 Brenmark Ltd.
 // SPDX-License-Identifier: LicenseRef-Brenmark-Proprietary
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -143,6 +144,7 @@ private slots:
     void testForeignThreadReleasesConnectionName();
     void testDamagedFileIsMovedAsideAndMadeAnew_data();
     void testDamagedFileIsMovedAsideAndMadeAnew();
+    void testForeignLogIsKeptAsideAndTheFileRowsCarried_data();
     void testForeignLogIsKeptAsideAndTheFileRowsCarried();
     void testFileWithoutOwnTablesIsKeptAside();
     void testStoreWithoutTablesIsUsed();
@@ -163,6 +165,7 @@ private slots:
     void testFifoInTheFilesPlaceIsNotOpened();
     void testKeptCopiesAreFewPrivateAndSparse();
     void testWriteLockOfAnotherConnectionIsWaitedForOnce();
+    void testEndRequestEndsTheWaitForAWriteLock();
 
 private:
     QStringList damagedCopies() const;
@@ -510,13 +513,25 @@ void TestMultiThreadedSqlDatabaseManager::testCloseAllWritesTheLogBack()
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
 }
 
+void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRowsCarried_data()
+{
+    QTest::addColumn<int>("logPageSize");
+    QTest::addRow("pages of the file's size") << 0;
+    // SQLite reads the store through the log, with its pages, until the repair commits.
+    QTest::addRow("smaller pages than the file's") << 1024;
+    QTest::addRow("larger pages than the file's") << 65536;
+}
+
 void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRowsCarried()
 {
+    QFETCH(int, logPageSize);
     const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
     QVERIFY(fillStore(path));
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    const QString pageSize = TestSqlStores::sqlite(path, QStringLiteral("PRAGMA page_size"));
     const QByteArray file = TestFiles::read(path);
-    const QByteArray log = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")));
+    const QByteArray log
+        = TestSqlStores::logOfAnotherDatabase(m_dir->filePath(QStringLiteral("elsewhere")), logPageSize);
     QVERIFY(!log.isEmpty());
     QVERIFY(TestFiles::write(path + QStringLiteral("-wal"), log));
 
@@ -543,6 +558,7 @@ void TestMultiThreadedSqlDatabaseManager::testForeignLogIsKeptAsideAndTheFileRow
         QStringLiteral("after"));
     QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Photos'")),
         QStringLiteral("0"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("PRAGMA page_size")), pageSize);
 }
 
 void TestMultiThreadedSqlDatabaseManager::testFileWithoutOwnTablesIsKeptAside()
@@ -970,6 +986,36 @@ void TestMultiThreadedSqlDatabaseManager::testWriteLockOfAnotherConnectionIsWait
         manager->closeAll();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+}
+
+void TestMultiThreadedSqlDatabaseManager::testEndRequestEndsTheWaitForAWriteLock()
+{
+    const QString path = m_dir->filePath(QStringLiteral("db.sqlite"));
+    QVERIFY(storeValue(path, QStringLiteral("kept"), QStringLiteral("value")));
+    {
+        QSqlDatabase holder = otherConnection(path);
+        QVERIFY(holder.isOpen());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        WarningLog log;
+        std::atomic<bool> ended {false};
+        const auto manager = QSharedPointer<MultiThreadedSqlDatabaseManager>::create(path, QString());
+        manager->setEndRequested([&ended]() { return ended.load(); });
+        const SqlSettingsTable table(manager);
+        QCOMPARE(table.value(QStringLiteral("kept")), QStringLiteral("value"));
+        // The program is to end while a write waits for the other connection's lock: the wait
+        // ends there, not once the busy time is over.
+        ended = true;
+        QVERIFY(!table.setValue(QStringLiteral("refused"), QStringLiteral("value")));
+        QVERIFY2(log.lines().filter(QStringLiteral("write lock")).isEmpty(),
+            qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        manager->closeAll();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(TestSqlStores::sqlite(path, QStringLiteral("SELECT Value FROM Settings WHERE Name = 'kept'")),
+        QStringLiteral("value"));
 }
 
 QTEST_GUILESS_MAIN(TestMultiThreadedSqlDatabaseManager)

@@ -28,6 +28,8 @@ private slots:
     void testUnusedEmptyJournalsGo();
     void testOnlyPlainFilesOpen_data();
     void testOnlyPlainFilesOpen();
+    void testResolvedPathIsWhereSqliteKeepsTheStore_data();
+    void testResolvedPathIsWhereSqliteKeepsTheStore();
 
 private:
     QString path() const;
@@ -158,3 +160,61 @@ void TestSqlStoreFiles::testOnlyPlainFilesOpen()
 
 QTEST_GUILESS_MAIN(TestSqlStoreFiles)
 #include "TestSqlStoreFiles.moc"
+
+void TestSqlStoreFiles::testResolvedPathIsWhereSqliteKeepsTheStore_data()
+{
+    // Links as "name>target": a target beginning with "/" lies in the test's folder, others are
+    // relative to the link's folder.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+
+    const QString store = QStringLiteral("db.sqlite");
+    QTest::addRow("a plain file") << store << QStringList() << QStringList {store} << store;
+    QTest::addRow("no file yet") << store << QStringList() << QStringList() << store;
+    QTest::addRow("a link to a file elsewhere")
+        << store << QStringList {"db.sqlite>/elsewhere/settings.sqlite"} << QStringList {"elsewhere/settings.sqlite"}
+        << "elsewhere/settings.sqlite";
+    QTest::addRow("a link to a file that is not there yet")
+        << store << QStringList {"db.sqlite>/elsewhere/settings.sqlite"} << QStringList {"elsewhere/keep"}
+        << "elsewhere/settings.sqlite";
+    QTest::addRow("a relative link to a file that is not there yet")
+        << store << QStringList {"db.sqlite>elsewhere/settings.sqlite"} << QStringList {"elsewhere/keep"}
+        << "elsewhere/settings.sqlite";
+    QTest::addRow("a link to a link to a file that is not there yet")
+        << store << QStringList {"db.sqlite>hop", "hop>/elsewhere/settings.sqlite"} << QStringList {"elsewhere/keep"}
+        << "elsewhere/settings.sqlite";
+    QTest::addRow("a link into a linked folder, the file not there yet")
+        << store << QStringList {"db.sqlite>/linked/settings.sqlite", "linked>elsewhere"}
+        << QStringList {"elsewhere/keep"} << "elsewhere/settings.sqlite";
+    QTest::addRow("a linked folder, the file not there yet") << "linked/db.sqlite" << QStringList {"linked>elsewhere"}
+                                                             << QStringList {"elsewhere/keep"} << "elsewhere/db.sqlite";
+    QTest::addRow("a loop of links") << store << QStringList {"db.sqlite>loop", "loop>db.sqlite"} << QStringList()
+                                     << store;
+}
+
+void TestSqlStoreFiles::testResolvedPathIsWhereSqliteKeepsTheStore()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    const QString root = QFileInfo(m_dir->path()).canonicalFilePath();
+    for (const QString& file : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(QDir(root).filePath(file)).absolutePath()));
+        QVERIFY(TestFiles::write(QDir(root).filePath(file), QByteArray()));
+    }
+    for (const QString& link : links) {
+        const QString name = link.section(QLatin1Char('>'), 0, 0);
+        QString target = link.section(QLatin1Char('>'), 1);
+        if (target.startsWith(QLatin1Char('/'))) {
+            target = root + target;
+        }
+        QVERIFY(QFile::link(target, QDir(root).filePath(name)));
+    }
+
+    // Where SQLite opens the store, and so puts its journals: at the end of the links, also
+    // where no file is there yet.
+    QCOMPARE(SqlStoreFiles::resolvedPath(QDir(root).filePath(path)), QDir(root).filePath(expected));
+}

@@ -3,6 +3,7 @@
 #include "kescl/sql/SqlStoreFiles.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,8 @@ namespace
 // SQLite's lock bytes in the log's index: every connection holds a read lock on the last one
 // (its "dead man switch") for as long as it is open.
 constexpr off_t kIndexInUseByte = 128;
+// As many links as the system follows in one path.
+constexpr int kMostLinks = 40;
 
 bool isPlainFile(const QString& path)
 {
@@ -33,13 +36,28 @@ QString SqlStoreFiles::resolvedPath(const QString& path)
         std::free(real);
         return result;
     };
-    const QString file = resolved(path);
-    if (!file.isEmpty()) {
-        return file;
+    // Followed link by link, also to a file that is not there yet: SQLite makes the store at the
+    // end of the links, and its journals beside it.
+    const QString given = QFileInfo(path).absoluteFilePath();
+    QString name = given;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        const QString file = resolved(name);
+        if (!file.isEmpty()) {
+            return file;
+        }
+        const QFileInfo info(name);
+        const QString folder = resolved(info.absolutePath());
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(QFile::encodeName(name).constData(), target, sizeof(target));
+        if (length <= 0 || size_t(length) >= sizeof(target)) {
+            return folder.isEmpty() ? name : folder + QLatin1Char('/') + info.fileName();
+        }
+        const QString next = QFile::decodeName(QByteArray(target, int(length)));
+        const QString base = folder.isEmpty() ? info.absolutePath() : folder;
+        name = next.startsWith(QLatin1Char('/')) ? next : base + QLatin1Char('/') + next;
     }
-    const QFileInfo info(path);
-    const QString folder = resolved(info.absolutePath());
-    return folder.isEmpty() ? path : folder + QLatin1Char('/') + info.fileName();
+    // A loop of links leads nowhere: opening it fails as it stands.
+    return given;
 }
 
 const QStringList& SqlStoreFiles::companionSuffixes()
