@@ -78,6 +78,22 @@ int flood(TaskwardenTestClient& client, qint64 count, const QString& program, bo
     return 0;
 }
 /** Sends count copies of task, all at once or each after the result of the one before. */
+/** Counts a result under its error, "-" for none. */
+void countError(QMap<QString, int>& errors, const AdminTaskResult& result)
+{
+    ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
+}
+
+/** Prints the line "errors NAME:COUNT ..." that the tests read. */
+void printErrors(const QMap<QString, int>& errors)
+{
+    QStringList counts;
+    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it) {
+        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    }
+    std::printf("errors %s\n", qPrintable(counts.join(QLatin1Char(' '))));
+}
+
 int sendMany(TaskwardenTestClient& client, int count, AdminTask& task, bool oneByOne)
 {
     QByteArray frames;
@@ -93,13 +109,9 @@ int sendMany(TaskwardenTestClient& client, int count, AdminTask& task, bool oneB
         if ((oneByOne && i > 0 && !client.sendRaw(frames)) || !client.waitForResult(result)) {
             return 1;
         }
-        ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
+        countError(errors, result);
     }
-    QStringList counts;
-    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it) {
-        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
-    }
-    std::printf("errors %s\n", qPrintable(counts.join(QLatin1Char(' '))));
+    printErrors(errors);
     return 0;
 }
 
@@ -125,13 +137,9 @@ int stream(TaskwardenTestClient& client, int count, int inFlight, bool update, c
             return 1;
         }
         ++answered;
-        ++errors[result.error.empty() ? QStringLiteral("-") : QString::fromStdString(result.error)];
+        countError(errors, result);
     }
-    QStringList counts;
-    for (auto it = errors.constBegin(); it != errors.constEnd(); ++it) {
-        counts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
-    }
-    std::printf("errors %s\n", qPrintable(counts.join(QLatin1Char(' '))));
+    printErrors(errors);
     return 0;
 }
 
